@@ -169,9 +169,12 @@ Task<void> Timeout(Task<void> t, int ms) {
     CancellationTokenSource timer;
     auto s = t.state();
     if (s) s->observed = true;
-    t.ContinueWith([tcs, t, timer]() mutable {
-        if (t.Error())
-            tcs.TrySetException(t.Error());
+    // A weak capture: the continuation lives inside t's own state.
+    std::weak_ptr<detail::TaskState<void>> weak = s;
+    t.ContinueWith([tcs, weak, timer]() mutable {
+        auto st = weak.lock();
+        if (st && st->error)
+            tcs.TrySetException(st->error);
         else
             tcs.TrySetResult();
         timer.Cancel();

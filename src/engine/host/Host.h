@@ -1,0 +1,93 @@
+#pragma once
+// The desktop host: command-line options, the SDL window and its OpenGL 3.3 core context,
+// the event pump and the main loop around Engine::Step.
+//
+//   HostOptions opt; if (auto exit = ParseHostOptions(argc, argv, opt)) return *exit;
+//   Host host(opt); if (!host.Open()) return 2;
+//   host.Run();  // until the window closes or --frames is reached
+
+#include "engine/core/Engine.h"
+#include "engine/core/Preferences.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace glint {
+
+struct HostOptions {
+    std::string dataDir;          // where saves live
+    bool headless = false;        // no window, fixed frame time
+    long long frames = -1;        // quit after N frames (-1: run until closed)
+    std::string screenshot;       // write the last frame as PNG
+    std::string inputScript;      // scripted input for end-to-end runs
+    bool dev = false;             // the development switch
+    int width = 540, height = 960;
+    // Options the host does not know, "--name value" or "--flag", for other areas.
+    std::vector<std::string> extra;
+    std::string ExtraValue(const std::string& name, const std::string& def = {}) const;
+    bool HasExtra(const std::string& name) const;
+};
+
+// Fills opt from argv. Returns an exit code when the program should stop at once
+// (--help, --version, a bad option).
+std::optional<int> ParseHostOptions(int argc, char** argv, HostOptions& opt);
+std::string DefaultDataDir();
+std::string HostUsage();
+
+class Host {
+public:
+    explicit Host(HostOptions opt);
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // Creates the data folder, the preference store, and (unless headless) the window and
+    // its GL context. False with one clear line on stderr when that is impossible.
+    bool Open();
+    // The main loop; returns the exit code.
+    int Run();
+
+    Engine& engine() { return engine_; }
+    Preferences& preferences() { return *prefs_; }
+    const HostOptions& options() const { return opt_; }
+    bool hasWindow() const { return window_ != nullptr; }
+    bool hasGl() const { return glContext_ != nullptr; }
+    SDL_Window* window() const { return window_; }
+    // Size of the window in pixels (the drawable size on high-density screens).
+    int drawableWidth() const { return drawableW_; }
+    int drawableHeight() const { return drawableH_; }
+    int windowWidth() const { return windowW_; }
+    int windowHeight() const { return windowH_; }
+
+    static Host* Current();
+
+    // Every SDL event, before the host handles it.
+    void AddEventListener(std::function<void(const SDL_Event&)> fn) { listeners_.push_back(std::move(fn)); }
+    // Runs after the frame's Render phase, with the frame still in the back buffer
+    // (read pixels here, before the swap).
+    void AddBeforeSwap(std::function<void()> fn) { beforeSwap_.push_back(std::move(fn)); }
+    // Called when the process exits normally, after OnAppQuit and the preference save.
+    void AddShutdown(std::function<void()> fn) { shutdown_.push_back(std::move(fn)); }
+
+private:
+    bool PumpEvents();
+    void UpdateDrawableSize();
+    HostOptions opt_;
+    Engine engine_;
+    std::unique_ptr<Preferences> prefs_;
+    SDL_Window* window_ = nullptr;
+    void* glContext_ = nullptr;
+    bool sdlVideo_ = false;
+    int drawableW_ = 0, drawableH_ = 0, windowW_ = 0, windowH_ = 0;
+    std::vector<std::function<void(const SDL_Event&)>> listeners_;
+    std::vector<std::function<void()>> beforeSwap_;
+    std::vector<std::function<void()>> shutdown_;
+};
+
+}  // namespace glint
