@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# End-to-end checks of the executable: headless run, missing display, options.
+set -u
+bin="$1"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail=0
+check() {  # name, expected status, command...
+    local name=$1 want=$2
+    shift 2
+    "$@" >"$tmp/out" 2>&1
+    local got=$?
+    if [ "$got" != "$want" ]; then
+        echo "FAIL $name: status $got, wanted $want"; cat "$tmp/out"; fail=1
+    else
+        echo "ok   $name"
+    fi
+}
+check "headless run" 0 "$bin" --headless --frames 60 --data-dir "$tmp/d"
+[ -s "$tmp/d/prefs.json" ] && echo "ok   saved preferences" || { echo "FAIL no preferences saved"; fail=1; }
+check "no display" 2 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$bin" --frames 1 --data-dir "$tmp/d"
+grep -q "no display" "$tmp/out" || { echo "FAIL no clear message"; fail=1; }
+check "help" 0 "$bin" --help
+check "version" 0 "$bin" --version
+check "bad frames" 2 "$bin" --headless --frames x
+check "offscreen window" 0 env SDL_VIDEODRIVER=offscreen "$bin" --frames 5 --data-dir "$tmp/d"
+exit $fail
