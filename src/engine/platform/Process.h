@@ -1,0 +1,26 @@
+#pragma once
+// Runs a program with an argument vector (never through a shell) and waits for it.
+
+#include <string>
+#include <vector>
+
+namespace glint {
+
+struct ProcessResult {
+    bool started = false;   // false: the program could not be run (not found, not executable)
+    bool timedOut = false;  // killed after the time limit
+    int exitCode = -1;      // exit status; -1 when it did not exit normally
+    int signal = 0;         // the signal that ended it, if any
+    std::string errorText;  // why it could not start, or what it wrote to stderr (truncated)
+    bool Succeeded() const { return started && !timedOut && exitCode == 0; }
+};
+
+// argv[0] is the program: a name looked up on PATH, or a path. stdin and stdout are /dev/null;
+// stderr is captured. timeoutMs <= 0 waits for ever.
+ProcessResult RunProcess(const std::vector<std::string>& argv, int timeoutMs);
+
+// The full path of a program looked up on PATH (or the path itself when it holds a '/' and is
+// executable); "" when not found.
+std::string FindProgram(const std::string& name);
+
+}  // namespace glint
