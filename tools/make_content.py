@@ -1,0 +1,851 @@
+#!/usr/bin/env python3
+"""Turns the Noto Emoji images of emoji-datasource-google into the game's
+pixel pictures, configuration texts, UI icon atlas and 9-slice images.
+
+Run by hand (see tools/README.md); the output under assets/ is committed and
+the build never runs this. Needs Python 3, Pillow (python3-pil) and pngquant.
+
+    tools/make_content.py --emoji /tmp/emoji/node_modules/emoji-datasource-google
+
+Every run with the same inputs writes the same files.
+"""
+
+import argparse
+import hashlib
+import io
+import json
+import os
+import random
+import re
+import shutil
+import subprocess
+import sys
+from collections import Counter
+
+from PIL import Image, ImageDraw
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import content_plan as plan  # noqa: E402
+
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ADDRESS_PREFIX = "Assets/"
+IMAGE_ROOT = "Assets/ImageAssets/"
+
+# Pastel grounds for pictures that fill every cell (photos, cross-stitch).
+GROUNDS = [(250, 236, 214), (222, 240, 250), (232, 246, 222), (252, 228, 236), (238, 232, 250), (255, 246, 204),
+           (226, 244, 240), (246, 236, 226)]
+STITCH_CLOTH = (244, 240, 228)
+
+
+class ContentError(Exception):
+    pass
+
+
+def slug(short_name):
+    s = short_name.replace("+1", "plus1").replace("-1", "minus1")
+    s = re.sub(r"[^a-z0-9]+", "_", s.lower()).strip("_")
+    return s
+
+
+def stable_pick(seq, key):
+    h = int(hashlib.sha1(key.encode()).hexdigest(), 16)
+    return seq[h % len(seq)]
+
+
+class EmojiSet:
+    def __init__(self, root):
+        self.root = root
+        with open(os.path.join(root, "emoji.json"), encoding="utf-8") as f:
+            data = json.load(f)
+        self.by_name = {}
+        self.entries = []
+        for e in data:
+            if not e.get("has_img_google"):
+                continue
+            self.entries.append(e)
+            for s in e["short_names"]:
+                self.by_name[s] = e
+        self.entries.sort(key=lambda e: e["sort_order"])
+        self.cache = {}
+
+    def image(self, short_name):
+        if short_name not in self.by_name:
+            raise ContentError(f"unknown emoji short name: {short_name}")
+        if short_name not in self.cache:
+            path = os.path.join(self.root, "img", "google", "64", self.by_name[short_name]["image"])
+            self.cache[short_name] = Image.open(path).convert("RGBA")
+        return self.cache[short_name].copy()
+
+    def pool(self):
+        """Emoji of the pool subcategories, in the set's own order."""
+        out = []
+        for e in self.entries:
+            n = e["short_name"]
+            if e["subcategory"] not in plan.POOL_SUBCATEGORIES or n in plan.DENY:
+                continue
+            if re.match(r"^(woman|man|men|women|female|male)[-_]", n):
+                continue
+            out.append(n)
+        return out
+
+
+# ---------------------------------------------------------------- pictures
+
+
+def prepare(src, square, ground):
+    """Crops the emoji to its visible cells; optionally pads it square and lays it on a ground."""
+    alpha = src.getchannel("A").point(lambda v: 255 if v >= 16 else 0)
+    box = alpha.getbbox()
+    img = src.crop(box)
+    if square:
+        side = max(img.size)
+        sq = Image.new("RGBA", (side, side), (0, 0, 0, 0))
+        sq.paste(img, ((side - img.size[0]) // 2, (side - img.size[1]) // 2))
+        img = sq
+    if ground is not None:
+        margin = max(2, max(img.size) // 12)
+        bg = Image.new("RGBA", (img.size[0] + 2 * margin, img.size[1] + 2 * margin), ground + (255,))
+        bg.alpha_composite(img, (margin, margin))
+        img = bg
+    return img
+
+
+def fit(img, size, exact):
+    """Box-filtered downscale to at most size cells a side (or exactly size×size); nearest when growing."""
+    w, h = img.size
+    if exact:
+        nw = nh = size
+    else:
+        s = size / max(w, h)
+        nw, nh = max(1, round(w * s)), max(1, round(h * s))
+    method = Image.BOX if nw <= w and nh <= h else Image.NEAREST
+    return img.resize((nw, nh), method)
+
+
+def binary_alpha(img):
+    px = img.load()
+    w, h = img.size
+    for y in range(h):
+        for x in range(w):
+            r, g, b, a = px[x, y]
+            px[x, y] = (r, g, b, 255) if a >= 128 else (0, 0, 0, 0)
+    return img
+
+
+def pngquant(img, colours, dither=False):
+    buf = io.BytesIO()
+    img.save(buf, "PNG")
+    args = [PNGQUANT, str(colours), "--speed", "1"]
+    if not dither:
+        args.append("--nofs")
+    args.append("-")
+    res = subprocess.run(args, input=buf.getvalue(), capture_output=True)
+    if res.returncode != 0:
+        raise ContentError(f"pngquant failed ({res.returncode}): {res.stderr.decode(errors='replace')}")
+    return Image.open(io.BytesIO(res.stdout)).convert("RGBA")
+
+
+def colour_distance(a, b):
+    # "Redmean" weighting: cheap and close enough to perceived difference.
+    rm = (a[0] + b[0]) / 2
+    dr, dg, db = a[0] - b[0], a[1] - b[1], a[2] - b[2]
+    return ((2 + rm / 256) * dr * dr + 4 * dg * dg + (2 + (255 - rm) / 256) * db * db) ** 0.5
+
+
+def merge_colours(img, threshold, min_cells):
+    """Folds near-duplicate colours, and colours of very few cells, into their nearest kept colour."""
+    px = img.load()
+    w, h = img.size
+    counts = Counter(px[x, y][:3] for y in range(h) for x in range(w) if px[x, y][3] == 255)
+    order = sorted(counts, key=lambda c: (-counts[c], c))
+    kept, mapping = [], {}
+    for c in order:
+        near = min(kept, key=lambda k: colour_distance(c, k)) if kept else None
+        if near is not None and colour_distance(c, near) < threshold:
+            mapping[c] = near
+        else:
+            kept.append(c)
+            mapping[c] = c
+    merged = Counter()
+    for c, n in counts.items():
+        merged[mapping[c]] += n
+    small = [c for c in kept if merged[c] < min_cells]
+    big = [c for c in kept if merged[c] >= min_cells]
+    if big:
+        for c in small:
+            target = min(big, key=lambda k: colour_distance(c, k))
+            for k, v in mapping.items():
+                if v == c:
+                    mapping[k] = target
+    for y in range(h):
+        for x in range(w):
+            r, g, b, a = px[x, y]
+            if a == 255:
+                px[x, y] = mapping[(r, g, b)] + (255,)
+    return img
+
+
+def to_palette(img):
+    """8-bit palette image; index 0 is the one fully transparent entry when any cell is empty."""
+    px = img.load()
+    w, h = img.size
+    counts = Counter(px[x, y][:3] for y in range(h) for x in range(w) if px[x, y][3] == 255)
+    colours = sorted(counts, key=lambda c: (-counts[c], c))
+    has_empty = any(px[x, y][3] == 0 for y in range(h) for x in range(w))
+    palette = ([(0, 0, 0)] if has_empty else []) + colours
+    index = {c: i for i, c in enumerate(palette)}
+    out = Image.new("P", (w, h))
+    out.putpalette([v for c in palette for v in c])
+    data = []
+    for y in range(h):
+        for x in range(w):
+            r, g, b, a = px[x, y]
+            data.append(0 if a == 0 else index[(r, g, b)])
+    out.putdata(data)
+    if has_empty:
+        out.info["transparency"] = 0
+    return out, len(colours)
+
+
+def pixel_picture(src, size, colours, square=False, exact=False, ground=None, min_cells=3, threshold=14):
+    img = prepare(src, square or exact, ground)
+    small = binary_alpha(fit(img, size, exact))
+    # pngquant counts the transparent entry as one of its colours.
+    has_empty = any(a == 0 for a in small.getchannel("A").getdata())
+    q = pngquant(small, colours + (1 if has_empty else 0))
+    q = binary_alpha(q)
+    q = merge_colours(q, threshold, min_cells)
+    return to_palette(q)
+
+
+def preview_image(src, size, square, ground):
+    img = prepare(src, square, ground)
+    w, h = img.size
+    s = size / max(w, h)
+    return img.resize((max(1, round(w * s)), max(1, round(h * s))), Image.LANCZOS)
+
+
+# ------------------------------------------------------------------ output
+
+
+class Writer:
+    def __init__(self, out_dir):
+        self.out = out_dir
+        self.files = {}  # relative path -> (kind, bytes)
+        self.pictures = {}  # address -> (w, h, colours)
+
+    def path_of(self, address):
+        if not address.startswith(ADDRESS_PREFIX):
+            raise ContentError(f"address outside the assets: {address}")
+        rel = address[len(ADDRESS_PREFIX):]
+        if ".." in rel.split("/"):
+            raise ContentError(f"bad address: {address}")
+        return rel
+
+    def put(self, rel, data, kind):
+        if rel in self.files and self.files[rel][1] != data:
+            raise ContentError(f"two different files for {rel}")
+        self.files[rel] = (kind, data)
+
+    def picture(self, address, image, colours, kind):
+        buf = io.BytesIO()
+        save = {"optimize": True}
+        if "transparency" in image.info:
+            save["transparency"] = image.info["transparency"]
+        image.save(buf, "PNG", **save)
+        self.put(self.path_of(address), buf.getvalue(), kind)
+        self.pictures[address] = (image.size[0], image.size[1], colours)
+
+    def raw_image(self, rel, image, kind, optimize=True):
+        buf = io.BytesIO()
+        image.save(buf, "PNG", optimize=optimize)
+        self.put(rel, buf.getvalue(), kind)
+
+    def text(self, rel, text, kind):
+        self.put(rel, text.encode("utf-8"), kind)
+
+    def json(self, rel, obj, kind):
+        self.text(rel, json.dumps(obj, indent=1, ensure_ascii=False) + "\n", kind)
+
+    def commit(self, manifest):
+        """Writes the files; removes those of the previous run that are gone. Nothing else is touched,
+        since other files (shaders, other texts) live under assets/ too."""
+        previous = []
+        if os.path.exists(manifest):
+            with open(manifest, encoding="utf-8") as f:
+                previous = [line.strip() for line in f if line.strip()]
+        for rel in previous:
+            if rel in self.files or ".." in rel.split("/"):
+                continue
+            p = os.path.join(self.out, rel)
+            if os.path.lexists(p):
+                os.remove(p)
+                d = os.path.dirname(p)
+                while d != self.out and os.path.isdir(d) and not os.listdir(d):
+                    os.rmdir(d)
+                    d = os.path.dirname(d)
+        for rel, (_, data) in sorted(self.files.items()):
+            p = os.path.join(self.out, rel)
+            os.makedirs(os.path.dirname(p), exist_ok=True)
+            if os.path.islink(p):
+                os.remove(p)
+            with open(p, "wb") as f:
+                f.write(data)
+        with open(manifest, "w", encoding="utf-8") as f:
+            f.write("".join(rel + "\n" for rel in sorted(self.files)))
+
+
+# ----------------------------------------------------------------- content
+
+
+class Builder:
+    def __init__(self, emoji, writer, seed):
+        self.emoji = emoji
+        self.w = writer
+        self.seed = seed
+        self.names = {}  # picture name -> what made it
+        self.counts = Counter()
+
+    def rng(self, what):
+        return random.Random(f"{self.seed}:{what}")
+
+    def claim(self, name, what):
+        if name in self.names:
+            raise ContentError(f"picture name {name} used twice ({self.names[name]}, {what})")
+        self.names[name] = what
+
+    def make(self, address, short, size, colours, kind, **kw):
+        img, n = pixel_picture(self.emoji.image(short), size, colours, **kw)
+        self.w.picture(address, img, n, kind)
+        self.counts[kind] += 1
+        return img.size
+
+    def preview(self, address, short, square, ground):
+        img = preview_image(self.emoji.image(short), 64, square, ground)
+        buf = io.BytesIO()
+        img.convert("RGB").save(buf, "PNG", optimize=True)
+        self.w.put(self.w.path_of(address), buf.getvalue(), "preview")
+        self.counts["preview"] += 1
+
+    # -- first-run catalogue: dailies and albums
+    def classic(self):
+        seen = Counter(s for block in (plan.CATALOGUE_ALBUMS, plan.PIXEL_ALBUMS_1, plan.PIXEL_ALBUMS_2)
+                       for _, albums in block for a in albums for s in a[4])
+        twice = sorted(s for s, n in seen.items() if n > 1)
+        if twice:
+            raise ContentError(f"emoji in two albums of the first-run catalogue: {twice}")
+        used = set()
+        albums_out = {}
+        sequence = []
+        for category, albums in plan.CATALOGUE_ALBUMS:
+            lst = []
+            for album_id, cover, shown, size, shorts in albums:
+                lst.append(self.album(album_id, cover, shown, size, shorts, used, "album"))
+                if not shown:
+                    sequence.append("zhuti_" + album_id)
+            albums_out[category] = lst
+        for block in (plan.PIXEL_ALBUMS_1, plan.PIXEL_ALBUMS_2):
+            for _, albums in block:
+                for a in albums:
+                    used.update(a[4])
+
+        pool = self.emoji.pool()
+        self.rng("daily").shuffle(pool)
+        daily_sizes = [40, 44, 48, 36, 52, 40, 56, 44, 48, 32]
+        dailies = []
+        for short in pool:
+            if len(dailies) >= DAILY_COUNT:
+                break
+            if short in used:
+                continue
+            used.add(short)
+            i = len(dailies)
+            name = "daily_" + slug(short)
+            self.claim(name, "daily")
+            w, h = self.make(f"{IMAGE_ROOT}daily/{name}.png", short, daily_sizes[i % len(daily_sizes)], 24, "daily")
+            entry = {"name": name, "width": w, "height": h, "internal": i < DAILY_SHOWN}
+            if i < DAILY_SHOWN and i % 3 == 2:
+                entry["ad"] = True
+            dailies.append(entry)
+        if len(dailies) < DAILY_COUNT:
+            raise ContentError("not enough emoji for the daily pictures")
+
+        pixels = {"daily": dailies, "sequence": sequence}
+        pixels.update(albums_out)
+        config2 = {"pixels": pixels, "photos": {"daily": [], "sequence": []}}
+        self.w.json("config/config2.json", config2, "text")
+        self.w.json("config/countrySpecificConfig.json", {}, "text")
+
+        self.w.json("config/patchPixelTheme.json", {"pixels": self.pixel_albums(plan.PIXEL_ALBUMS_1, used)}, "text")
+        self.w.json("config/patchPixelTheme2.json", {"pixels": self.pixel_albums(plan.PIXEL_ALBUMS_2, used)}, "text")
+        self.tetris(used, pool)
+        self.tutorial()
+
+    def album(self, album_id, cover, shown, size, shorts, used, kind, photo=False):
+        album = "zhuti_" + album_id
+        self.claim(album, "album row")
+        pics = []
+        for short in shorts:
+            if not photo:
+                if short in used:
+                    raise ContentError(f"{short} appears twice in the first-run catalogue")
+                used.add(short)
+            name = f"{album}_{slug(short)}"
+            self.claim(name, kind)
+            ground = stable_pick(GROUNDS, name) if photo else None
+            w, h = self.make(f"{IMAGE_ROOT}theme/{album}/{name}.png", short, size, 24, kind,
+                             square=photo, ground=ground)
+            if photo:
+                self.preview(f"{IMAGE_ROOT}previews/{name}.bytes", short, True, ground)
+            pics.append({"name": name, "width": w, "height": h})
+        return {"name": album, "cover": pics[cover]["name"], "internal": shown, "pics": pics}
+
+    def pixel_albums(self, block, used):
+        out = {}
+        for category, albums in block:
+            lst = []
+            for album_id, cover, shown, size, shorts in albums:
+                for s in shorts:
+                    used.discard(s)
+                lst.append(self.album(album_id, cover, shown, size, shorts, used, "pixel album"))
+            out[category] = lst
+        return out
+
+    def tetris(self, used, pool):
+        lines = []
+        for short in pool:
+            if len(lines) >= TETRIS_COUNT:
+                break
+            if short in used:
+                continue
+            used.add(short)
+            i = len(lines)
+            size = 24 if i < 10 else 32 if i < 25 else 40
+            name = "tetris_" + slug(short)
+            self.claim(name, "block puzzle")
+            self.make(f"{IMAGE_ROOT}tetris/{name}.png", short, size, 16, "block puzzle", exact=True)
+            lines.append(f"{name},{size}")
+        if len(lines) < TETRIS_COUNT:
+            raise ContentError("not enough emoji for the block-puzzle pictures")
+        # One picture per line, no line break after the last one.
+        self.w.text("config/tetrisConfig.txt", "\n".join(lines), "text")
+
+    def tutorial(self):
+        img, n = pixel_picture(self.emoji.image("strawberry"), 40, 16, exact=True)
+        # The tutorial leaves columns 16..23 of rows 14..27 (counted from the bottom) to fill.
+        rgba = img.convert("RGBA")
+        for y in range(14, 28):
+            for x in range(16, 24):
+                if rgba.getpixel((x, 39 - y))[3] != 255:
+                    raise ContentError("tutorial picture has an empty cell in its fill area")
+        for folder in ("ex", "levels"):
+            self.w.picture(f"{IMAGE_ROOT}{folder}/caomei.png", img, n, "tutorial")
+        self.counts["tutorial"] += 2
+        img, n = pixel_picture(self.emoji.image("cherries"), 56, 12, exact=True, ground=STITCH_CLOTH)
+        self.w.picture(f"{IMAGE_ROOT}stitch/tutorial_stitch.png", img, n, "tutorial")
+        self.counts["tutorial"] += 1
+
+    # -- draw-puzzle chapters
+    def drawpuzzle(self):
+        pool = self.emoji.pool()
+        self.rng("drawpuzzle").shuffle(pool)
+        counts = [14, 26, 32, 23, 10]
+        sizes = [[25, 30, 40, 45, 50], [25, 36, 48, 54, 60]]
+        colours = [12, 14, 16, 18, 20]
+        levels = []
+        it = iter(pool)
+        for ch in range(2):
+            chapter = {}
+            for d in range(5):
+                lst = []
+                for _ in range(counts[d]):
+                    short = next(it)
+                    name = f"dp{ch + 1}_{slug(short)}"
+                    self.claim(name, "draw puzzle")
+                    size = sizes[ch][d]
+                    self.make(f"{IMAGE_ROOT}drawpuzzle/res/p{ch + 1}/{name}.png", short, size, colours[d],
+                              "draw puzzle", exact=True)
+                    lst.append({"name": name, "width": size, "height": size})
+                chapter[f"lv{d + 1}"] = lst
+            levels.append(chapter)
+        self.w.json("config/levelConfig.json", {"levels": levels}, "text")
+        self.drawpuzzle_tutorials()
+
+    def drawpuzzle_tutorials(self):
+        red, blue, yellow, green = (235, 72, 72), (72, 132, 235), (250, 200, 60), (90, 190, 100)
+
+        def grid(rows):
+            im = Image.new("RGBA", (3, 3))
+            for y, row in enumerate(rows):  # rows from the top
+                for x, c in enumerate(row):
+                    im.putpixel((x, y), c + (255,))
+            return im
+
+        # Tutorial 0: three straight pairs, one per row.
+        t0 = grid([[blue] * 3, [red] * 3, [yellow] * 3])
+        # Tutorial 1: an S-shaped pair, an L-shaped pair and one single cell.
+        t1 = grid([[green, green, yellow], [red, green, green], [red, red, green]])
+        for i, im in enumerate((t0, t1)):
+            p, n = to_palette(im)
+            self.w.picture(f"{IMAGE_ROOT}drawpuzzle/tutorial/tutorial_{i}.png", p, n, "tutorial")
+        img, n = pixel_picture(self.emoji.image("heart"), 15, 6, exact=True, min_cells=1)
+        self.w.picture(f"{IMAGE_ROOT}drawpuzzle/tutorial/tutorial_2.png", img, n, "tutorial")
+        self.counts["tutorial"] += 3
+
+    # -- level game
+    def level_game(self):
+        pool = self.emoji.pool()
+        self.rng("levels").shuffle(pool)
+        for i in range(LEVEL_COUNT):
+            size = 24 + (i * 24 // (LEVEL_COUNT - 1)) // 2 * 2
+            colours = 5 + i * 9 // (LEVEL_COUNT - 1)
+            self.make(f"{IMAGE_ROOT}Levels/Level_00{i + 1}.png", pool[i], size, colours, "level game",
+                      min_cells=4, threshold=22)
+
+    # -- cross-stitch
+    def stitch(self):
+        pool = self.emoji.pool()
+        self.rng("stitch").shuffle(pool)
+        entries = []
+        for i in range(STITCH_COUNT):
+            short = pool[i]
+            name = "stitch_" + slug(short)
+            self.claim(name, "cross-stitch")
+            size = [32, 40, 48, 56][i % 4]
+            w, h = self.make(f"{IMAGE_ROOT}stitch/{name}.png", short, size, 8 + (i % 5) * 2, "cross-stitch",
+                             ground=STITCH_CLOTH, min_cells=4, threshold=20)
+            entry = {"name": name, "width": w, "height": h}
+            if i % 4 == 3:
+                entry["ad"] = True
+            if i % 10 == 9:
+                entry["noPreview"] = True
+            else:
+                self.preview(f"{IMAGE_ROOT}stitch_preview/{name}.bytes", short, False, STITCH_CLOTH)
+            entries.append(entry)
+        self.w.json("config/stitchConfig.json", {"stitch": entries}, "text")
+
+    # -- content of catalogues from older versions (the patch ladder)
+    def older(self):
+        large = []
+        for i, short in enumerate(plan.LARGE):
+            name = "big_" + slug(short)
+            self.claim(name, "large")
+            w, h = self.make(f"{IMAGE_ROOT}large_/{name}.png", short, 64, 24, "large")
+            e = {"name": name, "width": w, "height": h}
+            if i < 4:
+                e["firstDay"] = True
+            elif i % 3 == 0:
+                e["extraTime"] = 86400000 * (i // 3)
+            large.append(e)
+        self.w.json("config/patch.json", {"add": {"large": large}}, "text")
+
+        photo = {}
+        for category, shorts in plan.PHOTO_CATEGORIES:
+            lst = []
+            for j, short in enumerate(shorts):
+                name = "photo_" + slug(short)
+                self.claim(name, "photo")
+                w, h = self.make(f"{IMAGE_ROOT}large_/{name}.png", short, 64, 24, "photo", square=True,
+                                 ground=stable_pick(GROUNDS, name))
+                e = {"name": name, "width": w, "height": h, "firstDay": True}
+                if j % 3 == 1:
+                    e["flag"] = True
+                if j % 4 == 3:
+                    e["extraTime"] = 1000 * j
+                lst.append(e)
+            photo[category] = lst
+        for category, short in plan.LARGE_TO_PHOTO:
+            photo.setdefault(category, []).append({"name": "big_" + slug(short), "firstDay": True})
+        self.w.json("config/photoConfig.json", photo, "text")
+
+        used = set()
+        photos = {}
+        for category, albums in plan.PHOTO_ALBUMS:
+            photos[category] = [self.album(a, c, s, 64, shorts, used, "photo album", photo=True)
+                                for a, c, s, shorts in albums]
+        self.w.json("config/patch2.json", {"photos": photos}, "text")
+
+        self.old_albums()
+        self.old_catalogue()
+
+    def old_albums(self):
+        add = {}
+        for pos, (album, size, shorts) in enumerate(plan.OLD_ALBUMS):
+            folder = f"{IMAGE_ROOT}theme/zhuti_{pos + 1:02d}"
+            is_photo = album in ("flower", "mao2", "dog")
+            pics = []
+            images = []
+            for j, short in enumerate(shorts):
+                name = f"zhuti_{album}_{j + 1:02d}"
+                self.claim(name, "old album")
+                ground = stable_pick(GROUNDS, name) if is_photo else None
+                img, n = pixel_picture(self.emoji.image(short), size, 24, square=is_photo, ground=ground)
+                self.w.picture(f"{folder}/{name}.png", img, n, "old album")
+                self.counts["old album"] += 1
+                images.append(img)
+                if is_photo:
+                    # Redrawn albums keep the earlier artwork beside the new one, and have previews.
+                    old, n2 = pixel_picture(self.emoji.image(short), size, 12, square=True, ground=ground)
+                    self.w.picture(f"{folder}/old/{name}.png", old, n2, "old album")
+                    self.counts["old album"] += 1
+                    self.preview(f"{folder}/preview/{name}.bytes", short, True, ground)
+                pics.append({"name": name, "width": img.size[0], "height": img.size[1]})
+            add[album] = pics
+            self.old_cover(f"{folder}/zhuti_{album}_bg_small.png", images[0], stable_pick(GROUNDS, album))
+        self.w.json("config/patchTheme.json", {"add": add}, "text")
+
+    def old_cover(self, address, pic, ground):
+        side = 128
+        cover = Image.new("RGBA", (side, side), (0, 0, 0, 0))
+        d = ImageDraw.Draw(cover)
+        d.rounded_rectangle((0, 0, side - 1, side - 1), radius=20, fill=ground + (255,))
+        rgba = pic.convert("RGBA")
+        k = max(1, (side - 24) // max(rgba.size))
+        big = rgba.resize((rgba.size[0] * k, rgba.size[1] * k), Image.NEAREST)
+        cover.alpha_composite(big, ((side - big.size[0]) // 2, (side - big.size[1]) // 2))
+        q = binary_alpha(pngquant(binary_alpha(cover), 32))
+        p, n = to_palette(q)
+        self.w.picture(address, p, n, "old album")
+        self.counts["old album"] += 1
+
+    def old_catalogue(self):
+        out = {}
+        for category, prefixes, shorts in plan.OLD_CATALOGUE:
+            lst = []
+            for j, (prefix, short) in enumerate(zip(prefixes, shorts)):
+                name = f"{prefix}{category}_{slug(short)}"
+                self.claim(name, "old catalogue")
+                w, h = self.make(f"{IMAGE_ROOT}{category}/{name}.png", short, 40, 20, "old catalogue")
+                e = {"name": name, "width": w, "height": h}
+                if j < 2:
+                    e["firstDay"] = True
+                if j == 3:
+                    e["extraTime"] = 86400000
+                lst.append(e)
+            out[category] = lst
+        self.w.json("config/config.json", out, "text")
+
+    # -- UI
+    def ui(self):
+        cell, pad, cols = 64, 2, 8
+        icons = plan.UI_ICONS
+        rows = (len(icons) + cols - 1) // cols
+        atlas = Image.new("RGBA", (cols * (cell + 2 * pad), rows * (cell + 2 * pad)), (0, 0, 0, 0))
+        index = {}
+        for i, (name, short) in enumerate(icons):
+            x = (i % cols) * (cell + 2 * pad) + pad
+            y = (i // cols) * (cell + 2 * pad) + pad
+            atlas.alpha_composite(self.emoji.image(short), (x, y))
+            index[name] = {"x": x, "y": y, "w": cell, "h": cell}
+        atlas = pngquant(atlas, 256, dither=True)
+        self.w.raw_image("ui/icons.png", atlas, "ui")
+        self.w.json("ui/icons.json", {"sprites": index}, "ui")
+        self.counts["ui icon"] = len(icons)
+        self.nine_slices()
+
+    def nine_slices(self):
+        specs = [
+            # name, size, radius, face, shade (drawn below the face), outline
+            ("panel", (96, 96), 28, (255, 255, 255), None, (224, 220, 232)),
+            ("panel_dark", (96, 96), 28, (30, 28, 40), None, None),
+            ("card", (64, 64), 16, (250, 247, 242), None, (230, 224, 214)),
+            ("button_green", (96, 72), 24, (92, 201, 108), (56, 150, 72), None),
+            ("button_blue", (96, 72), 24, (78, 156, 246), (44, 108, 196), None),
+            ("button_orange", (96, 72), 24, (255, 168, 52), (214, 118, 24), None),
+            ("button_pink", (96, 72), 24, (250, 110, 160), (206, 66, 118), None),
+            ("button_grey", (96, 72), 24, (196, 196, 204), (146, 146, 156), None),
+            ("pill", (64, 40), 20, (255, 255, 255), None, (224, 220, 232)),
+            ("badge", (32, 32), 16, (240, 64, 64), None, (255, 255, 255)),
+            ("progress_bg", (48, 24), 12, (222, 218, 230), None, None),
+            ("progress_fill", (48, 24), 12, (255, 196, 48), None, None),
+        ]
+        index = {}
+        ss = 4
+        for name, (w, h), r, face, shade, outline in specs:
+            big = Image.new("RGBA", (w * ss, h * ss), (0, 0, 0, 0))
+            d = ImageDraw.Draw(big)
+            depth = 6 * ss if shade else 0
+            alpha = 200 if name == "panel_dark" else 255
+            if shade:
+                d.rounded_rectangle((0, depth, w * ss - 1, h * ss - 1), radius=r * ss, fill=shade + (alpha,))
+            box = (0, 0, w * ss - 1, h * ss - 1 - depth)
+            if outline:
+                d.rounded_rectangle(box, radius=r * ss, fill=outline + (alpha,))
+                inset = 2 * ss
+                box = (inset, inset, box[2] - inset, box[3] - inset)
+                d.rounded_rectangle(box, radius=max(1, r * ss - inset), fill=face + (alpha,))
+            else:
+                d.rounded_rectangle(box, radius=r * ss, fill=face + (alpha,))
+            img = big.resize((w, h), Image.LANCZOS)
+            self.w.raw_image(f"ui/nineslice/{name}.png", img, "ui")
+            border = r + 2
+            bottom = border + (6 if shade else 0)
+            index[name] = {"file": f"nineslice/{name}.png", "w": w, "h": h,
+                           "border": {"left": border, "top": border, "right": border, "bottom": bottom}}
+        self.w.json("ui/nineslice.json", {"slices": index}, "ui")
+        self.counts["9-slice"] = len(specs)
+
+
+DAILY_COUNT = 120
+DAILY_SHOWN = 12
+TETRIS_COUNT = 40
+LEVEL_COUNT = 50
+STITCH_COUNT = 30
+PNGQUANT = "pngquant"
+
+MANIFEST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "content-files.txt")
+
+
+def credits(writer, emoji_root, licence_path):
+    with open(os.path.join(emoji_root, "package.json"), encoding="utf-8") as f:
+        version = json.load(f).get("version", "?")
+    text = f"""# Credits
+
+## Pictures and icons
+
+Every picture under ImageAssets/, the icon atlas ui/icons.png and the preview
+images (.bytes) are made from **Noto Emoji** by Google, licensed under the
+**Apache License, Version 2.0** (full text in LICENSE-Apache-2.0.txt beside
+this file; also at https://www.apache.org/licenses/LICENSE-2.0).
+
+The images were taken from the npm package emoji-datasource-google {version}
+(emoji data by Cal Henderson, MIT licence), which carries the Noto Emoji
+64×64 PNGs.
+
+Changes made to the images: cropped, scaled down to 15–64 pixels a side,
+reduced to at most 24 colours without dithering, near-duplicate colours
+merged, transparency made all-or-nothing, and some laid on a plain
+background. The icons are the original 64×64 images packed into one atlas.
+The tool that made them is tools/make_content.py.
+
+## Panels and buttons
+
+ui/nineslice/ holds rounded rectangles drawn by the same tool; they are our own.
+"""
+    writer.text("CREDITS.md", text, "credits")
+    with open(licence_path, encoding="utf-8") as f:
+        writer.text("LICENSE-Apache-2.0.txt", f.read(), "credits")
+    # Texts whose exact bytes matter (no line break after the last line).
+    writer.text(".gitattributes", "config/tetrisConfig.txt -text\n*.bytes binary\n", "credits")
+
+
+def verify(writer):
+    """Reads back every picture and checks it against the texts that name it."""
+    problems = []
+    for address, (w, h, colours) in writer.pictures.items():
+        rel = writer.path_of(address)
+        im = Image.open(io.BytesIO(writer.files[rel][1]))
+        if im.size != (w, h):
+            problems.append(f"{rel}: size {im.size} != {(w, h)}")
+        if not (15 <= max(w, h) <= 64 or "bg_small" in rel or "/tutorial/" in rel):
+            problems.append(f"{rel}: side {max(w, h)} outside the range")
+        rgba = im.convert("RGBA")
+        alphas = set(rgba.getchannel("A").getdata())
+        if not alphas <= {0, 255}:
+            problems.append(f"{rel}: alpha not binary {sorted(alphas)[:5]}")
+        opaque = {p[:3] for p in rgba.getdata() if p[3] == 255}
+        limit = 32 if "bg_small" in rel else 24
+        if len(opaque) > limit:
+            problems.append(f"{rel}: {len(opaque)} colours")
+
+    def check_entry(e, folder):
+        address = f"{IMAGE_ROOT}{folder}/{e['name']}.png"
+        if address not in writer.pictures:
+            problems.append(f"text names a missing picture {address}")
+        elif writer.pictures[address][:2] != (e["width"], e["height"]):
+            problems.append(f"{address}: text size differs")
+
+    cfg = lambda rel: json.loads(writer.files[rel][1])  # noqa: E731
+    c2 = cfg("config/config2.json")["pixels"]
+    for key, lst in c2.items():
+        if key == "daily":
+            for e in lst:
+                check_entry(e, "daily")
+        elif key != "sequence":
+            for a in lst:
+                for p in a["pics"]:
+                    check_entry(p, "theme/" + a["name"])
+    for rel in ("config/patchPixelTheme.json", "config/patchPixelTheme2.json"):
+        for lst in cfg(rel)["pixels"].values():
+            for a in lst:
+                for p in a["pics"]:
+                    check_entry(p, "theme/" + a["name"])
+    for ch, chapter in enumerate(cfg("config/levelConfig.json")["levels"]):
+        for lst in chapter.values():
+            for e in lst:
+                check_entry(e, f"drawpuzzle/res/p{ch + 1}")
+    for line in writer.files["config/tetrisConfig.txt"][1].decode().split("\n"):
+        name, size = [s.strip() for s in line.split(",")]
+        check_entry({"name": name, "width": int(size), "height": int(size)}, "tetris")
+    for lst in cfg("config/stitchConfig.json").values():
+        for e in lst:
+            check_entry(e, "stitch")
+    for e in cfg("config/patch.json")["add"]["large"]:
+        check_entry(e, "large_")
+    for lst in cfg("config/photoConfig.json").values():
+        for e in lst:
+            if "width" in e:
+                check_entry(e, "large_")
+    for lst in cfg("config/patch2.json")["photos"].values():
+        for a in lst:
+            for p in a["pics"]:
+                check_entry(p, "theme/" + a["name"])
+                if f"ImageAssets/previews/{p['name']}.bytes" not in writer.files:
+                    problems.append(f"missing preview of {p['name']}")
+    old = [a for a, _, _ in plan.OLD_ALBUMS]
+    for album, lst in cfg("config/patchTheme.json")["add"].items():
+        for e in lst:
+            check_entry(e, f"theme/zhuti_{old.index(album) + 1:02d}")
+    for category, lst in cfg("config/config.json").items():
+        for e in lst:
+            check_entry(e, category)
+    for i in range(LEVEL_COUNT):
+        if f"{IMAGE_ROOT}Levels/Level_00{i + 1}.png" not in writer.pictures:
+            problems.append(f"missing level image {i + 1}")
+    if problems:
+        raise ContentError("verification failed:\n  " + "\n  ".join(problems[:40]))
+
+
+def main():
+    global PNGQUANT
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--emoji", required=True, help="folder of the emoji-datasource-google package")
+    ap.add_argument("--out", default=os.path.join(REPO, "assets"), help="assets folder to write (default: repo assets/)")
+    ap.add_argument("--pngquant", default=shutil.which("pngquant") or "/usr/bin/pngquant")
+    ap.add_argument("--licence", default="/usr/share/common-licenses/Apache-2.0",
+                    help="text of the Apache License 2.0 to copy beside the credits")
+    ap.add_argument("--seed", default="glintwork-1")
+    ap.add_argument("--manifest", default=MANIFEST, help="list of the files the last run wrote")
+    args = ap.parse_args()
+    PNGQUANT = args.pngquant
+
+    try:
+        emoji = EmojiSet(args.emoji)
+        writer = Writer(args.out)
+        b = Builder(emoji, writer, args.seed)
+        b.classic()
+        b.drawpuzzle()
+        b.level_game()
+        b.stitch()
+        b.older()
+        b.ui()
+        credits(writer, args.emoji, args.licence)
+        verify(writer)
+        writer.commit(args.manifest)
+        # The old level seeding reads the draw-puzzle chapters from levels/res.
+        link = os.path.join(args.out, "ImageAssets", "levels", "res")
+        if not os.path.islink(link):
+            os.symlink(os.path.join("..", "drawpuzzle", "res"), link)
+    except (ContentError, OSError, subprocess.SubprocessError) as e:
+        print(f"error: {e}", file=sys.stderr)
+        return 1
+
+    total = sum(len(d) for _, d in writer.files.values())
+    print(f"{len(writer.files)} files, {total / 1024:.0f} KiB")
+    for kind, n in sorted(b.counts.items()):
+        print(f"  {kind}: {n}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
