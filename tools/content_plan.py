@@ -268,3 +268,8 @@ UI_ICONS = [
     ("puzzle", "jigsaw"), ("blocks", "bricks"), ("thread", "thread"), ("diamond", "large_blue_diamond"),
     ("photo", "camera_with_flash"), ("ad", "tv"),
 ]
+
+# The daily pictures shown from the first run, newest first; the held-back
+# ones that follow are drawn from the pool.
+DAILY_FIRST = ["panda_face", "koala", "baby_chick", "sushi", "ice_cream", "house_with_garden", "monkey_face",
+               "earth_americas", "pear", "tangerine", "sloth", "otter"]

@@ -351,6 +351,10 @@ class Builder:
 
         pool = self.emoji.pool()
         self.rng("daily").shuffle(pool)
+        for short in plan.DAILY_FIRST:
+            if short in used:
+                raise ContentError(f"{short} of the first dailies is already in an album")
+        pool = plan.DAILY_FIRST + [s for s in pool if s not in plan.DAILY_FIRST]
         daily_sizes = [40, 44, 48, 36, 52, 40, 56, 44, 48, 32]
         dailies = []
         for short in pool:
@@ -687,7 +691,7 @@ class Builder:
 
 
 DAILY_COUNT = 120
-DAILY_SHOWN = 12
+DAILY_SHOWN = len(plan.DAILY_FIRST)
 TETRIS_COUNT = 40
 LEVEL_COUNT = 50
 STITCH_COUNT = 30
