@@ -1,0 +1,24 @@
+#pragma once
+// Process-wide switches set from the command line.
+
+#include <string>
+
+namespace glintwork {
+
+// The development switch ("--dev"): the branches that belong to the engine's development editor.
+// Off by default; a shipped game never turns it on.
+struct DevSwitch {
+    static inline bool enabled = false;
+};
+
+// Whether the device bridge talks to a device. On desktop the engine's stand-ins play the device,
+// so this is on by default; "--off-device" gives the fixed defaults of a run without one.
+struct DeviceSwitch {
+    static inline bool onDevice = true;
+};
+
+// Applies the switches and settings of the core services found in argv: "--dev", "--off-device",
+// "--time-server=URL". Unknown arguments are left to others.
+void ApplyCoreCommandLine(int argc, const char* const* argv);
+
+}  // namespace glintwork
