@@ -719,7 +719,8 @@ The images were taken from the npm package emoji-datasource-google {version}
 Changes made to the images: cropped, scaled down to 15–64 pixels a side,
 reduced to at most 24 colours without dithering, near-duplicate colours
 merged, transparency made all-or-nothing, and some laid on a plain
-background. The icons are the original 64×64 images packed into one atlas.
+background; the old album covers show one such picture enlarged on a
+rounded square. The icons are the original 64×64 images packed into one atlas.
 The tool that made them is tools/make_content.py.
 
 ## Panels and buttons
