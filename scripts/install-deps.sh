@@ -7,7 +7,7 @@ PACKAGES=(
   cmake g++ pkgconf ninja-build ccache git
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libepoxy-dev libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0
-  libpng-dev libsqlite3-dev nlohmann-json3-dev libfmt-dev libglm-dev
+  libpng-dev libjpeg62-turbo-dev libsqlite3-dev nlohmann-json3-dev libfmt-dev libglm-dev
   libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev
