@@ -200,7 +200,8 @@ PIXEL_ALBUMS_2 = [
                               "judge"]),
     ]),
     ("fun", [
-        ("138", 0, True, 40, ["robot_face", "alien", "space_invader", "clown_face", "smiley_cat", "face_with_cowboy_hat"]),
+        ("138", 0, True, 40, ["robot_face", "alien", "space_invader", "clown_face", "smiley_cat",
+                              "face_with_cowboy_hat"]),
     ]),
 ]
 

@@ -815,7 +815,8 @@ def main():
     global PNGQUANT
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--emoji", required=True, help="folder of the emoji-datasource-google package")
-    ap.add_argument("--out", default=os.path.join(REPO, "assets"), help="assets folder to write (default: repo assets/)")
+    ap.add_argument("--out", default=os.path.join(REPO, "assets"),
+                    help="assets folder to write (default: repo assets/)")
     ap.add_argument("--pngquant", default=shutil.which("pngquant") or "/usr/bin/pngquant")
     ap.add_argument("--licence", default="/usr/share/common-licenses/Apache-2.0",
                     help="text of the Apache License 2.0 to copy beside the credits")
