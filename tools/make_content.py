@@ -24,6 +24,7 @@ from collections import Counter
 
 from PIL import Image, ImageDraw
 
+sys.dont_write_bytecode = True  # keep tools/ free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import content_plan as plan  # noqa: E402
 
