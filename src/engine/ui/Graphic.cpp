@@ -64,7 +64,7 @@ Canvas* Graphic::canvas() const {
 const UiMesh& Graphic::GetMesh() {
     auto* rt = rectTransform();
     unsigned v = rt ? rt->version() : 0;
-    if (dirty_ || v != builtVersion_) {
+    if (dirty_ || v != builtVersion_ || MeshOutdated()) {
         mesh_.Clear();
         PopulateMesh(mesh_);
         dirty_ = false;

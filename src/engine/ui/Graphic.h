@@ -73,6 +73,8 @@ public:
 
 protected:
     virtual void PopulateMesh(UiMesh& m) = 0;
+    // True when something besides settings and size asks for a new mesh (a new glyph atlas).
+    virtual bool MeshOutdated() const { return false; }
     Color color_ = Color::White();
     Color tint_ = Color::White();
 
