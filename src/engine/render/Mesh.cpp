@@ -320,6 +320,7 @@ bool Mesh::Bind() {
         glGenVertexArrays(1, &a);
         glGenBuffers(2, b);
         vao_ = a;
+        instanceArraysOn = false;
         vbo_ = b[0];
         ibo_ = b[1];
         glGeneration_ = GraphicsDevice::Generation();

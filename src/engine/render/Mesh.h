@@ -105,6 +105,9 @@ public:
     // Index offset (in indices) and count of a sub-mesh in the GPU index buffer.
     void SubMeshRange(int subMesh, int& first, int& count) const;
 
+    // Whether the per-instance attribute arrays are switched on in the vertex array (Graphics).
+    bool instanceArraysOn = false;
+
 private:
     void MarkDirty() { dirty_ = true; }
     void ReleaseGpu();

@@ -129,6 +129,11 @@ public:
     // Empty on failure (logged).
     std::vector<uint8_t> EncodeToPNG() const;
 
+    // Reads a rectangle of the active render target (the screen when none) into the CPU pixels
+    // at (destX, destY), converted to this texture's format; call Apply to upload. False without a
+    // device or when the rectangle does not fit.
+    bool ReadPixels(const RectInt& source, int destX, int destY);
+
     unsigned NativeHandle() override;
 
     // For the GPU paths of the render area: marks the GPU copy as newer than nothing pending.
