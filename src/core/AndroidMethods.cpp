@@ -1,5 +1,6 @@
 #include "core/AndroidMethods.h"
 
+#include "core/DesktopDeviceHost.h"
 #include "core/DevSwitch.h"
 #include "core/Text.h"
 
@@ -11,8 +12,14 @@ namespace glintwork {
 
 using glint::Log;
 
+std::shared_ptr<IDeviceHost> AndroidMethods::cls = std::make_shared<DesktopDeviceHost>();
+
 void AndroidMethods::SetHost(std::shared_ptr<IDeviceHost> host) {
     cls = std::move(host);
+}
+
+void AndroidMethods::UseDefaultHost() {
+    cls = std::make_shared<DesktopDeviceHost>();
 }
 
 bool AndroidMethods::isTargetPlatform() {

@@ -17,13 +17,14 @@ public:
     static constexpr const char* GALLERY_ALBUM = "Glintwork";
     static constexpr const char* STORAGE_PERMISSION = "android.permission.WRITE_EXTERNAL_STORAGE";
 
-    // The host that plays the helper class and the plugins. Installed by the app (or a test);
-    // without one nothing is callable.
+    // The host that plays the helper class and the plugins: the desktop stand-ins unless a test
+    // installs another; without one (or while it is unavailable) nothing is callable.
     static void SetHost(std::shared_ptr<IDeviceHost> host);
+    static void UseDefaultHost();
     static IDeviceHost* host() { return cls.get(); }
     // Whether the app runs on a device (DeviceSwitch::onDevice).
     static bool isTargetPlatform();
-    static bool IsCallable() { return isTargetPlatform() && cls != nullptr; }
+    static bool IsCallable() { return isTargetPlatform() && cls != nullptr && cls->available(); }
     // Opens the permission dialog after a refusal; the app shell installs it.
     static inline std::function<void()> showPermissionDialog;
     // The UI canvas scale factor of the object "Canvas"; 1 until the UI installs it.
@@ -69,7 +70,7 @@ public:
 private:
     static ISdkBridge* Sdk();
 
-    static inline std::shared_ptr<IDeviceHost> cls;
+    static std::shared_ptr<IDeviceHost> cls;
     static inline std::optional<std::string> model;
     static inline int apiLevel = 0;
 

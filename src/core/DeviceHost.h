@@ -27,6 +27,8 @@ struct PermissionCallbacks {
 class IDeviceHost {
 public:
     virtual ~IDeviceHost() = default;
+    // Whether a device is there to answer at all.
+    virtual bool available() { return true; }
 
     // ---- the helper class
     virtual std::string Migrate() = 0;

@@ -168,7 +168,7 @@ protected:
         Utils::SetWallClock(nullptr);
         Utils::SetHeadRequester(nullptr);
         SdkBridge::SetResolver(nullptr);
-        AndroidMethods::SetHost(nullptr);
+        AndroidMethods::UseDefaultHost();
         AndroidMethods::ResetCaches();
         DeviceSwitch::onDevice = true;
         DevSwitch::enabled = false;
