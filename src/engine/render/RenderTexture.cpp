@@ -164,8 +164,8 @@ Vector2Int BindRenderTarget(RenderTexture* rt) {
 class RenderTexturePool {
 public:
     static std::vector<std::shared_ptr<RenderTexture>>& Free() {
-        static std::vector<std::shared_ptr<RenderTexture>> free;
-        return free;
+        static auto* free = new std::vector<std::shared_ptr<RenderTexture>>();  // outlives any device
+        return *free;
     }
 };
 
@@ -250,8 +250,9 @@ struct AsyncGPUReadbackRequest::State {
 
 namespace {
 std::vector<std::shared_ptr<AsyncGPUReadbackRequest::State>>& Pending() {
-    static std::vector<std::shared_ptr<AsyncGPUReadbackRequest::State>> p;
-    return p;
+    // Never destroyed: a device torn down at exit may still fail its requests.
+    static auto* p = new std::vector<std::shared_ptr<AsyncGPUReadbackRequest::State>>();
+    return *p;
 }
 
 void FreeGl(AsyncGPUReadbackRequest::State& s) {

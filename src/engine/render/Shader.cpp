@@ -23,8 +23,8 @@ struct PropertyNames {
     std::vector<std::string> names;
 };
 PropertyNames& Names() {
-    static PropertyNames n;
-    return n;
+    static auto* n = new PropertyNames();  // used until the very end of the process
+    return *n;
 }
 }  // namespace
 
@@ -132,8 +132,8 @@ std::string& ShaderDir() {
     return dir;
 }
 std::map<std::string, std::shared_ptr<Shader>>& Cache() {
-    static std::map<std::string, std::shared_ptr<Shader>> c;
-    return c;
+    static auto* c = new std::map<std::string, std::shared_ptr<Shader>>();  // outlives any device
+    return *c;
 }
 
 const std::map<std::string, Shader::Builtin>& BuiltinNames() {
@@ -160,8 +160,8 @@ const std::string& Shader::directory() {
 }
 
 PropertySheet& Shader::globals() {
-    static PropertySheet g;
-    return g;
+    static auto* g = new PropertySheet();
+    return *g;
 }
 
 Shader::~Shader() {

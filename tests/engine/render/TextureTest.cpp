@@ -1,3 +1,4 @@
+#include "GlTestContext.h"
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
 
@@ -89,6 +90,7 @@ TEST(Texture2D, WrongBlocksAndSizesAreRefused) {
 }
 
 TEST(Texture2D, ReinitializeAndDestroy) {
+    test::CloseGlContext();  // the no-context path
     Texture2D tex(2, 2, TextureFormat::RGBA32, true);
     EXPECT_EQ(tex.mipmapCount(), 2);
     tex.Fill({5, 5, 5, 5});
