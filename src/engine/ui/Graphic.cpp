@@ -2,10 +2,8 @@
 
 #include "engine/ui/Canvas.h"
 
-#if __has_include("engine/render/Texture.h")
+#include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
-#define GLINT_UI_HAS_TEXTURE 1
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -35,17 +33,6 @@ void UiMesh::AddTriangle(const UiVertex& a, const UiVertex& b, const UiVertex& c
     vertices.push_back(c);
     for (uint32_t i : {0u, 1u, 2u})
         indices.push_back(base + i);
-}
-
-std::shared_ptr<UiSprite> UiSprite::FromTexture(std::shared_ptr<Texture> t, Vector4 border) {
-    auto s = std::make_shared<UiSprite>();
-#ifdef GLINT_UI_HAS_TEXTURE
-    if (t)
-        s->rect = {0.f, 0.f, static_cast<float>(t->width()), static_cast<float>(t->height())};
-#endif
-    s->texture = std::move(t);
-    s->border = border;
-    return s;
 }
 
 // ---------------------------------------------------------------- Graphic
@@ -85,19 +72,17 @@ void RawImage::PopulateMesh(UiMesh& m) {
 }
 
 void RawImage::SetNativeSize() {
-#ifdef GLINT_UI_HAS_TEXTURE
     auto* rt = rectTransform();
     if (!rt || !texture_)
         return;
     rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, texture_->width() * uvRect_.width);
     rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, texture_->height() * uvRect_.height);
-#endif
 }
 
 // ---------------------------------------------------------------- Image
 
 Texture* Image::mainTexture() const {
-    return sprite_ ? sprite_->texture.get() : nullptr;
+    return sprite_ ? sprite_->texture().get() : nullptr;
 }
 
 void Image::SetFillAmount(float a) {
@@ -109,12 +94,10 @@ void Image::SetFillAmount(float a) {
 }
 
 Rect Image::SpriteUv() const {
-#ifdef GLINT_UI_HAS_TEXTURE
-    if (sprite_ && sprite_->texture && sprite_->texture->width() > 0 && sprite_->texture->height() > 0) {
-        float tw = static_cast<float>(sprite_->texture->width()), th = static_cast<float>(sprite_->texture->height());
-        return {sprite_->rect.x / tw, sprite_->rect.y / th, sprite_->rect.width / tw, sprite_->rect.height / th};
+    if (sprite_ && sprite_->texture() && sprite_->texture()->width() > 0 && sprite_->texture()->height() > 0) {
+        Vector4 uv = sprite_->uvRect();
+        return {uv.x, uv.y, uv.z - uv.x, uv.w - uv.y};
     }
-#endif
     return {0.f, 0.f, 1.f, 1.f};
 }
 
@@ -122,9 +105,9 @@ void Image::SetNativeSize() {
     auto* rt = rectTransform();
     if (!rt || !sprite_)
         return;
-    float k = 100.f / (sprite_->pixelsPerUnit > 0 ? sprite_->pixelsPerUnit : 100.f);
-    rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, sprite_->rect.width * k);
-    rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, sprite_->rect.height * k);
+    float k = 100.f / (sprite_->pixelsPerUnit() > 0 ? sprite_->pixelsPerUnit() : 100.f);
+    rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, sprite_->rect().width * k);
+    rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, sprite_->rect().height * k);
 }
 
 void Image::PopulateMesh(UiMesh& m) {
@@ -133,8 +116,8 @@ void Image::PopulateMesh(UiMesh& m) {
         return;
     Rect r = rt->rect();
     Rect uv = SpriteUv();
-    if (preserveAspect && sprite_ && sprite_->rect.width > 0 && sprite_->rect.height > 0 && type_ != Type::Sliced) {
-        float sa = sprite_->rect.width / sprite_->rect.height;
+    if (preserveAspect && sprite_ && sprite_->rect().width > 0 && sprite_->rect().height > 0 && type_ != Type::Sliced) {
+        float sa = sprite_->rect().width / sprite_->rect().height;
         float ra = r.height > 0 ? r.width / r.height : sa;
         Vector2 pv = rt->pivot();
         if (sa > ra) {
@@ -170,7 +153,7 @@ void Image::Sliced(UiMesh& m, Rect r, Rect uv) {
         return;
     }
     Vector4 b = sprite_->border;  // l, b, r, t in texture pixels
-    float ppu = sprite_->pixelsPerUnit > 0 ? sprite_->pixelsPerUnit : 100.f;
+    float ppu = sprite_->pixelsPerUnit() > 0 ? sprite_->pixelsPerUnit() : 100.f;
     float mult = pixelsPerUnitMultiplier > 0 ? pixelsPerUnitMultiplier : 1.f;
     float k = 100.f / ppu / mult;
     Vector4 lb = b * k;
@@ -185,7 +168,7 @@ void Image::Sliced(UiMesh& m, Rect r, Rect uv) {
         lb.y *= s;
         lb.w *= s;
     }
-    float sw = sprite_->rect.width, sh = sprite_->rect.height;
+    float sw = sprite_->rect().width, sh = sprite_->rect().height;
     float xs[4] = {r.x, r.x + lb.x, r.xMax() - lb.z, r.xMax()};
     float ys[4] = {r.y, r.y + lb.y, r.yMax() - lb.w, r.yMax()};
     float us[4] = {uv.x, uv.x + (sw > 0 ? b.x / sw : 0.f) * uv.width, uv.xMax() - (sw > 0 ? b.z / sw : 0.f) * uv.width,

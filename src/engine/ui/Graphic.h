@@ -13,6 +13,7 @@ namespace glint {
 
 class Texture;
 class Material;
+class Sprite;
 class Canvas;
 
 struct UiVertex {
@@ -32,17 +33,6 @@ struct UiMesh {
     void AddQuad(Vector2 p0, Vector2 p1, Vector2 uv0, Vector2 uv1, Color32 c);
     void AddQuad(const UiVertex (&v)[4]);
     void AddTriangle(const UiVertex& a, const UiVertex& b, const UiVertex& c);
-};
-
-// The part of a texture an image shows, in the texture's pixels (y up), with 9-slice borders
-// (left, bottom, right, top).
-struct UiSprite {
-    std::shared_ptr<Texture> texture;
-    Rect rect;
-    Vector4 border{0.f};
-    float pixelsPerUnit = 100.f;
-    // A sprite covering the whole texture.
-    static std::shared_ptr<UiSprite> FromTexture(std::shared_ptr<Texture> t, Vector4 border = Vector4(0.f));
 };
 
 class Graphic : public Component {
@@ -116,8 +106,8 @@ public:
     // 1 top-left, 2 top-right, 3 bottom-right. Radial180: edge 0 bottom, 1 left, 2 top, 3 right.
     // Radial360: start 0 bottom, 1 right, 2 top, 3 left.
 
-    const std::shared_ptr<UiSprite>& sprite() const { return sprite_; }
-    void SetSprite(std::shared_ptr<UiSprite> s) {
+    const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
+    void SetSprite(std::shared_ptr<Sprite> s) {
         sprite_ = std::move(s);
         SetVerticesDirty();
     }
@@ -159,7 +149,7 @@ private:
     void Sliced(UiMesh& m, Rect r, Rect uv);
     void Filled(UiMesh& m, Rect r, Rect uv);
     Rect SpriteUv() const;
-    std::shared_ptr<UiSprite> sprite_;
+    std::shared_ptr<Sprite> sprite_;
     Type type_ = Type::Simple;
     FillMethod fillMethod_ = FillMethod::Radial360;
     int fillOrigin_ = 0;

@@ -255,8 +255,10 @@ std::vector<Text::Line> Text::Layout(float maxWidth, float scale) const {
         if (word.empty())
             return;
         float w = 0;
-        for (auto& s : word)
+        for (auto& s : word) {
+            s.width = static_cast<float>(s.font->Measure(s.text, s.px, s.style));
             w += s.width;
+        }
         if (!cur.segments.empty() && cur.width + pending + w > maxWidth)
             finishLine(true);
         if (cur.segments.empty() && w > maxWidth) {
@@ -342,21 +344,11 @@ std::vector<Text::Line> Text::Layout(float maxWidth, float scale) const {
             s.hasColor = sp.hasColor;
             AppendUtf8(s.text, sp.text, start, i);
             word.push_back(std::move(s));
-            if (IsCjk(cp)) {
-                // Lines may break after any CJK character.
-                for (auto& w : word)
-                    w.width = static_cast<float>(w.font->Measure(w.text, w.px, w.style));
+            // Lines may break after any CJK character.
+            if (IsCjk(cp))
                 placeWord();
-            }
         }
-        // Measure what this span added to the open word; the word may go on in the next span.
-        for (auto& w : word)
-            if (w.width == 0)
-                w.width = static_cast<float>(w.font->Measure(w.text, w.px, w.style));
     }
-    for (auto& w : word)
-        if (w.width == 0)
-            w.width = static_cast<float>(w.font->Measure(w.text, w.px, w.style));
     placeWord();
     // A wrap that only trailing blanks followed adds no line; a closing newline does.
     if (!cur.segments.empty() || !wrapped)

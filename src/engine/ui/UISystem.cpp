@@ -1,6 +1,7 @@
 #include "engine/ui/UISystem.h"
 
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiDraw.h"
 #include "engine/ui/input/Input.h"

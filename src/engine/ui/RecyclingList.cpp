@@ -1,0 +1,307 @@
+#include "engine/ui/RecyclingList.h"
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace glint {
+
+namespace {
+
+// The list, its viewport (first child, masked) and the content (the viewport's first child).
+GameObject* BuildFrame(const std::string& name, GameObject* parent) {
+    GameObject* list = CreateUIObject(name, parent);
+    // An invisible graphic so that drags on empty parts of the list still reach it.
+    list->AddComponent<Image>()->SetColor(Color::Clear());
+    GameObject* viewport = CreateUIObject("Viewport", list);
+    auto* vr = RectTransform::Of(viewport);
+    vr->SetAnchors({0, 0}, {1, 1});
+    vr->SetSizeDelta({0, 0});
+    vr->SetAnchoredPosition({0, 0});
+    viewport->AddComponent<RectMask2D>();
+    GameObject* content = CreateUIObject("Content", viewport);
+    auto* cr = RectTransform::Of(content);
+    cr->SetAnchors({0, 1}, {1, 1});
+    cr->SetPivot({0.5f, 1.f});
+    cr->SetSizeDelta({0, 0});
+    cr->SetAnchoredPosition({0, 0});
+    return list;
+}
+
+void PlaceCell(GameObject* cell, float top, float height, const RectOffset& pad) {
+    auto* rt = RectTransform::Of(cell);
+    if (!rt)
+        return;
+    rt->SetAnchors({0, 1}, {1, 1});
+    rt->SetPivot({0.5f, 1.f});
+    rt->SetSizeDelta({-static_cast<float>(pad.horizontal()), height});
+    rt->SetAnchoredPosition({(pad.left - pad.right) * 0.5f, -top});
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- RecyclingListView
+
+RecyclingListView* RecyclingListView::Create(const std::string& name, GameObject* parent) {
+    return BuildFrame(name, parent)->AddComponent<RecyclingListView>();
+}
+
+GameObject* RecyclingListView::viewportObject() const {
+    return gameObject()->GetChild(0);
+}
+GameObject* RecyclingListView::contentObject() const {
+    GameObject* v = viewportObject();
+    return v ? v->GetChild(0) : nullptr;
+}
+
+void RecyclingListView::OnCreated() {
+    horizontal = false;
+    if (GameObject* v = viewportObject())
+        viewport = RectTransform::Of(v);
+    if (GameObject* c = contentObject())
+        content = RectTransform::Of(c);
+    ScrollRect::OnCreated();
+}
+
+float RecyclingListView::ItemOffset(int index) const {
+    if (offsets_.empty())
+        return static_cast<float>(padding.top);
+    index = std::clamp(index, 0, count_);
+    return offsets_[index];
+}
+
+void RecyclingListView::ReloadData() {
+    count_ = dataSource ? std::max(0, dataSource->GetItemCount()) : 0;
+    offsets_.assign(count_ + 1, 0.f);
+    float y = static_cast<float>(padding.top);
+    for (int i = 0; i < count_; ++i) {
+        offsets_[i] = y;
+        float h = dataSource->GetItemHeight(i);
+        y += (h >= 0 ? h : defaultItemHeight) + (i + 1 < count_ ? spacing : 0.f);
+    }
+    offsets_[count_] = y;
+    float total = y + padding.bottom;
+    if (content) {
+        content->SetSizeDelta({content->sizeDelta().x, total});
+        float viewH = viewRect() ? viewRect()->rect().height : 0.f;
+        Vector2 p = content->anchoredPosition();
+        float maxScroll = std::max(0.f, total - viewH);
+        if (p.y > maxScroll)
+            content->SetAnchoredPosition({p.x, maxScroll});
+    }
+    for (auto& [i, cell] : visible_) {
+        cell->SetActive(false);
+        pool_.push_back(cell);
+    }
+    visible_.clear();
+    first_ = 0;
+    last_ = -1;
+    UpdateVisible();
+}
+
+void RecyclingListView::Bind(GameObject* cell, int index) {
+    ++binds_;
+    if (dataSource)
+        dataSource->BindCell(cell, index);
+}
+
+void RecyclingListView::RefreshVisible() {
+    for (auto& [i, cell] : visible_)
+        Bind(cell, i);
+}
+
+GameObject* RecyclingListView::GetCell(int index) const {
+    auto it = visible_.find(index);
+    return it == visible_.end() ? nullptr : it->second;
+}
+
+void RecyclingListView::ScrollToIndex(int index) {
+    if (!content || count_ == 0)
+        return;
+    float viewH = viewRect() ? viewRect()->rect().height : 0.f;
+    float maxScroll = std::max(0.f, offsets_[count_] + padding.bottom - viewH);
+    float y = std::clamp(ItemOffset(index), 0.f, maxScroll);
+    StopMovement();
+    content->SetAnchoredPosition({content->anchoredPosition().x, y});
+    UpdateVisible();
+}
+
+void RecyclingListView::UpdateVisible() {
+    if (!content || !viewRect())
+        return;
+    if (count_ == 0) {
+        for (auto& [i, cell] : visible_) {
+            cell->SetActive(false);
+            pool_.push_back(cell);
+        }
+        visible_.clear();
+        return;
+    }
+    float viewH = viewRect()->rect().height;
+    float scroll = content->anchoredPosition().y;
+    float top = scroll - overscan, bottom = scroll + viewH + overscan;
+    // First item whose bottom is below the top edge, last whose top is above the bottom edge.
+    int first = static_cast<int>(std::upper_bound(offsets_.begin() + 1, offsets_.end(), top) - offsets_.begin()) - 1;
+    int last = static_cast<int>(std::lower_bound(offsets_.begin(), offsets_.end() - 1, bottom) - offsets_.begin()) - 1;
+    first = std::clamp(first, 0, count_ - 1);
+    last = std::clamp(last, -1, count_ - 1);
+    for (auto it = visible_.begin(); it != visible_.end();) {
+        if (it->first < first || it->first > last) {
+            it->second->SetActive(false);
+            pool_.push_back(it->second);
+            it = visible_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (int i = first; i <= last; ++i) {
+        if (visible_.count(i))
+            continue;
+        GameObject* cell = nullptr;
+        while (!pool_.empty() && !cell) {
+            cell = pool_.back();
+            pool_.pop_back();
+            if (cell->destroyed() || cell->destroyPending())
+                cell = nullptr;
+        }
+        if (!cell) {
+            if (!cellFactory)
+                break;
+            cell = cellFactory(content->gameObject());
+            if (!cell)
+                break;
+            if (cell->parent() != content->gameObject())
+                cell->SetParent(content->gameObject(), false);
+        }
+        cell->SetActive(true);
+        float h = offsets_[i + 1] - offsets_[i] - (i + 1 < count_ ? spacing : 0.f);
+        PlaceCell(cell, offsets_[i], h, padding);
+        visible_[i] = cell;
+        Bind(cell, i);
+    }
+    first_ = first;
+    last_ = last;
+}
+
+void RecyclingListView::OnLateFrame() {
+    ScrollRect::OnLateFrame();
+    UpdateVisible();
+}
+
+void RecyclingListView::OnInitializePotentialDrag(PointerEventData& e) {
+    toParent_ = false;
+    ScrollRect::OnInitializePotentialDrag(e);
+    if (parentScroll)
+        parentScroll->OnInitializePotentialDrag(e);
+}
+
+void RecyclingListView::OnBeginDrag(PointerEventData& e) {
+    Vector2 d = e.position - e.pressPosition;
+    if (parentScroll && std::fabs(d.x) > std::fabs(d.y)) {
+        toParent_ = true;
+        parentScroll->OnBeginDrag(e);
+        return;
+    }
+    ScrollRect::OnBeginDrag(e);
+}
+
+void RecyclingListView::OnDrag(PointerEventData& e) {
+    if (toParent_ && parentScroll)
+        parentScroll->OnDrag(e);
+    else
+        ScrollRect::OnDrag(e);
+}
+
+void RecyclingListView::OnEndDrag(PointerEventData& e) {
+    if (toParent_ && parentScroll) {
+        toParent_ = false;
+        parentScroll->OnEndDrag(e);
+        return;
+    }
+    ScrollRect::OnEndDrag(e);
+}
+
+// ---------------------------------------------------------------- InfiniteScrollList
+
+InfiniteScrollList* InfiniteScrollList::Create(const std::string& name, GameObject* parent) {
+    return BuildFrame(name, parent)->AddComponent<InfiniteScrollList>();
+}
+
+void InfiniteScrollList::OnCreated() {
+    horizontal = false;
+    movementType = MovementType::Unrestricted;
+    if (GameObject* v = gameObject()->GetChild(0)) {
+        viewport = RectTransform::Of(v);
+        if (GameObject* c = v->GetChild(0))
+            content = RectTransform::Of(c);
+    }
+    ScrollRect::OnCreated();
+}
+
+int InfiniteScrollList::DataIndex(int position) const {
+    int n = dataSource ? dataSource->GetItemCount() : 0;
+    if (n <= 0)
+        return -1;
+    return ((position % n) + n) % n;
+}
+
+GameObject* InfiniteScrollList::GetCellAt(int position) const {
+    auto it = visible_.find(position);
+    return it == visible_.end() ? nullptr : it->second;
+}
+
+void InfiniteScrollList::ReloadData() {
+    for (auto& [p, cell] : visible_) {
+        cell->SetActive(false);
+        pool_.push_back(cell);
+    }
+    visible_.clear();
+    UpdateVisible();
+}
+
+void InfiniteScrollList::UpdateVisible() {
+    if (!content || !viewRect() || itemHeight <= 0)
+        return;
+    int n = dataSource ? dataSource->GetItemCount() : 0;
+    float viewH = viewRect()->rect().height;
+    content->SetSizeDelta({content->sizeDelta().x, viewH});
+    float scroll = content->anchoredPosition().y;
+    int first = static_cast<int>(std::floor(scroll / itemHeight));
+    int last = n > 0 ? static_cast<int>(std::ceil((scroll + viewH) / itemHeight)) - 1 : first - 1;
+    for (auto it = visible_.begin(); it != visible_.end();) {
+        if (it->first < first || it->first > last) {
+            it->second->SetActive(false);
+            pool_.push_back(it->second);
+            it = visible_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    RectOffset none;
+    for (int p = first; p <= last; ++p) {
+        if (visible_.count(p))
+            continue;
+        GameObject* cell = nullptr;
+        if (!pool_.empty()) {
+            cell = pool_.back();
+            pool_.pop_back();
+        } else if (cellFactory) {
+            cell = cellFactory(content->gameObject());
+        }
+        if (!cell)
+            break;
+        cell->SetActive(true);
+        PlaceCell(cell, p * itemHeight, itemHeight, none);
+        visible_[p] = cell;
+        dataSource->BindCell(cell, DataIndex(p));
+    }
+}
+
+void InfiniteScrollList::OnLateFrame() {
+    ScrollRect::OnLateFrame();
+    UpdateVisible();
+}
+
+}  // namespace glint

@@ -1,0 +1,174 @@
+#include "UiTestUtil.h"
+#include "engine/core/FileUtil.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/RecyclingList.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiDemo.h"
+#include "engine/ui/UiDraw.h"
+#include "engine/ui/Widgets.h"
+#include "engine/ui/input/InputScript.h"
+
+#include <cstdlib>
+
+using namespace glint;
+using namespace glint::test;
+
+namespace {
+
+class UiRenderTest : public UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        GameObject::DestroyImmediate(canvasObject);
+        Screen::SetSize(540, 960);
+    }
+    std::shared_ptr<Texture2D> Draw() {
+        const UiDrawList& list = ui.BuildDrawList();
+        std::vector<Color32> px(540 * 960, Color32(0, 0, 0, 255));
+        RasterizeDrawList(list, px, 540, 960);
+        auto tex = Texture2D::Create(540, 960, TextureFormat::RGBA32, false);
+        tex->SetPixels32(px);
+        return tex;
+    }
+};
+
+TEST_F(UiRenderTest, DialogMatchesGoldenImage) {
+    auto demo = BuildUiDemo();
+    Step(2);
+    auto shot = Draw();
+    std::string golden = std::string(GLINT_TEST_DATA_DIR) + "/dialog_golden.png";
+    auto png = shot->EncodeToPNG();
+    ASSERT_FALSE(png.empty());
+    if (std::getenv("GLINT_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(WriteFileAtomic(golden, png.data(), png.size()));
+        GTEST_SKIP() << "golden image written to " << golden;
+    }
+    auto bytes = ReadBinaryFile(golden);
+    ASSERT_TRUE(bytes) << "no golden image; run with GLINT_UPDATE_GOLDEN=1 to make " << golden;
+    auto want = Texture2D::FromPng(bytes->data(), bytes->size(), nullptr, TextureFormat::RGBA32);
+    ASSERT_TRUE(want);
+    ASSERT_EQ(want->width(), 540);
+    ASSERT_EQ(want->height(), 960);
+    auto a = shot->GetPixels32(), b = want->GetPixels32();
+    // Font rasterisers differ slightly between versions: a few edge pixels may move.
+    int differing = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        int d = std::max({std::abs(a[i].r - b[i].r), std::abs(a[i].g - b[i].g), std::abs(a[i].b - b[i].b)});
+        if (d > 24)
+            ++differing;
+    }
+    if (differing > static_cast<int>(a.size() / 200)) {
+        WriteFileAtomic("dialog_actual.png", png.data(), png.size());
+        FAIL() << differing << " pixels differ from the golden image; see dialog_actual.png";
+    }
+}
+
+TEST_F(UiRenderTest, ScriptClicksThroughTheDemo) {
+    auto demo = BuildUiDemo();
+    std::string err;
+    auto script = InputScriptPlayer::Parse(
+        "at 3f tap @DemoCanvas/Dialog/Ok\n"
+        "after 5f tap @DemoCanvas/Dialog/Ok\n"
+        "after 5f drag 270,600 270,420 12f\n"
+        "after 40f tap @DemoCanvas/Dialog/Cancel\n"
+        "after 5f tap @DemoCanvas/Dialog/Ok\n",
+        &err);
+    ASSERT_TRUE(script) << err;
+    ui.SetInputScript(std::move(script));
+    Step(12);
+    EXPECT_EQ(demo->okClicks, 2);
+    EXPECT_EQ(demo->status->text(), "Clicks: 2");
+    Step(30);
+    // The drag scrolled the list and bound the cells that came into view, and no more.
+    EXPECT_GT(demo->list->firstVisibleIndex(), 1);
+    EXPECT_EQ(demo->selectedRow, -1);
+    Step(60);
+    EXPECT_FALSE(demo->dialog->on());
+    EXPECT_FALSE(demo->dialog->gameObject()->activeSelf());
+    // With the dialog gone the last tap finds no button: after waiting 5 s the script reports it.
+    EXPECT_EQ(ui.inputScript()->errorCount(), 0);
+    Step(300);
+    EXPECT_TRUE(ui.inputScript()->finished());
+    EXPECT_EQ(ui.inputScript()->errorCount(), 1);
+    EXPECT_EQ(demo->okClicks, 2);
+}
+
+TEST_F(UiRenderTest, TextWrapsAlignsAndFallsBack) {
+    GameObject* c = CreateUIObject("Canvas");
+    c->AddComponent<Canvas>()->referenceResolution = {540, 960};
+    c->GetComponent<Canvas>()->UpdateScale();
+    Image* box = ImageBox("Box", c, {0, 0, 200, 400});
+    auto* t = CreateUIObject("Text", box->gameObject())->AddComponent<Text>();
+    auto* rt = RectTransform::Of(t->gameObject());
+    rt->SetAnchors({0, 0}, {1, 1});
+    rt->SetSizeDelta({0, 0});
+    t->SetFontSize(20);
+    t->SetText("one two three four five six seven eight nine ten");
+    int wrapped = t->lineCount();
+    EXPECT_GT(wrapped, 1);
+    t->SetHorizontalOverflow(Text::HorizontalOverflow::Overflow);
+    EXPECT_EQ(t->lineCount(), 1);
+    t->SetText("a\nb\n\nc");
+    EXPECT_EQ(t->lineCount(), 4);
+    t->SetText("unbreakableunbreakableunbreakable");
+    t->SetHorizontalOverflow(Text::HorizontalOverflow::Wrap);
+    EXPECT_GT(t->lineCount(), 1);
+    // Vertical truncation keeps only whole lines that fit.
+    rt->SetSizeDelta({0, -370});  // 30 px high
+    t->SetText("x\ny\nz");
+    EXPECT_EQ(t->lineCount(), 1);
+    t->SetVerticalOverflow(Text::VerticalOverflow::Overflow);
+    EXPECT_EQ(t->lineCount(), 3);
+
+    // A preferred width grows with the text and with bold.
+    t->SetText("Hello");
+    float w = t->preferredWidth();
+    t->SetText("Hello Hello");
+    EXPECT_GT(t->preferredWidth(), w * 1.8f);
+    t->SetText("<b>Hello</b>");
+    EXPECT_GT(t->preferredWidth(), w);
+    EXPECT_EQ(t->parsedText(), "Hello");
+
+    // A glyph the label's font lacks comes from a fallback font when one has it.
+    auto dejavu = FontLibrary::Default();
+    ASSERT_TRUE(dejavu);
+    uint32_t devanagari = 0x0915;  // क
+    if (!dejavu->HasGlyph(devanagari)) {
+        Font* f = FontLibrary::FontFor(dejavu.get(), devanagari);
+        if (f != dejavu.get())
+            EXPECT_TRUE(f->HasGlyph(devanagari));
+    }
+}
+
+TEST_F(UiRenderTest, RichTextSpans) {
+    struct Case {
+        const char* in;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"plain", {"plain"}},
+        {"a<color=#ff0000>b</color>c", {"a", "b", "c"}},
+        {"<b>x</b><size=40>y</size>", {"x", "y"}},
+        {"<unknown>kept</unknown>", {"<unknown>kept</unknown>"}},
+        {"<color=nope>z", {"<color=nope>z"}},
+        {"5 < 6 > 4", {"5 < 6 > 4"}},
+    };
+    for (const Case& c : cases) {
+        auto spans = Text::ParseRichText(c.in, 20, FontStyle::Normal);
+        std::vector<std::string> got;
+        for (auto& s : spans)
+            got.push_back(s.text);
+        EXPECT_EQ(got, c.texts) << c.in;
+    }
+    auto spans = Text::ParseRichText("a<color=#00FF0080><b><size=30>b</size></b></color>", 20, FontStyle::Normal);
+    ASSERT_EQ(spans.size(), 2u);
+    EXPECT_TRUE(spans[1].hasColor);
+    EXPECT_NEAR(spans[1].color.g, 1.f, 1e-6f);
+    EXPECT_NEAR(spans[1].color.a, 128 / 255.f, 1e-6f);
+    EXPECT_EQ(spans[1].style, FontStyle::Bold);
+    EXPECT_EQ(spans[1].size, 30);
+    EXPECT_FALSE(spans[0].hasColor);
+}
+
+}  // namespace
