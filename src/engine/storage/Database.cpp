@@ -910,8 +910,11 @@ Task<std::shared_ptr<Database>> Database::OpenAsync(DatabaseConfig config) {
     if (!Engine::Current())
         co_return Register(Create(config));
     auto future = std::async(std::launch::async, [config] { return Create(config); });
-    co_await Tasks::WaitUntil(
-        [&future] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    // A named predicate: g++ 12 can destroy a lambda temporary of a co_await expression twice.
+    std::function<bool()> opened = [&future] {
+        return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    };
+    co_await Tasks::WaitUntil(opened);
     std::shared_ptr<Database> db = future.get();
     db->impl_->owner = std::this_thread::get_id();
     co_return Register(std::move(db));
