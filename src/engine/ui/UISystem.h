@@ -14,6 +14,9 @@
 namespace glint {
 
 class InputScriptPlayer;
+class Renderer;
+class Mesh;
+class MaterialPropertyBlock;
 struct UiDrawList;
 
 class UISystem {
@@ -33,6 +36,11 @@ public:
 
     // Called on the Render phase with the frame's UI draw list; nothing is built without one.
     void SetDrawHook(std::function<void(const UiDrawList&)> hook) { drawHook_ = std::move(hook); }
+    // Draws the UI through the renderer's overlay hook (with a GL context) after the cameras.
+    void AttachRenderer(Renderer& renderer, int order = 0);
+    void DetachRenderer();
+    // Draws a list with GL into the bound target (pixel projection set by the renderer).
+    void DrawWithGl(const UiDrawList& list);
     // Builds the draw list of every canvas now (also used by screenshots and benchmarks).
     const UiDrawList& BuildDrawList();
 
@@ -46,6 +54,10 @@ private:
     std::unique_ptr<UiDrawList> drawList_;
     std::function<void(const UiDrawList&)> drawHook_;
     int inputHandler_ = 0, layoutHandler_ = 0, renderHandler_ = 0;
+    Renderer* renderer_ = nullptr;
+    int overlay_ = 0;
+    std::unique_ptr<Mesh> mesh_;
+    std::unique_ptr<MaterialPropertyBlock> block_;
     UISystem* previous_ = nullptr;
 };
 

@@ -172,3 +172,39 @@ TEST_F(UiRenderTest, RichTextSpans) {
 }
 
 }  // namespace
+
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/Renderer.h"
+
+namespace {
+
+// The GL path through the renderer's overlay draws what the software rasteriser draws.
+TEST_F(UiRenderTest, GlOverlayMatchesSoftwareRaster) {
+    std::string err;
+    auto ctx = OffscreenContext::Create(540, 960, &err);
+    if (!ctx)
+        GTEST_SKIP() << "no offscreen GL context: " << err;
+    Screen::SetSize(540, 960);
+    Renderer renderer(engine);
+    ui.AttachRenderer(renderer);
+    auto demo = BuildUiDemo();
+    Step(3);
+    PngImage img;
+    ASSERT_TRUE(Renderer::ReadScreen(img, &err)) << err;
+    ASSERT_EQ(img.width, 540);
+    ASSERT_EQ(img.height, 960);
+    auto soft = Draw();
+    auto want = soft->GetPixels32();
+    int bpp = BytesPerPixel(img.format);
+    int differing = 0;
+    for (int i = 0; i < 540 * 960; ++i) {
+        const uint8_t* p = img.pixels.data() + static_cast<size_t>(i) * bpp;
+        int d = std::max({std::abs(p[0] - want[i].r), std::abs(p[1] - want[i].g), std::abs(p[2] - want[i].b)});
+        if (d > 40)
+            ++differing;
+    }
+    EXPECT_LT(differing, 540 * 960 / 100) << "GL and software UI drawings differ";
+    ui.DetachRenderer();
+}
+
+}  // namespace

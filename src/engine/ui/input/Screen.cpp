@@ -1,23 +1,25 @@
 #include "engine/ui/input/Screen.h"
 
+#include "engine/render/Graphics.h"
+
+#include <algorithm>
+
 namespace glint {
 
 namespace {
-int gWidth = 1080;
-int gHeight = 1920;
 float gDpi = 160.f;
 Rect gSafeOverride{};
 }  // namespace
 
+// The size lives with the render area so that cameras and the UI never disagree.
 int Screen::width() {
-    return gWidth;
+    return std::max(1, Graphics::screenWidth());
 }
 int Screen::height() {
-    return gHeight;
+    return std::max(1, Graphics::screenHeight());
 }
 void Screen::SetSize(int w, int h) {
-    gWidth = w > 0 ? w : 1;
-    gHeight = h > 0 ? h : 1;
+    Graphics::SetScreenSize(w > 0 ? w : 1, h > 0 ? h : 1);
 }
 float Screen::dpi() {
     return gDpi;
@@ -28,7 +30,7 @@ void Screen::SetDpi(float d) {
 Rect Screen::safeArea() {
     if (gSafeOverride.width > 0 && gSafeOverride.height > 0)
         return gSafeOverride;
-    return {0.f, 0.f, static_cast<float>(gWidth), static_cast<float>(gHeight)};
+    return {0.f, 0.f, static_cast<float>(width()), static_cast<float>(height())};
 }
 void Screen::SetSafeAreaOverride(Rect r) {
     gSafeOverride = r;

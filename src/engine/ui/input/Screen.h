@@ -1,5 +1,6 @@
 #pragma once
-// Screen facts as the game reads them. The host sets the size from the window's drawable size;
+// Screen facts as the game reads them. The size is the render area's (Graphics::SetScreenSize,
+// which the host sets from the window's drawable size);
 // the density is our own setting, since a virtual display (Xvfb) reports none.
 
 #include "engine/core/Math.h"
