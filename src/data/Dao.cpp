@@ -311,7 +311,7 @@ void Dao::EnsureLevels() {
 
 Results<Level> Dao::GetLevels() {
     EnsureLevels();
-    return Db().All<Level>().OrderBy("Index");
+    return Db().All<Level>();
 }
 
 std::shared_ptr<Level> Dao::FindLevel(int level) {

@@ -93,6 +93,8 @@ public:
     bool IsTetrisEnd() const;
     int ThemePicPrice() const;
     int Price() const;
+    // The argument does not change the price.
+    int Price(bool) const { return Price(); }
 
     // ---- paths and keys
     // "" for a name that cannot be a file name (see AppPaths::IsSafeFileName).

@@ -85,6 +85,8 @@ void UserAgent::Init() {
     gallerySeat = p.GetInt("gallerySeat", gallerySeat);
     hasUseFillTool = p.GetInt("hasUseFillTool", 0) == 1;
     gameZoomBackTutorialCount = p.GetInt("gameZoomBackTutorialCount", 0);
+    totalSpends = p.GetFloat("totalSpends", 0.f);
+    hasBuySpecificCoins = p.GetInt("hasBuySpecificCoins", 0) == 1;
     completeRewardObtains.clear();
     for (int level : completeRewardLevels)
         completeRewardObtains[level] = p.GetInt(fmt::format("completeRewardObtain_{}", level), 0) == 1;

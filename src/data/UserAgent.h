@@ -42,6 +42,9 @@ public:
     int gallerySeat = 3;
     bool hasUseFillTool = false;
     int gameZoomBackTutorialCount = 0;
+    // Kept for the shop and offers: real-money spend, and the once-only coin offer bought.
+    float totalSpends = 0;
+    bool hasBuySpecificCoins = false;
 
     // ---- not stored
     const std::array<std::string, 5> diamondNames{"diamond2", "diamond1", "diamond9", "diamond4", "diamond3"};
@@ -51,6 +54,8 @@ public:
     const std::array<int, 5> completeRewardLevels{1, 2, 3, 5, 7};
     std::map<int, bool> completeRewardObtains;
     bool manyCoins = false;
+    // Set when the profile asks the store for a product; the shop page clears it.
+    bool hasLaunchPurchase = false;
 
     // ---- feature switches, set on every start by the start-up sequence and the settings page
     bool hasDrawPuzzle = false;

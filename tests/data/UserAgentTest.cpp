@@ -1,7 +1,7 @@
 #include "DataTestSupport.h"
 
 #include "core/AndroidMethods.h"
-#include "core/DeviceHost.h"
+#include "core/DesktopDeviceHost.h"
 
 #include <fstream>
 
@@ -51,33 +51,15 @@ struct Hud : glint::Component, IItemCountView, IBombLabelView {
     int bombLabels = 0;
 };
 
-class FakeDevice : public IDeviceHost {
+// The desktop device with debug properties of the test's own.
+class FakeDevice : public DesktopDeviceHost {
 public:
     std::map<std::string, std::string> properties;
-    std::string Migrate() override { return ""; }
-    void RemoveLogoCover() override {}
-    bool IsNetworkConnected() override { return true; }
+    bool available() override { return true; }
     std::string GetSystemProperty(const std::string& key) override {
         auto it = properties.find(key);
         return it == properties.end() ? "" : it->second;
     }
-    std::string GetCountry() override { return "us"; }
-    double GetRamSize() override { return 4096; }
-    std::string GetFilesDir() override { return ""; }
-    int ReadSdkInt() override { return 33; }
-    std::optional<std::string> ReadModel() override { return "test"; }
-    bool IsPermissionGranted(const std::string&) override { return true; }
-    void RequestPermission(const std::string&, PermissionCallbacks) override {}
-    std::string GetPackageName() override { return "com.glintwork.app"; }
-    void StartActivity(const Intent&) override {}
-    void OpenUrl(const std::string&) override {}
-    void ShowToast(const std::string&) override {}
-    void SaveToGallery(const std::string&, const std::string&, const std::string&, bool,
-                       std::function<void(bool, const std::string&)>) override {}
-    void ShareFile(const std::string&, const std::string&,
-                   std::function<void(const std::string&, const std::string&)>) override {}
-    void Vibrate(int) override {}
-    bool ImageQuant(const std::string&, const std::string&, int) override { return false; }
 };
 
 class UserAgentTest : public DataTest {
