@@ -27,7 +27,7 @@ bool OpenUrl(const std::string& url);
 // "C", "POSIX" and "" give "" and "".
 void ParseLocaleName(const std::string& name, std::string& language, std::string& country);
 
-struct Toast {
+struct ToastMessage {
     std::string text;
     double seconds = 2;
 };
@@ -61,8 +61,8 @@ public:
     // One toast at a time; a new one replaces the one shown. The UI draws current() and hears of
     // changes through the listener (null when the toast goes away).
     void ShowToast(const std::string& text, double seconds = 2.0);
-    const Toast* currentToast() const { return toastShown_ ? &toast_ : nullptr; }
-    void SetToastListener(std::function<void(const Toast*)> l) { toastListener_ = std::move(l); }
+    const ToastMessage* currentToast() const { return toastShown_ ? &toast_ : nullptr; }
+    void SetToastListener(std::function<void(const ToastMessage*)> l) { toastListener_ = std::move(l); }
 
 private:
     PlatformSettings settings_;
@@ -75,10 +75,10 @@ private:
     };
     std::vector<Listener> lowMemory_;
     int nextListener_ = 1;
-    Toast toast_;
+    ToastMessage toast_;
     bool toastShown_ = false;
     int toastTimer_ = 0;
-    std::function<void(const Toast*)> toastListener_;
+    std::function<void(const ToastMessage*)> toastListener_;
 };
 
 }  // namespace glint

@@ -169,7 +169,7 @@ TEST(DeviceFacts, ToastsShowOneAtATimeAndGoAway) {
     FrameScheduler scheduler(engine);
     DeviceFacts facts(PlatformSettings{}, &scheduler);
     std::vector<std::string> seen;
-    facts.SetToastListener([&](const Toast* t) { seen.push_back(t ? t->text : "-"); });
+    facts.SetToastListener([&](const ToastMessage* t) { seen.push_back(t ? t->text : "-"); });
     facts.ShowToast("Press again to exit", 0.5);
     engine.Run(10);
     facts.ShowToast("Saved", 0.5);  // replaces the first, whose timer no longer ends this one
