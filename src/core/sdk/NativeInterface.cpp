@@ -1,0 +1,48 @@
+#include "core/sdk/NativeInterface.h"
+
+#include "core/DevSwitch.h"
+#include "core/sdk/Plinth.h"
+
+#include "engine/core/Engine.h"
+#include "engine/platform/DesktopPlatform.h"
+
+namespace glintwork {
+
+namespace {
+std::shared_ptr<glint::ISdkTransport>& Installed() {
+    static std::shared_ptr<glint::ISdkTransport> t;
+    return t;
+}
+}  // namespace
+
+void NativeInterface::SetTransport(std::shared_ptr<glint::ISdkTransport> transport) {
+    Installed() = std::move(transport);
+    if (!glint::Engine::Current())
+        return;
+    bool existed = static_cast<bool>(Plinth::instance);
+    Plinth::Instance();
+    if (existed)
+        Init();
+}
+
+glint::ISdkTransport* NativeInterface::sdk() {
+    if (auto& t = Installed())
+        return t.get();
+    auto* platform = glint::DesktopPlatform::Current();
+    return platform ? platform->sdk() : nullptr;
+}
+
+bool NativeInterface::isTargetPlatform() {
+    return DeviceSwitch::onDevice;
+}
+
+bool NativeInterface::IsCallable() {
+    return isTargetPlatform() && sdk() != nullptr;
+}
+
+void NativeInterface::Init() {
+    if (IsCallable())
+        sdk()->Init();
+}
+
+}  // namespace glintwork
