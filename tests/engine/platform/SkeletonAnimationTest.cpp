@@ -1,4 +1,7 @@
 #include "engine/platform/SkeletonAnimation.h"
+#include "engine/platform/SkeletonView.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 
 #include "engine/core/Engine.h"
 
@@ -91,4 +94,25 @@ TEST(SkeletonAnimation, BadDataIsRefused) {
         EXPECT_FALSE(r.error.empty());
         EXPECT_EQ(r.data, nullptr);
     }
+}
+
+TEST(SkeletonView, SlotImagesFollowThePose) {
+    Engine engine;
+    engine.UseFakeClock(0.125);
+    SkeletonView::SetSpriteLoader([](const std::string&) { return nullptr; });
+    GameObject* obj = CreateUIObject("Spark");
+    auto* fx = obj->AddComponent<SkeletonAnimation>();
+    fx->SetData(Data());
+    auto* view = obj->AddComponent<SkeletonView>();
+    fx->state().SetAnimation(0, "animation", false);
+    engine.Run(2);  // 0.25 s
+    ASSERT_EQ(view->slotImages().size(), 2u);
+    Image* spark = view->slotImages()[0];
+    EXPECT_EQ(spark->gameObject()->name(), "spark");
+    EXPECT_NEAR(spark->color().a, 0.5f, 1e-4);
+    EXPECT_FLOAT_EQ(spark->gameObject()->transform().localScale.x, 0.5f);
+    EXPECT_TRUE(view->slotImages()[1]->gameObject()->activeSelf());  // the ring turned visible at 0.25
+    engine.Run(6);                                                   // 1 s: the spark faded out
+    EXPECT_FALSE(spark->gameObject()->activeSelf());
+    SkeletonView::SetSpriteLoader(nullptr);
 }
