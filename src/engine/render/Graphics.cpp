@@ -299,6 +299,41 @@ void Graphics::DrawMeshInstancedNow(Mesh& mesh, int subMesh, const Material& mat
     }
 }
 
+void Graphics::DrawTexture(const Rect& rect, Texture* texture, const Color& tint, const Material* material) {
+    auto* dev = GraphicsDevice::Current();
+    if (!dev || rect.width == 0 || rect.height == 0)
+        return;
+    static std::shared_ptr<Material> blended;
+    static Mesh unit;
+    if (!blended) {
+        blended = Material::Create("unlit_transparent");
+        unit.SetVertices({{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}});
+        unit.SetUVs({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+        unit.SetTriangles({0, 1, 2, 0, 2, 3});
+    }
+    const Material* mat = material ? material : blended.get();
+    if (!mat)
+        return;
+    MaterialPropertyBlock block;
+    Texture* tex = texture ? texture : &dev->whiteTexture();
+    block.SetTexture("MainTex", std::shared_ptr<Texture>(std::shared_ptr<Texture>(), tex));
+    block.SetColor("Color", tint);
+    Matrix4x4 model = glm::translate(Matrix4x4(1.f), Vector3(rect.x, rect.y, 0)) *
+                      glm::scale(Matrix4x4(1.f), Vector3(rect.width, rect.height, 1));
+    DrawMeshNow(unit, model, *mat, -1, &block);
+}
+
+void Graphics::SetScissor(const RectInt& r) {
+    if (!GraphicsDevice::HasContext())
+        return;
+    if (r.width <= 0 || r.height <= 0) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(r.x, r.y, r.width, r.height);
+}
+
 void Graphics::DrawMesh(std::shared_ptr<Mesh> mesh, const Matrix4x4& matrix, std::shared_ptr<Material> material,
                         int layer, int subMesh, const MaterialPropertyBlock* block) {
     if (!mesh || !material)

@@ -68,6 +68,14 @@ public:
                                      std::span<const Matrix4x4> matrices, std::span<const Color32> colors = {},
                                      const MaterialPropertyBlock* block = nullptr);
 
+    // A texture over a rectangle of the current view (in overlays: screen pixels, from the
+    // bottom left), tinted; alpha-blended unless a material is given.
+    static void DrawTexture(const Rect& rect, Texture* texture, const Color& tint = Color::White(),
+                            const Material* material = nullptr);
+    // Clips later draws to a rectangle of the active target (pixels from the bottom left);
+    // width 0 switches clipping off.
+    static void SetScissor(const RectInt& rect);
+
     // ---- queued for the cameras of this frame (cleared after the render phase)
     static void DrawMesh(std::shared_ptr<Mesh> mesh, const Matrix4x4& matrix, std::shared_ptr<Material> material,
                          int layer = 0, int subMesh = -1, const MaterialPropertyBlock* block = nullptr);

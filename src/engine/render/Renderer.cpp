@@ -78,15 +78,20 @@ void Renderer::RenderFrame() {
 
     RenderTexture::SetActive(nullptr);
     if (!overlays_.empty()) {
+        // Overlays are never hidden by the scene.
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
         const float w = float(dev->screenWidth()), h = float(dev->screenHeight());
         auto overlays = overlays_;  // a callback may add or remove overlays
         for (auto& o : overlays) {
             RenderTexture::SetActive(nullptr);
             glDisable(GL_DEPTH_TEST);
+            glDisable(GL_SCISSOR_TEST);
             Graphics::SetViewProjection(Matrix4x4(1.f), glm::ortho(0.f, w, 0.f, h, -1000.f, 1000.f));
             o.fn();
         }
         RenderTexture::SetActive(nullptr);
+        glDisable(GL_SCISSOR_TEST);
     }
     AsyncGPUReadback::Update();
     Graphics::ClearQueuedDraws();

@@ -1,6 +1,7 @@
 #include "GlTestContext.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FileUtil.h"
+#include "engine/core/Routine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Components.h"
 #include "engine/render/Graphics.h"
@@ -218,16 +219,26 @@ TEST_F(SceneFixture, InstancedDrawsAndOverlays) {
     bool overlayRan = false;
     renderer->AddOverlay([&] {
         overlayRan = true;
-        // Pixel coordinates: a white square over the top-left corner.
-        auto white = Material::Create("unlit");
-        Graphics::DrawMeshNow(*Quad(4), glm::translate(Matrix4x4(1.f), Vector3(4, 60, 0)), *white);
+        // Pixel coordinates: a white square at the top left, over the scene.
+        Graphics::DrawTexture({0, 56, 8, 8}, nullptr);
+        // Clipped to the bottom-left 4 x 4 pixels.
+        Graphics::SetScissor({0, 0, 4, 4});
+        Graphics::DrawTexture({0, 0, 64, 64}, nullptr, Color(1, 0, 0, 1));
+        Graphics::SetScissor({});
     });
+    auto black = Material::Create("unlit");
+    black->SetMainColor(Color::Black());
+    GameObject* cover = Add("cover", Quad(2.f), black, {0, 0, 0})->gameObject();  // scene under the overlay
+    cover->transform().localPosition = {-3.5f, 3.5f, 0};
     PngImage img = Frame();
     EXPECT_TRUE(overlayRan);
     EXPECT_EQ(At(img, 16, 32), Color32(255, 0, 0, 255));
     EXPECT_EQ(At(img, 32, 32), Color32(0, 255, 0, 255));
     EXPECT_EQ(At(img, 48, 32), Color32(0, 0, 255, 255));
     EXPECT_EQ(At(img, 4, 60), Color32(255, 255, 255, 255));
+    EXPECT_EQ(At(img, 2, 2), Color32(255, 0, 0, 255));
+    EXPECT_EQ(At(img, 6, 6), Color32(26, 26, 26, 255));
+    cover->SetActive(false);
     // Queued draws last one frame.
     img = Frame();
     EXPECT_EQ(At(img, 16, 32), Color32(26, 26, 26, 255));
@@ -279,4 +290,28 @@ TEST_F(SceneFixture, ScreenshotWritesThePng) {
     // A folder that does not exist fails cleanly.
     EXPECT_FALSE(Renderer::SaveScreenshot((dir / "missing" / "shot.png").string()));
     std::filesystem::remove_all(dir);
+}
+
+namespace {
+// Reads a square of the screen at the end of its first frame, as the share image does.
+struct EndOfFrameCapture : Component {
+    std::shared_ptr<Texture2D> tex = Texture2D::Create(16, 16, TextureFormat::RGB24, false);
+    bool done = false;
+    void OnStarted() override { StartRoutine(Run()); }
+    Routine Run() {
+        co_await Wait::EndOfFrame();
+        done = tex->ReadPixels({24, 24, 16, 16}, 0, 0);
+    }
+};
+}  // namespace
+
+TEST_F(SceneFixture, ScreenReadAtTheEndOfTheFrame) {
+    cam->backgroundColor = Color(1, 0.5f, 0, 1);
+    auto* cap = GameObject::Create("Capture")->AddComponent<EndOfFrameCapture>();
+    engine.Step();  // starts the routine
+    engine.Step();  // renders, then reads at the end of the frame
+    ASSERT_TRUE(cap->done);
+    EXPECT_EQ(cap->tex->GetPixel32(5, 5), Color32(255, 128, 0, 255));
+    auto png = cap->tex->EncodeToPNG();
+    EXPECT_FALSE(png.empty());
 }
