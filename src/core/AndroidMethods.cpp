@@ -5,12 +5,21 @@
 #include "core/Text.h"
 
 #include "engine/core/Log.h"
+#include "engine/ui/Canvas.h"
 
 #include <filesystem>
 
 namespace glintwork {
 
 using glint::Log;
+
+namespace {
+float MainCanvasScale() {
+    glint::GameObject* go = glint::GameObject::FindGlobal("Canvas");
+    auto* canvas = go ? go->GetComponent<glint::Canvas>() : nullptr;
+    return canvas ? canvas->scaleFactor() : 1.f;
+}
+}  // namespace
 
 std::shared_ptr<IDeviceHost> AndroidMethods::cls = std::make_shared<DesktopDeviceHost>();
 
@@ -160,7 +169,7 @@ float AndroidMethods::GetBannerHeight() {
     if (!sdk)
         return 0.f;
     float px = static_cast<float>(sdk->GetBannerHeight());
-    float scale = canvasScaleFactor ? canvasScaleFactor() : 1.f;
+    float scale = canvasScaleFactor ? canvasScaleFactor() : MainCanvasScale();
     // A canvas not laid out yet has no scale; pixels are the best answer then.
     return scale > 0.f ? px / scale : px;
 }

@@ -27,7 +27,7 @@ public:
     static bool IsCallable() { return isTargetPlatform() && cls != nullptr && cls->available(); }
     // Opens the permission dialog after a refusal; the app shell installs it.
     static inline std::function<void()> showPermissionDialog;
-    // The UI canvas scale factor of the object "Canvas"; 1 until the UI installs it.
+    // The UI scale factor; empty: that of the canvas on the object "Canvas" (1 without one).
     static inline std::function<float()> canvasScaleFactor;
     // Forgets the cached model and API level (tests).
     static void ResetCaches();

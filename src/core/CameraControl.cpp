@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/ui/input/Input.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,24 @@
 namespace glintwork {
 
 using glint::Vector3;
+
+namespace {
+// The engine's mouse and touches.
+class EngineInput : public IPointerInput {
+public:
+    Vector3 mousePosition() override { return Vector3(glint::Input::mousePosition(), 0.f); }
+    bool GetMouseButton(int b) override { return glint::Input::GetMouseButton(b); }
+    bool GetMouseButtonDown(int b) override { return glint::Input::GetMouseButtonDown(b); }
+    bool GetMouseButtonUp(int b) override { return glint::Input::GetMouseButtonUp(b); }
+    int touchCount() override { return glint::Input::touchCount(); }
+};
+}  // namespace
+
+std::shared_ptr<IPointerInput> CameraControl::input = std::make_shared<EngineInput>();
+
+void CameraControl::UseEngineInput() {
+    input = std::make_shared<EngineInput>();
+}
 
 void CameraControl::OnCreated() {
     auto& t = transform();

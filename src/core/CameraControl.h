@@ -9,7 +9,7 @@
 
 namespace glintwork {
 
-// The pointer as the camera control reads it; the engine's input installs the real one.
+// The pointer as the camera control reads it: the engine's input unless a test puts another in.
 class IPointerInput {
 public:
     virtual ~IPointerInput() = default;
@@ -23,7 +23,8 @@ public:
 
 class CameraControl : public glint::Component {
 public:
-    static inline std::shared_ptr<IPointerInput> input;
+    static std::shared_ptr<IPointerInput> input;
+    static void UseEngineInput();
 
     static constexpr float XMax = 60.f;
     static constexpr float XMin = 300.f;

@@ -34,7 +34,7 @@ protected:
         engine.Step();
     }
     void TearDown() override {
-        CameraControl::input = nullptr;
+        CameraControl::UseEngineInput();
         CoreTest::TearDown();
     }
     // Presses, moves the pointer by (dx, dy) within one frame, and keeps holding.
