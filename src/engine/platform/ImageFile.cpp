@@ -3,7 +3,7 @@
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
 
-#include <png.h>
+#include "engine/render/Png.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -16,8 +16,7 @@
 namespace glint {
 
 bool IsPngSignature(const uint8_t* data, size_t size) {
-    static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    return size >= 8 && std::memcmp(data, sig, 8) == 0;
+    return PngCodec::IsPng(data, size);
 }
 
 namespace {
@@ -26,30 +25,39 @@ bool IsJpegSignature(const uint8_t* data, size_t size) {
     return size >= 3 && data[0] == 0xff && data[1] == 0xd8 && data[2] == 0xff;
 }
 
+void FlipRows(std::vector<uint8_t>& px, int width, int height) {
+    size_t row = size_t(width) * 4;
+    std::vector<uint8_t> tmp(row);
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* a = &px[size_t(y) * row];
+        uint8_t* b = &px[size_t(height - 1 - y) * row];
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+}
+
 ImageDecodeResult DecodePng(const uint8_t* data, size_t size) {
     ImageDecodeResult r;
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&img, data, size)) {
-        r.error = std::string("corrupt PNG: ") + img.message;
+    PngLimits limits = PngCodec::DefaultLimits();
+    // Photos may be larger than the textures of the game's own assets.
+    limits.maxWidth = limits.maxHeight = 16384;
+    limits.maxDecodedBytes = std::max(limits.maxDecodedBytes, size_t(IMAGE_MAX_PIXELS) * 4);
+    PngImage img;
+    if (!PngCodec::Decode(data, size, img, &r.error, TextureFormat::RGBA32, &limits)) {
+        if (r.error.empty())
+            r.error = "corrupt PNG";
         return r;
     }
-    if (img.width == 0 || img.height == 0 || int64_t(img.width) * img.height > IMAGE_MAX_PIXELS) {
-        png_image_free(&img);
+    if (int64_t(img.width) * img.height > IMAGE_MAX_PIXELS) {
         r.error = "PNG too large: " + std::to_string(img.width) + "x" + std::to_string(img.height);
         return r;
     }
-    img.format = PNG_FORMAT_RGBA;
-    r.image.width = static_cast<int>(img.width);
-    r.image.height = static_cast<int>(img.height);
-    r.image.pixels.resize(PNG_IMAGE_SIZE(img));
-    if (!png_image_finish_read(&img, nullptr, r.image.pixels.data(), 0, nullptr)) {
-        r.error = std::string("corrupt PNG: ") + img.message;
-        r.image = {};
-        png_image_free(&img);
-        return r;
-    }
+    FlipRows(img.pixels, img.width, img.height);
+    r.image.width = img.width;
+    r.image.height = img.height;
+    r.image.pixels = std::move(img.pixels);
+    r.error.clear();
     r.ok = true;
     return r;
 }
@@ -104,7 +112,13 @@ bool DecodeJpegRaw(const uint8_t* data, size_t size, int minSide, std::vector<ui
     jpeg_start_decompress(&cinfo);
     w = static_cast<int>(cinfo.output_width);
     h = static_cast<int>(cinfo.output_height);
-    pixels.assign(size_t(w) * h * 4, 0);
+    try {
+        pixels.assign(size_t(w) * h * 4, 0);
+    } catch (const std::bad_alloc&) {
+        jpeg_destroy_decompress(&cinfo);
+        error = "out of memory for a " + std::to_string(w) + "x" + std::to_string(h) + " JPEG";
+        return false;
+    }
     while (cinfo.output_scanline < cinfo.output_height) {
         JSAMPROW row = pixels.data() + size_t(cinfo.output_scanline) * w * 4;
         jpeg_read_scanlines(&cinfo, &row, 1);
@@ -144,29 +158,16 @@ ImageDecodeResult LoadImageFile(const std::string& path, int minSide) {
 }
 
 std::vector<uint8_t> EncodePng(const ImageRgba& image) {
-    std::vector<uint8_t> out;
     if (image.empty() || image.pixels.size() < size_t(image.width) * image.height * 4) {
         Log::Error("EncodePng: empty or short image");
-        return out;
+        return {};
     }
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    img.width = static_cast<png_uint_32>(image.width);
-    img.height = static_cast<png_uint_32>(image.height);
-    img.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&img, nullptr, &size, 0, image.pixels.data(), 0, nullptr)) {
-        Log::ErrorF("EncodePng: {}", img.message);
-        return out;
-    }
-    out.resize(size);
-    if (!png_image_write_to_memory(&img, out.data(), &size, 0, image.pixels.data(), 0, nullptr)) {
-        Log::ErrorF("EncodePng: {}", img.message);
-        out.clear();
-        return out;
-    }
-    out.resize(size);
+    std::vector<uint8_t> bottomUp(image.pixels.begin(), image.pixels.begin() + size_t(image.width) * image.height * 4);
+    FlipRows(bottomUp, image.width, image.height);
+    std::string error;
+    auto out = PngCodec::Encode(bottomUp.data(), image.width, image.height, TextureFormat::RGBA32, &error);
+    if (out.empty())
+        Log::ErrorF("EncodePng: {}", error);
     return out;
 }
 
