@@ -77,6 +77,7 @@ TEST(DesktopPlatform, WiresTheStandInsFromTheDataFolderAndTheCommandLine) {
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(s.ads.videoAnswer, AdAnswer::Never);  // the command line beats the file
     EXPECT_EQ(s.ads.delayMs, 100);
+    s.fileDialog = "/nonexistent/dialog";  // no dialog window in tests: picks wait for a drop
 
     Engine engine;
     engine.UseFakeClock(1 / 60.0);
@@ -100,14 +101,11 @@ TEST(DesktopPlatform, WiresTheStandInsFromTheDataFolderAndTheCommandLine) {
         ASSERT_TRUE(SavePng(photo, test::Gradient(4, 4)));
         std::string picked;
         platform.gallery().PickImage([&](const std::string& p) { picked = p; });
-        if (platform.gallery().picking()) {  // a real dialog program may be installed: then skip
-            e.type = SDL_DROPFILE;
-            e.drop.file = photo.data();
-            platform.HandleEvent(e);
-            EXPECT_EQ(picked, photo);
-        } else {
-            platform.gallery().CancelPick();
-        }
+        ASSERT_TRUE(platform.gallery().picking());
+        e.type = SDL_DROPFILE;
+        e.drop.file = photo.data();
+        platform.HandleEvent(e);
+        EXPECT_EQ(picked, photo);
     }
     EXPECT_EQ(DesktopPlatform::Current(), nullptr);
     SystemProperties::Instance().Clear();
