@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 
 namespace glint {

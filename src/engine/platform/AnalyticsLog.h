@@ -17,6 +17,9 @@
 
 namespace glint {
 
+// Past this size the log moves to path + ".1" (replacing an older one) and starts again.
+inline constexpr size_t ANALYTICS_LOG_ROTATE_BYTES = size_t(8) << 20;
+
 class AnalyticsLog {
 public:
     // An empty path keeps nothing on disk (lines are still counted and kept in memory).
@@ -43,6 +46,7 @@ private:
     mutable std::mutex mutex_;
     std::FILE* file_ = nullptr;
     bool failed_ = false;
+    size_t written_ = 0;
     std::vector<nlohmann::json> recent_;
 };
 

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <thread>
 
 using namespace glint;
@@ -219,4 +220,25 @@ TEST_F(SdkFixture, DialogsAnswerTheirIdsAndFactsComeFromSettings) {
     EXPECT_EQ(id.size(), 36u);
     DesktopSdk again(engine, settings, nullptr);
     EXPECT_EQ(again.GetUniqueId(), id);  // kept in the data folder
+}
+
+TEST(AnalyticsLog, AFullLogMovesAsideAndAnUnwritableOneIsSurvived) {
+    test::TempDir dir;
+    std::string path = dir / "analytics.jsonl";
+    WriteFileAtomic(path, "{\"old\": true}\n");
+    std::filesystem::resize_file(path, ANALYTICS_LOG_ROTATE_BYTES);
+    {
+        AnalyticsLog log(path);
+        log.Event("QJ", "app_start", "");
+    }
+    EXPECT_EQ(AnalyticsLog::ReadFile(path).size(), 1u);
+    EXPECT_TRUE(FileExists(path + ".1"));
+
+    // A log in a folder that does not exist: lines stay in memory, nothing throws.
+    AnalyticsLog lost(dir / "missing/analytics.jsonl");
+    lost.Event("QJ", "a", "{bad json");
+    lost.Event("QJ", "b", "");
+    auto recent = lost.Recent();
+    ASSERT_EQ(recent.size(), 2u);
+    EXPECT_EQ(recent[0]["paramsText"], "{bad json");
 }
