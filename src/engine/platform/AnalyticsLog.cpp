@@ -56,9 +56,26 @@ void AnalyticsLog::Write(nlohmann::json line) {
         recent_.erase(recent_.begin(), recent_.begin() + RECENT_KEEP / 4);
     if (path_.empty() || failed_)
         return;
-    if (!file_)
+    if (file_ && written_ + text.size() > ANALYTICS_LOG_ROTATE_BYTES) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    if (!file_) {
+        // A long-running install keeps one older file beside the current one, no more.
+        std::error_code ec;
+        uintmax_t size = std::filesystem::file_size(path_, ec);
+        if (ec)
+            size = 0;
+        if (size + text.size() > ANALYTICS_LOG_ROTATE_BYTES) {
+            std::filesystem::rename(path_, path_ + ".1", ec);
+            size = 0;
+        }
+        written_ = size_t(size);
         file_ = std::fopen(path_.c_str(), "ab");
+    }
     bool ok = file_ && std::fwrite(text.data(), 1, text.size(), file_) == text.size() && std::fflush(file_) == 0;
+    if (ok)
+        written_ += text.size();
     if (!ok) {
         failed_ = true;
         Log::ErrorF("analytics log: cannot write {}; further lines are kept in memory only", path_);
