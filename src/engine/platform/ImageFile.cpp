@@ -131,9 +131,15 @@ bool DecodeJpegRaw(const uint8_t* data, size_t size, int minSide, std::vector<ui
 }  // namespace
 
 ImageDecodeResult DecodeImage(const uint8_t* data, size_t size, int minSide) {
-    if (data && IsPngSignature(data, size))
-        return DecodePng(data, size);
     ImageDecodeResult r;
+    if (data && IsPngSignature(data, size)) {
+        try {
+            return DecodePng(data, size);
+        } catch (const std::bad_alloc&) {
+            r.error = "out of memory decoding a PNG";
+            return r;
+        }
+    }
     if (data && IsJpegSignature(data, size)) {
         r.ok = DecodeJpegRaw(data, size, minSide, r.image.pixels, r.image.width, r.image.height, r.error);
         if (!r.ok)
