@@ -1,4 +1,5 @@
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiCast.h"
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Graphic.h"
@@ -21,14 +22,14 @@ void Canvas::OnCreated() {
 
 bool Canvas::isRootCanvas() const {
     for (GameObject* p = gameObject()->parent(); p; p = p->parent())
-        if (auto* c = p->GetComponent<Canvas>(); c && c->enabled())
+        if (auto* c = UiGetComponent<Canvas>(p); c && c->enabled())
             return false;
     return true;
 }
 
 Canvas* Canvas::sortingCanvas() {
     for (GameObject* g = gameObject(); g; g = g->parent()) {
-        auto* c = g->GetComponent<Canvas>();
+        auto* c = UiGetComponent<Canvas>(g);
         if (c && c->enabled() && (c->overrideSorting || c->isRootCanvas()))
             return c;
     }
@@ -67,11 +68,11 @@ void CollectGraphicsIn(const GameObject* g, std::vector<Graphic*>& out, bool top
     if (!g->activeInHierarchy())
         return;
     if (!top)
-        if (auto* c = g->GetComponent<Canvas>(); c && c->enabled() && c->overrideSorting)
+        if (auto* c = UiGetComponent<Canvas>(g); c && c->enabled() && c->overrideSorting)
             return;
     for (auto& comp : g->components())
         if (!comp->destroyed() && comp->enabled())
-            if (auto* gr = dynamic_cast<Graphic*>(comp.get()))
+            if (auto* gr = UiCast<Graphic>(comp.get()))
                 out.push_back(gr);
     for (auto& ch : g->children())
         CollectGraphicsIn(ch.get(), out, false);
@@ -86,7 +87,7 @@ namespace {
 void CollectCanvases(GameObject* g, std::vector<Canvas*>& out) {
     if (!g->activeInHierarchy())
         return;
-    if (auto* c = g->GetComponent<Canvas>(); c && c->enabled() && (c->overrideSorting || c->isRootCanvas()))
+    if (auto* c = UiGetComponent<Canvas>(g); c && c->enabled() && (c->overrideSorting || c->isRootCanvas()))
         out.push_back(c);
     for (auto& ch : g->children())
         CollectCanvases(ch.get(), out);
@@ -115,7 +116,10 @@ void Canvas::ForceUpdateCanvases() {
 float CanvasGroup::EffectiveAlpha(const GameObject* g) {
     float a = 1.f;
     for (; g; g = g->parent()) {
-        for (auto* cg : g->GetComponents<CanvasGroup>()) {
+        for (auto& comp : g->components()) {
+            auto* cg = comp->destroyed() ? nullptr : UiCast<CanvasGroup>(comp.get());
+            if (!cg)
+                continue;
             if (!cg->enabled())
                 continue;
             a *= cg->alpha;
@@ -128,7 +132,10 @@ float CanvasGroup::EffectiveAlpha(const GameObject* g) {
 
 bool CanvasGroup::AllowsRaycasts(const GameObject* g) {
     for (; g; g = g->parent()) {
-        for (auto* cg : g->GetComponents<CanvasGroup>()) {
+        for (auto& comp : g->components()) {
+            auto* cg = comp->destroyed() ? nullptr : UiCast<CanvasGroup>(comp.get());
+            if (!cg)
+                continue;
             if (!cg->enabled())
                 continue;
             if (!cg->blocksRaycasts)
@@ -142,7 +149,10 @@ bool CanvasGroup::AllowsRaycasts(const GameObject* g) {
 
 bool CanvasGroup::AllowsInteraction(const GameObject* g) {
     for (; g; g = g->parent()) {
-        for (auto* cg : g->GetComponents<CanvasGroup>()) {
+        for (auto& comp : g->components()) {
+            auto* cg = comp->destroyed() ? nullptr : UiCast<CanvasGroup>(comp.get());
+            if (!cg)
+                continue;
             if (!cg->enabled())
                 continue;
             if (!cg->interactable)
@@ -178,7 +188,7 @@ Rect IntersectRects(const Rect& a, const Rect& b) {
 bool ComputeClipRect(const GameObject* g, Rect& clip) {
     bool any = false;
     for (; g; g = g->parent()) {
-        if (auto* m = g->GetComponent<RectMask2D>(); m && m->enabled()) {
+        if (auto* m = UiGetComponent<RectMask2D>(g); m && m->enabled()) {
             Rect r = m->ClipRect();
             clip = any ? IntersectRects(clip, r) : r;
             any = true;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/ui/UiCast.h"
 
 #include <map>
 #include <vector>
@@ -111,7 +112,7 @@ bool Execute(GameObject* target, PointerEventData& e, void (H::*fn)(PointerEvent
     for (auto& c : comps) {
         if (c->destroyed() || !c->isActiveAndEnabled())
             continue;
-        if (auto* h = dynamic_cast<H*>(c.get())) {
+        if (auto* h = UiCast<H>(c.get())) {
             (h->*fn)(e);
             any = true;
         }
@@ -121,7 +122,7 @@ bool Execute(GameObject* target, PointerEventData& e, void (H::*fn)(PointerEvent
 template <class H>
 bool CanHandle(const GameObject* g) {
     for (auto& c : g->components())
-        if (!c->destroyed() && c->isActiveAndEnabled() && dynamic_cast<H*>(c.get()))
+        if (!c->destroyed() && c->isActiveAndEnabled() && UiCast<H>(c.get()))
             return true;
     return false;
 }

@@ -1,4 +1,5 @@
 #include "engine/ui/Layout.h"
+#include "engine/ui/UiCast.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,9 +11,10 @@ namespace glint {
 namespace LayoutUtility {
 
 bool IgnoresLayout(const GameObject* g) {
-    for (auto* le : g->GetComponents<LayoutElement>())
-        if (le->enabled() && le->ignoreLayout)
-            return true;
+    for (auto& c : g->components())
+        if (auto* le = c->destroyed() ? nullptr : UiCast<LayoutElement>(c.get()))
+            if (le->enabled() && le->ignoreLayout)
+                return true;
     return false;
 }
 
@@ -26,7 +28,7 @@ float Pick(RectTransform* rt, F get, float def) {
     for (auto& c : rt->gameObject()->components()) {
         if (c->destroyed() || !c->enabled())
             continue;
-        auto* e = dynamic_cast<ILayoutElement*>(c.get());
+        auto* e = UiCast<ILayoutElement>(c.get());
         if (!e)
             continue;
         float v = get(e);
@@ -82,7 +84,7 @@ void ForElements(GameObject* g, F f) {
     auto comps = g->components();
     for (auto& c : comps)
         if (!c->destroyed() && c->enabled())
-            if (auto* e = dynamic_cast<ILayoutElement*>(c.get()))
+            if (auto* e = UiCast<ILayoutElement>(c.get()))
                 f(e);
 }
 
@@ -94,7 +96,7 @@ void ForControllers(GameObject* g, F f) {
     for (int pass = 0; pass < 2; ++pass)
         for (auto& c : comps)
             if (!c->destroyed() && c->enabled())
-                if (auto* e = dynamic_cast<ILayoutController*>(c.get()); e && e->controlsSelf() == (pass == 0))
+                if (auto* e = UiCast<ILayoutController>(c.get()); e && e->controlsSelf() == (pass == 0))
                     f(e);
     for (auto& ch : g->children())
         ForControllers(ch.get(), f);

@@ -1,11 +1,18 @@
 #include "engine/ui/RectTransform.h"
 
 #include <cmath>
+#include <typeinfo>
 
 namespace glint {
 
 RectTransform* RectTransform::Of(const GameObject* g) {
-    return g ? dynamic_cast<RectTransform*>(&g->transform()) : nullptr;
+    if (!g)
+        return nullptr;
+    Transform* t = &g->transform();
+    // Almost every UI transform is exactly a RectTransform; skip the slower cast for those.
+    if (typeid(*t) == typeid(RectTransform))
+        return static_cast<RectTransform*>(t);
+    return dynamic_cast<RectTransform*>(t);
 }
 
 RectTransform* RectTransform::parentRect() const {

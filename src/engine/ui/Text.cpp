@@ -2,6 +2,7 @@
 
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiCast.h"
 
 #include <algorithm>
 #include <cmath>
