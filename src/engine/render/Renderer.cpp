@@ -19,6 +19,29 @@ namespace glint {
 namespace {
 Renderer* gRenderer = nullptr;
 
+// The six planes of a view-projection (x, y, z, w: inside where dot(xyz, p) + w >= 0).
+struct Frustum {
+    Vector4 planes[6];
+    explicit Frustum(const Matrix4x4& vp) {
+        Matrix4x4 m = glm::transpose(vp);
+        planes[0] = m[3] + m[0];
+        planes[1] = m[3] - m[0];
+        planes[2] = m[3] + m[1];
+        planes[3] = m[3] - m[1];
+        planes[4] = m[3] + m[2];
+        planes[5] = m[3] - m[2];
+    }
+    bool Sees(const Bounds& b) const {
+        for (const Vector4& p : planes) {
+            Vector3 n(p);
+            float r = glm::dot(b.extents, glm::abs(n));
+            if (glm::dot(n, b.center) + p.w < -r)
+                return false;
+        }
+        return true;
+    }
+};
+
 struct SortedDraw {
     DrawItem item;
     const QueuedDraw* queued = nullptr;
@@ -153,7 +176,10 @@ void Renderer::RenderCamera(Camera& cam) {
     std::vector<SortedDraw> draws;
     draws.reserve(items.size() + Graphics::queuedDraws().size());
     size_t seq = 0;
+    const Frustum frustum(cam.projectionMatrix() * view);
     for (auto& it : items) {
+        if (!frustum.Sees(it.mesh->bounds().Transformed(it.matrix)))
+            continue;
         SortedDraw d;
         d.item = it;
         d.queue = it.material->renderQueue();

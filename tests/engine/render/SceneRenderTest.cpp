@@ -315,3 +315,36 @@ TEST_F(SceneFixture, ScreenReadAtTheEndOfTheFrame) {
     auto png = cap->tex->EncodeToPNG();
     EXPECT_FALSE(png.empty());
 }
+
+TEST_F(SceneFixture, OffScreenRenderersAreNotDrawn) {
+    auto mat = Material::Create("unlit");
+    Add("inside", Quad(0.5f), mat, {0, 0, 0});
+    Add("left", Quad(0.5f), mat, {-5, 0, 0});
+    Add("behind", Quad(0.5f), mat, {0, 0, -20});
+    Add("far", Quad(0.5f), mat, {0, 0, 2000});
+    Graphics::ResetDrawCalls();
+    Frame();
+    EXPECT_EQ(Graphics::drawCalls(), 1);
+}
+
+TEST_F(SceneFixture, ResizeThroughATemporaryTarget) {
+    // The game's in-place GPU resize: blit into a temporary target, reinitialise, read back.
+    auto tex = Texture2D::Create(4, 4, TextureFormat::RGB24, true);
+    tex->SetFilterMode(FilterMode::Trilinear);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            tex->SetPixel32(x, y, x < 2 ? Color32(200, 0, 0, 255) : Color32(0, 0, 200, 255));
+    tex->Apply();
+    auto rt = RenderTexture::GetTemporary(2, 2, 0, RenderTextureFormat::ARGB32);
+    RenderTexture* previous = RenderTexture::active();
+    RenderTexture::SetActive(rt.get());
+    Graphics::Blit(tex.get(), rt.get());
+    ASSERT_TRUE(tex->Reinitialize(2, 2, TextureFormat::RGB24, false));
+    ASSERT_TRUE(tex->ReadPixels({0, 0, 2, 2}, 0, 0));
+    tex->Apply();
+    RenderTexture::SetActive(previous);
+    RenderTexture::ReleaseTemporary(rt);
+    EXPECT_EQ(tex->width(), 2);
+    EXPECT_EQ(tex->GetPixel32(0, 0), Color32(200, 0, 0, 255));
+    EXPECT_EQ(tex->GetPixel32(1, 1), Color32(0, 0, 200, 255));
+}
