@@ -1,10 +1,8 @@
 #include "core/AssetLoadManager.h"
 
-#include "core/Text.h"
-
 #include "engine/core/Log.h"
-#include "engine/platform/Gallery.h"
 #include "engine/render/Texture.h"
+#include "engine/storage/AssetLoader.h"
 
 #include <stdexcept>
 
@@ -14,27 +12,13 @@ using glint::Task;
 
 namespace {
 
-Task<AssetLoadManager::TexturePtr> LoadFileUri(std::string uri) {
-    constexpr std::string_view kScheme = "file://";
-    if (!text::StartsWith(uri, kScheme))
-        throw std::runtime_error("not a file URI: " + uri);
-    std::string error;
-    auto tex = glint::Gallery::LoadTexture(uri.substr(kScheme.size()), 0, &error);
-    if (!tex)
-        throw std::runtime_error("cannot load " + uri + ": " + error);
-    co_return tex;
-}
-
-Task<AssetLoadManager::TexturePtr> NoAddressLoader(std::string address) {
-    throw std::runtime_error("no asset loader for " + address);
-    co_return nullptr;
-}
-
 AssetLoadManager::Sources DefaultSources() {
     AssetLoadManager::Sources s;
-    s.fromUri = [](const std::string& uri) { return LoadFileUri(uri); };
-    s.fromAddress = [](const std::string& address) { return NoAddressLoader(address); };
-    s.releaseAddress = [](const std::string&, const AssetLoadManager::TexturePtr&) {};
+    s.fromUri = [](const std::string& uri) { return glint::AssetLoader::LoadTextureFromFile(uri); };
+    s.fromAddress = [](const std::string& address) { return glint::AssetLoader::Main().LoadTexture(address); };
+    s.releaseAddress = [](const std::string&, const AssetLoadManager::TexturePtr& tex) {
+        glint::AssetLoader::Main().Release(tex);
+    };
     return s;
 }
 

@@ -100,8 +100,9 @@ struct HeadResponse {
 // An HTTP HEAD with its own time-out, cancelled through the token.
 using HeadRequester =
     std::function<glint::Task<HeadResponse>(const std::string& url, int timeoutMs, glint::CancellationToken ct)>;
-// The engine's HTTP is installed by default; tests may put another in.
+// The engine's HTTP is installed by default; tests may put another in (or none: no network).
 void SetHeadRequester(HeadRequester requester);
+void UseEngineHttp();
 
 // The date of the time server (or the local clock in development and with
 // "debug.velmora.localtime" = "1"). Never fails: (invalidTimeOffset, false) on any failure.

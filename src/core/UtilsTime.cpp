@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FileUtil.h"
 #include "engine/core/Preferences.h"
+#include "engine/storage/Http.h"
 
 #include <algorithm>
 #include <charconv>
@@ -24,7 +25,21 @@ constexpr int64_t MS_PER_DAY = 86400000LL;
 constexpr int64_t MS_PER_HOUR = 3600000LL;
 
 std::function<int64_t()> gWallClock;
-HeadRequester gHeadRequester;
+
+Task<HeadResponse> EngineHead(std::string url, int timeoutMs, glint::CancellationToken ct) {
+    glint::HttpOptions options;
+    options.timeoutMs = timeoutMs;
+    glint::HttpResponse r = co_await glint::Http::Head(std::move(url), options, std::move(ct));
+    HeadResponse out;
+    out.status = r.status;
+    for (auto& [name, value] : r.headers)
+        out.headers.emplace(name, value);  // the first of a name wins
+    co_return out;
+}
+
+HeadRequester gHeadRequester = [](const std::string& url, int timeoutMs, glint::CancellationToken ct) {
+    return EngineHead(url, timeoutMs, std::move(ct));
+};
 
 int64_t startTime = 0;
 float startElapseStart = 0.f;
@@ -95,6 +110,12 @@ void SetWallClock(std::function<int64_t()> nowMillis) {
 
 void SetHeadRequester(HeadRequester requester) {
     gHeadRequester = std::move(requester);
+}
+
+void UseEngineHttp() {
+    gHeadRequester = [](const std::string& url, int timeoutMs, glint::CancellationToken ct) {
+        return EngineHead(url, timeoutMs, std::move(ct));
+    };
 }
 
 void ResetClockState() {

@@ -162,11 +162,13 @@ protected:
         DevSwitch::enabled = false;
         Utils::ResetClockState();
         Utils::SetWallClock([this] { return wallMillis; });
+        // No test reaches a server off this machine.
+        Utils::SetHeadRequester(nullptr);
     }
     void TearDown() override {
         engine.DestroyAll();
         Utils::SetWallClock(nullptr);
-        Utils::SetHeadRequester(nullptr);
+        Utils::UseEngineHttp();
         SdkBridge::SetResolver(nullptr);
         AndroidMethods::UseDefaultHost();
         AndroidMethods::ResetCaches();
