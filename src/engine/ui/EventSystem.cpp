@@ -85,7 +85,6 @@ const PointerEventData* EventSystem::GetPointer(int id) const {
 void EventSystem::Process() {
     if (!sendEvents)
         return;
-    float now = engine_.time().unscaledTime;
     for (const Touch& t : Input::touches()) {
         bool pressed = t.phase == TouchPhase::Began;
         bool released = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -95,6 +94,12 @@ void EventSystem::Process() {
             d = PointerEventData{};
             d.pointerId = t.fingerId;
             d.position = t.rawPosition;
+            // The last click of this pointer, for double taps.
+            if (auto lc = lastClicks_.find(t.fingerId); lc != lastClicks_.end()) {
+                d.lastPress = lc->second.press;
+                d.clickTime = lc->second.time;
+                d.clickCount = lc->second.count;
+            }
         }
         d.delta = t.position - d.position;
         d.position = t.position;
@@ -104,10 +109,8 @@ void EventSystem::Process() {
         GameObject* over = d.pointerCurrentRaycast.gameObject.Get();
         if (pressed) {
             d.delta = Vector2(0.f);
-            d.clickTime = d.clickTime;  // kept for double clicks below
             ProcessMove(d, over);
             ProcessPress(d);
-            (void)now;
         } else {
             ProcessMove(d, over);
         }
@@ -223,6 +226,7 @@ void EventSystem::ProcessRelease(PointerEventData& d) {
     if (GameObject* drag = d.pointerDrag.Get(); drag && d.dragging)
         ExecuteEvents::Execute<IEndDragHandler>(drag, d, &IEndDragHandler::OnEndDrag);
     d.lastPress = d.pointerPress;
+    lastClicks_[d.pointerId] = {d.lastPress, d.clickTime, d.clickCount};
     d.eligibleForClick = false;
     d.pointerPress.Reset();
     d.rawPointerPress.Reset();

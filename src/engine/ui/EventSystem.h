@@ -175,6 +175,12 @@ private:
     void ProcessDrag(PointerEventData& d);
     Engine& engine_;
     std::map<int, PointerEventData> pointers_;
+    struct LastClick {
+        Ref<GameObject> press;
+        float time = 0.f;
+        int count = 0;
+    };
+    std::map<int, LastClick> lastClicks_;
 };
 
 // A shortcut for gameplay code that must ignore touches meant for the UI.

@@ -13,6 +13,11 @@ namespace {
 
 class EventTest : public UiFixture {};
 
+struct ClickRecorder : Component, IPointerClickHandler {
+    std::vector<int> counts;
+    void OnPointerClick(PointerEventData& e) override { counts.push_back(e.clickCount); }
+};
+
 std::string HitName(EventSystem& es, Vector2 p) {
     auto r = es.Raycast(p);
     return r.valid() ? r.gameObject->name() : "";
@@ -90,6 +95,21 @@ TEST_F(EventTest, TapClicksAndDragDoesNot) {
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(button->isPressed());
     EXPECT_EQ(img->tint(), Color::White());
+
+    // Quick taps count up; a pause starts again.
+    auto* rec = img->gameObject()->AddComponent<ClickRecorder>();
+    Step(30);
+    for (int i = 0; i < 2; ++i) {
+        MouseDown({150, 150});
+        MouseUp({150, 150});
+        Step(3);
+    }
+    Step(30);
+    MouseDown({150, 150});
+    MouseUp({150, 150});
+    Step(3);
+    EXPECT_EQ(rec->counts, (std::vector<int>{1, 2, 1}));
+    clicks = 1;
 
     // Not interactable, or under a group that is not: no click.
     button->SetInteractable(false);
