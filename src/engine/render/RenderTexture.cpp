@@ -204,6 +204,14 @@ void RenderTexture::ClearPool() {
     RenderTexturePool::Free().clear();
 }
 
+void RenderTexture::EndFrame() {
+    auto& free = RenderTexturePool::Free();
+    for (auto& rt : free)
+        ++rt->unusedFrames_;
+    free.erase(std::remove_if(free.begin(), free.end(), [](const auto& rt) { return rt->unusedFrames_ > 30; }),
+               free.end());
+}
+
 // ---------------------------------------------------------------- Texture2D::ReadPixels
 
 bool Texture2D::ReadPixels(const RectInt& src, int destX, int destY) {

@@ -44,6 +44,8 @@ public:
     // Temporaries not in use; freed at the end of frames when unused for a few frames.
     static int pooledCount();
     static void ClearPool();
+    // Ages the pool; temporaries unused for more than 30 frames are freed (the renderer calls it).
+    static void EndFrame();
 
     static RenderTexture* active();
     static void SetActive(RenderTexture* rt);

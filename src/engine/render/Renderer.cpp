@@ -117,6 +117,7 @@ void Renderer::RenderFrame() {
         glDisable(GL_SCISSOR_TEST);
     }
     AsyncGPUReadback::Update();
+    RenderTexture::EndFrame();
     Graphics::ClearQueuedDraws();
 }
 

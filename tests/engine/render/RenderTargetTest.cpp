@@ -18,6 +18,7 @@ Color32 ReadBack(int x, int y) {
 
 TEST(RenderTarget, ClearBlitAndReadPixels) {
     GLINT_REQUIRE_GL();
+    RenderTexture::ClearPool();
     auto rt = RenderTexture::GetTemporary(8, 8, 24, RenderTextureFormat::ARGB32);
     RenderTexture::SetActive(rt.get());
     Graphics::Clear(true, true, Color(1, 0, 0, 1));
@@ -48,7 +49,13 @@ TEST(RenderTarget, ClearBlitAndReadPixels) {
     RenderTexture::SetActive(nullptr);
     RenderTexture::ReleaseTemporary(rt);
     EXPECT_EQ(RenderTexture::GetTemporary(8, 8, 24, RenderTextureFormat::ARGB32), rt);  // pooled
+    EXPECT_NE(RenderTexture::GetTemporary(8, 8, 0, RenderTextureFormat::ARGB32), rt);   // another depth
     RenderTexture::ReleaseTemporary(rt);
+    RenderTexture::ReleaseTemporary(rt);  // twice is harmless
+    EXPECT_EQ(RenderTexture::pooledCount(), 1);
+    for (int i = 0; i < 31; ++i)
+        RenderTexture::EndFrame();
+    EXPECT_EQ(RenderTexture::pooledCount(), 0);
 }
 
 TEST(RenderTarget, AsyncReadBackInEveryReadableFormat) {
