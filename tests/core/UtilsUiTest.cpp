@@ -1,8 +1,10 @@
 #include "Fakes.h"
 
 #include "core/Coroutines.h"
+#include "core/UtilsAnimation.h"
 #include "core/UtilsUi.h"
 
+#include "engine/platform/SkeletonAnimation.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/input/Screen.h"
 
@@ -122,6 +124,52 @@ TEST_F(UtilsUiTest, ForceUpdateLaysTheGroupOutAfterTheLateSteps) {
     Utils::ForceUpdate(g);
     GameObject::DestroyImmediate(go);
     engine.Step();
+}
+
+}  // namespace
+}  // namespace glintwork::testing
+
+namespace glintwork::testing {
+namespace {
+
+class PlayTest : public CoreTest {
+protected:
+    glint::SkeletonAnimation* Make() {
+        auto parsed = glint::SkeletonData::FromJson(R"({"slots": [{"name": "s", "sprite": "s.png", "alpha": 1}],
+            "animations": [{"name": "pop", "duration": 0.5,
+                            "timelines": [{"slot": "s", "property": "alpha", "keys": [[0, 0], [0.5, 1]]}]}]})");
+        EXPECT_TRUE(parsed.ok) << parsed.error;
+        auto* go = glint::GameObject::Create("fx", nullptr, false);
+        auto* a = go->AddComponent<glint::SkeletonAnimation>();
+        a->SetData(parsed.data);
+        return a;
+    }
+};
+
+TEST_F(PlayTest, AOneShotHidesItsObjectAndCompletesOnce) {
+    auto* a = Make();
+    int done = 0;
+    Utils::Play(
+        a, "pop", [&] { ++done; }, false);
+    EXPECT_TRUE(a->gameObject()->activeSelf());
+    engine.Run(40);
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(a->gameObject()->activeSelf());
+    EXPECT_EQ(a->state().GetCurrent(0), nullptr);
+}
+
+TEST_F(PlayTest, ALoopNeverCompletesAndAnUnknownNameIsIgnored) {
+    auto* a = Make();
+    int done = 0;
+    Utils::Play(
+        a, "pop", [&] { ++done; }, true);
+    engine.Run(90);
+    EXPECT_EQ(done, 0);
+    EXPECT_TRUE(a->gameObject()->activeSelf());
+    Utils::Play(
+        a, "missing", [&] { ++done; }, false);
+    engine.Run(5);
+    EXPECT_EQ(done, 0);
 }
 
 }  // namespace
