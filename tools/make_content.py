@@ -559,8 +559,13 @@ class Builder:
                     e["extraTime"] = 1000 * j
                 lst.append(e)
             photo[category] = lst
+        # The takeover entries carry the large picture's size too: the old-app seeding reads this
+        # text without the large pictures in the catalogue, so it needs every size.
+        large_sizes = {e["name"]: (e["width"], e["height"]) for e in large}
         for category, short in plan.LARGE_TO_PHOTO:
-            photo.setdefault(category, []).append({"name": "big_" + slug(short), "firstDay": True})
+            name = "big_" + slug(short)
+            w, h = large_sizes[name]
+            photo.setdefault(category, []).append({"name": name, "width": w, "height": h, "firstDay": True})
         self.w.json("config/photoConfig.json", photo, "text")
 
         used = set()

@@ -3,6 +3,7 @@
 #include "core/DevSwitch.h"
 #include "core/Utils.h"
 #include "data/AppPaths.h"
+#include "data/CatalogueMark.h"
 
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
@@ -103,7 +104,7 @@ glint::DatabaseConfig Dao::GetConfig() {
     glint::DatabaseConfig config;
     config.path = (std::filesystem::path(AppPaths::DataFolder()) / DATABASE_FILE).string();
     config.schemaVersion = SCHEMA_VERSION;
-    config.Add<Pic>().Add<Level>();
+    config.Add<Pic>().Add<Level>().Add<CatalogueMark>();
     return config;
 }
 

@@ -82,11 +82,25 @@ public:
     glint::Task<bool> EnsureInitDb();
     static glint::DatabaseConfig GetConfig();
 
-    // ---- seeding and patches (filled by the catalogue seeding and patch code)
+    // ---- seeding and patches (DaoSeed.cpp, DaoPatch.cpp, PatchSteps.cpp; see DaoSeed.h)
+    struct MigrateData;
+    struct Counts;
     glint::Task<bool> InitDb(std::string migrateJson);
+    glint::Task<bool> InitDbNew();
+    glint::Task<bool> InitDbDrawPuzzle();
+    glint::Task<bool> InitDbOld(std::string migrateJson);
+    glint::Task<bool> InitDbLevels();
+    glint::Task<bool> InitStitch();
     glint::Task<bool> CheckPatch();
+    glint::Task<bool> InitThemes(int start);
+    glint::Task<bool> InitPhotos(bool patch);
+    glint::Task<bool> PatchThemes();
+    glint::Task<bool> PatchPixelThemes(std::string config);
+    glint::Task<bool> PatchTetris();
     // The cross-stitch tutorial's state bytes; empty when there are none.
     static glint::Bytes TutorialStitchBytes();
+    static glint::Bytes TutorialStitchBytes(float& progress);
+    static std::shared_ptr<Pic> CreateTutorialStitchPic(bool setBytes);
 
     // ---- catalogue tables
     std::vector<std::string> GetCategories(bool isPhoto) const;
