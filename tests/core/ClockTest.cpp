@@ -189,7 +189,7 @@ class DevClockTest : public CoreTest {
 protected:
     void SetUp() override {
         CoreTest::SetUp();
-        dir = (std::filesystem::temp_directory_path() / "glint_core_devclock").string();
+        dir = TempDir("devclock").string();
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir + "/Config");
         saved = Utils::editorDataFolder;

@@ -22,7 +22,7 @@ protected:
         engine.SetPreferences(&prefs);
         AndroidMethods::UseDefaultHost();
         AndroidMethods::ResetCaches();
-        dir = fs::temp_directory_path() / "glint_core_desktop_bridge";
+        dir = TempDir("desktop_bridge");
         fs::remove_all(dir);
         fs::create_directories(dir);
         settings.dataDir = (dir / "data").string();

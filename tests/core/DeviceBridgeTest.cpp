@@ -307,13 +307,14 @@ TEST(DummpyMethodsTest, AnswersAtOnceAndDoesNothing) {
 class CpuInfoTest : public CoreTest {
 protected:
     std::string Write(const std::string& name, const std::string& content) {
-        auto dir = std::filesystem::temp_directory_path() / "glint_core_cpuinfo";
+        auto dir = TempDir("cpuinfo");
         std::filesystem::create_directories(dir);
         std::string path = (dir / name).string();
         glint::WriteFileAtomic(path, content);
         return path;
     }
     void TearDown() override {
+        std::filesystem::remove_all(TempDir("cpuinfo"));
         AndroidCpuInfo::cpuInfoPath = "/proc/cpuinfo";
         CoreTest::TearDown();
     }

@@ -13,11 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace glintwork::testing {
 
@@ -183,6 +186,11 @@ protected:
     std::shared_ptr<FakeSdk> sdk;
     int64_t wallMillis = 1700000000000LL;  // 2023-11-14T22:13:20Z
 };
+
+// A scratch folder of this process (test cases run in parallel processes).
+inline std::filesystem::path TempDir(const std::string& name) {
+    return std::filesystem::temp_directory_path() / ("glint_core_" + name + "_" + std::to_string(::getpid()));
+}
 
 // UTC milliseconds of a calendar time.
 inline int64_t Utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {

@@ -225,7 +225,7 @@ TEST_F(AssetLoadManagerTest, OverlappingLoadsKeepTheLaterAndReleaseTheEarlier) {
 
 TEST_F(AssetLoadManagerTest, DefaultFileLoaderDecodesAndFailsCleanly) {
     AssetLoadManager::UseDefaultSources();
-    fs::path dir = fs::temp_directory_path() / "glint_core_assets";
+    fs::path dir = TempDir("assets");
     fs::create_directories(dir);
     auto tex = Texture2D::Create(3, 5, TextureFormat::RGBA32, false);
     Utils::Fill(*tex, Color(0, 0, 1, 1));

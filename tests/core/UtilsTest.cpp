@@ -246,7 +246,7 @@ TEST_F(SceneUtilsTest, ScaleAroundKeepsThePivotInPlace) {
 }
 
 TEST_F(SceneUtilsTest, LowEndDeviceByMemoryThenProcessor) {
-    auto dir = std::filesystem::temp_directory_path() / "glint_core_lowend";
+    auto dir = TempDir("lowend");
     std::filesystem::create_directories(dir);
     std::string a53 = (dir / "a53").string(), a76 = (dir / "a76").string();
     glint::WriteFileAtomic(a53, std::string("CPU implementer : 0x41\nCPU part : 0xd03\n"));
@@ -268,6 +268,7 @@ TEST_F(SceneUtilsTest, LowEndDeviceByMemoryThenProcessor) {
     }
     Utils::systemMemorySize = nullptr;
     AndroidCpuInfo::cpuInfoPath = "/proc/cpuinfo";
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(SceneUtilsTest, RunSafelySwallowsAndToastsLogOffTheDevice) {
