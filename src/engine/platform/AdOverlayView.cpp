@@ -1,6 +1,7 @@
 #include "engine/platform/AdOverlayView.h"
 
 #include "engine/platform/DesktopPlatform.h"
+#include "engine/platform/ImagePickerView.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
@@ -89,6 +90,8 @@ AdOverlayView* CreatePlatformOverlay() {
     });
     view->fullScreen->SetActive(false);
 
+    if (DesktopPlatform* p = DesktopPlatform::Current())
+        CreateImagePicker(p->gallery());
     if (DesktopPlatform* p = DesktopPlatform::Current())
         p->device().SetToastListener([](const ToastMessage* t) {
             if (t)

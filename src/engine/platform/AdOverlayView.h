@@ -4,7 +4,8 @@
 //    (it also swallows touches) with the advert's kind, the seconds left and a "Close" button
 //    that ends it early (a video closed early gives no reward);
 //  - while a banner is up, a strip of the banner's height at the bottom of the screen;
-//  - DeviceFacts toasts shown as UI toasts.
+//  - DeviceFacts toasts shown as UI toasts;
+//  - the in-app image picker (ImagePickerView) for the gallery's picks.
 // It follows DesktopPlatform::Current() every frame, so it may outlive a platform.
 
 #include "engine/core/Object.h"
@@ -23,8 +24,9 @@ public:
     Text* countdown = nullptr;
 };
 
-// Builds the overlay canvas "PlatformOverlay" (kept across scene loads) and routes the current
-// platform's toasts to the UI. Call once after the DesktopPlatform is made.
+// Builds the overlay canvas "PlatformOverlay" and the image picker (both kept across scene
+// loads) and routes the current platform's toasts to the UI. Call once after the
+// DesktopPlatform is made.
 AdOverlayView* CreatePlatformOverlay();
 
 }  // namespace glint

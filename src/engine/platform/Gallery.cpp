@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -292,6 +294,19 @@ void Gallery::PickImage(std::function<void(const std::string&)> done, const std:
         dialog = FindProgram("kdialog");
     if (dialog.empty()) {
         Log::Info("gallery: drop an image file onto the window to pick it");
+        if (inAppPicker_) {
+            std::string folder = settings_.picturesDir.empty() ? UserPicturesDir() : settings_.picturesDir;
+            inAppPicker_(folder, [this, serial, alive = alive_](const std::string& path) {
+                if (!alive->load() || serial != pickSerial_)
+                    return;
+                if (!path.empty() && !LooksLikeImage(path)) {
+                    Log::ErrorF("gallery: {} is not a PNG or JPEG image", path);
+                    AnswerPick("");
+                    return;
+                }
+                AnswerPick(path);
+            });
+        }
         return;
     }
     std::vector<std::string> argv;
@@ -324,6 +339,33 @@ bool Gallery::OnFileDropped(const std::string& path) {
     }
     AnswerPick(path);
     return true;
+}
+
+std::vector<std::string> Gallery::ListImages(const std::string& folder, size_t limit) {
+    std::vector<std::pair<fs::file_time_type, std::string>> found;
+    for (const std::string& dir : {folder, folder + "/" + GALLERY_ALBUM}) {
+        std::error_code ec;
+        fs::directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
+        for (; !ec && it != end; it.increment(ec)) {
+            std::string ext = it->path().extension().string();
+            for (auto& c : ext)
+                c = char(std::tolower(static_cast<unsigned char>(c)));
+            if (ext != ".png" && ext != ".jpg" && ext != ".jpeg")
+                continue;
+            std::error_code e2;
+            if (!it->is_regular_file(e2))
+                continue;
+            found.emplace_back(it->last_write_time(e2), it->path().string());
+        }
+    }
+    std::sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    std::vector<std::string> out;
+    for (auto& f : found) {
+        if (out.size() >= limit)
+            break;
+        out.push_back(f.second);
+    }
+    return out;
 }
 
 ImageDecodeResult Gallery::LoadImage(const std::string& path, int maxSize) {

@@ -22,6 +22,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace glint {
 
@@ -76,6 +77,14 @@ public:
     // A file dropped onto the window; answers a waiting pick. False when it is not wanted.
     bool OnFileDropped(const std::string& path);
 
+    // The last resort when no file-dialog program is installed: an in-app picker (the UI's
+    // ImagePickerView registers one). It is shown with the folder to browse and answers through
+    // the function it is given, "" for cancel; a drop still answers first.
+    using InAppPicker = std::function<void(const std::string& folder, std::function<void(const std::string&)> answer)>;
+    void SetInAppPicker(InAppPicker picker) { inAppPicker_ = std::move(picker); }
+    // PNG and JPEG files in a folder and its album subfolder, newest first, at most limit.
+    static std::vector<std::string> ListImages(const std::string& folder, size_t limit = 500);
+
     // Decodes a PNG or JPEG file and shrinks it so that neither side exceeds maxSize (<= 0: any
     // size), keeping the aspect ratio. Rows top first.
     static ImageDecodeResult LoadImage(const std::string& path, int maxSize);
@@ -91,6 +100,7 @@ private:
     PlatformSettings settings_;
     AnalyticsLog* log_;
     std::function<void(const std::string&)> pickDone_;
+    InAppPicker inAppPicker_;
     int pickSerial_ = 0;
     std::thread dialogThread_;
     std::atomic<int> dialogPid_{0};
