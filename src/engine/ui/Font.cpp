@@ -27,7 +27,9 @@ struct Library {
     std::vector<std::string> dirs{std::string(GLINT_ASSETS_DIR) + "/fonts", "/usr/share/fonts/truetype/dejavu",
                                   "/usr/share/fonts/truetype/noto"};
     std::map<std::string, std::shared_ptr<Font>> loaded;
-    std::vector<std::string> fallbackNames{"NotoSans-Regular.ttf", "NotoSansSymbols-Regular.ttf",
+    std::vector<std::string> fallbackNames{"NotoSans-Regular.ttf",        "NotoSansArabic-Regular.ttf",
+                                           "NotoSansHebrew-Regular.ttf",  "NotoSansDevanagari-Regular.ttf",
+                                           "NotoSansThai-Regular.ttf",    "NotoSansSymbols-Regular.ttf",
                                            "NotoSansSymbols2-Regular.ttf"};
     std::vector<std::shared_ptr<Font>> fallbacks;
     bool fallbacksLoaded = false;
@@ -62,6 +64,31 @@ uint32_t NextCodepoint(const std::string& s, size_t& i) {
     }
     i += n + 1;
     return cp;
+}
+
+bool Shaping::operator==(const Shaping& o) const {
+    return rtl == o.rtl && std::strcmp(script, o.script) == 0;
+}
+
+Shaping ShapingFor(uint32_t cp, bool& neutral) {
+    neutral = cp < 0x80 ? !((cp | 0x20) >= 'a' && (cp | 0x20) <= 'z') : (cp >= 0x2000 && cp <= 0x206F);
+    struct R {
+        uint32_t lo, hi;
+        const char* script;
+        bool rtl;
+    };
+    static const R ranges[] = {
+        {0x0370, 0x03FF, "Grek", false}, {0x0400, 0x052F, "Cyrl", false}, {0x0590, 0x05FF, "Hebr", true},
+        {0x0600, 0x06FF, "Arab", true},  {0x0750, 0x077F, "Arab", true},  {0x08A0, 0x08FF, "Arab", true},
+        {0x0900, 0x097F, "Deva", false}, {0x0980, 0x09FF, "Beng", false}, {0x0E00, 0x0E7F, "Thai", false},
+        {0x1100, 0x11FF, "Hang", false}, {0x3040, 0x309F, "Hira", false}, {0x30A0, 0x30FF, "Kana", false},
+        {0x3400, 0x9FFF, "Hani", false}, {0xAC00, 0xD7AF, "Hang", false}, {0xFB1D, 0xFB4F, "Hebr", true},
+        {0xFB50, 0xFDFF, "Arab", true},  {0xFE70, 0xFEFF, "Arab", true},
+    };
+    for (const R& r : ranges)
+        if (cp >= r.lo && cp <= r.hi)
+            return {r.script, r.rtl};
+    return {};
 }
 
 // ---------------------------------------------------------------- Font
@@ -101,6 +128,16 @@ TTF_Font* Font::Face(int px, FontStyle style) {
     return f;
 }
 
+TTF_Font* Font::Face(int px, FontStyle style, Shaping sh) {
+    TTF_Font* f = Face(px, style);
+    if (f) {
+        // Faces are shared by runs of every script: set both each time.
+        TTF_SetFontDirection(f, sh.rtl ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+        TTF_SetFontScriptName(f, sh.script);
+    }
+    return f;
+}
+
 bool Font::HasGlyph(uint32_t cp) {
     auto it = coverage_.find(cp);
     if (it != coverage_.end())
@@ -124,10 +161,10 @@ int Font::Height(int px) {
     return f ? TTF_FontHeight(f) : px;
 }
 
-int Font::Measure(const std::string& s, int px, FontStyle style) {
+int Font::Measure(const std::string& s, int px, FontStyle style, Shaping sh) {
     if (s.empty())
         return 0;
-    TTF_Font* f = Face(px, style);
+    TTF_Font* f = Face(px, style, sh);
     int w = 0, h = 0;
     if (!f || TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0)
         return 0;
@@ -265,14 +302,14 @@ bool GlyphCache::Place(int w, int h, int& x, int& y) {
     return true;
 }
 
-const GlyphCache::Entry* GlyphCache::Get(Font* font, const std::string& s, int px, FontStyle style) {
+const GlyphCache::Entry* GlyphCache::Get(Font* font, const std::string& s, int px, FontStyle style, Shaping sh) {
     if (!font || s.empty())
         return nullptr;
-    std::string key =
-        font->path() + '\x1f' + std::to_string(px) + '\x1f' + std::to_string(static_cast<int>(style)) + '\x1f' + s;
+    std::string key = font->path() + '\x1f' + std::to_string(px) + '\x1f' + std::to_string(static_cast<int>(style)) +
+                      sh.script + (sh.rtl ? "<" : ">") + '\x1f' + s;
     if (auto it = entries_.find(key); it != entries_.end())
         return &it->second;
-    TTF_Font* face = font->Face(px, style);
+    TTF_Font* face = font->Face(px, style, sh);
     if (!face)
         return nullptr;
     SDL_Surface* surf = TTF_RenderUTF8_Blended(face, s.c_str(), SDL_Color{255, 255, 255, 255});

@@ -21,6 +21,15 @@ class Texture2D;
 
 enum class FontStyle { Normal = 0, Bold = 1 };
 
+// How HarfBuzz shapes a run: its script (ISO 15924) and direction.
+struct Shaping {
+    const char* script = "Latn";
+    bool rtl = false;
+    bool operator==(const Shaping& o) const;
+};
+// The shaping of a code point; neutral for digits, punctuation and blanks, which join any run.
+Shaping ShapingFor(uint32_t codepoint, bool& neutral);
+
 class Font {
 public:
     ~Font();
@@ -32,13 +41,15 @@ public:
     const std::string& path() const { return path_; }
     // The face at a pixel size and style; null if it cannot be opened.
     TTF_Font* Face(int pixelSize, FontStyle style);
+    // The face set up for shaping a run.
+    TTF_Font* Face(int pixelSize, FontStyle style, Shaping shaping);
     bool HasGlyph(uint32_t codepoint);
     // Line metrics at a pixel size.
     int Ascent(int pixelSize);
     int LineSkip(int pixelSize);
     int Height(int pixelSize);
     // Width of UTF-8 text shaped as one run.
-    int Measure(const std::string& utf8, int pixelSize, FontStyle style);
+    int Measure(const std::string& utf8, int pixelSize, FontStyle style, Shaping shaping = {});
 
 private:
     explicit Font(std::string path) : path_(std::move(path)) {}
@@ -77,7 +88,7 @@ public:
     };
     static GlyphCache& Instance();
     // The run rasterised at a pixel size (white, coverage in alpha); null for empty runs.
-    const Entry* Get(Font* font, const std::string& utf8, int pixelSize, FontStyle style);
+    const Entry* Get(Font* font, const std::string& utf8, int pixelSize, FontStyle style, Shaping shaping = {});
     std::shared_ptr<Texture2D> atlas();
     unsigned generation() const { return generation_; }
     size_t entryCount() const { return entries_.size(); }

@@ -257,7 +257,7 @@ std::vector<Text::Line> Text::Layout(float maxWidth, float scale) const {
             return;
         float w = 0;
         for (auto& s : word) {
-            s.width = static_cast<float>(s.font->Measure(s.text, s.px, s.style));
+            s.width = static_cast<float>(s.font->Measure(s.text, s.px, s.style, s.shaping));
             w += s.width;
         }
         if (!cur.segments.empty() && cur.width + pending + w > maxWidth)
@@ -272,11 +272,11 @@ std::vector<Text::Line> Text::Layout(float maxWidth, float scale) const {
                     NextCodepoint(s.text, i);
                     std::string trial = piece;
                     AppendUtf8(trial, s.text, start, i);
-                    float tw = static_cast<float>(s.font->Measure(trial, s.px, s.style));
+                    float tw = static_cast<float>(s.font->Measure(trial, s.px, s.style, s.shaping));
                     if (!piece.empty() && cur.width + pending + tw > maxWidth) {
                         Segment p = s;
                         p.text = piece;
-                        p.width = static_cast<float>(s.font->Measure(piece, s.px, s.style));
+                        p.width = static_cast<float>(s.font->Measure(piece, s.px, s.style, s.shaping));
                         addSegment(p, cur.width + pending);
                         cur.width += pending + p.width;
                         finishLine(true);
@@ -289,7 +289,7 @@ std::vector<Text::Line> Text::Layout(float maxWidth, float scale) const {
                 if (!piece.empty()) {
                     Segment p = s;
                     p.text = piece;
-                    p.width = static_cast<float>(s.font->Measure(piece, s.px, s.style));
+                    p.width = static_cast<float>(s.font->Measure(piece, s.px, s.style, s.shaping));
                     addSegment(p, cur.width + pending);
                     cur.width += pending + p.width;
                     pending = 0;
@@ -329,10 +329,12 @@ std::vector<Text::Line> Text::Layout(float maxWidth, float scale) const {
                 continue;
             }
             Font* f = FontLibrary::FontFor(primary, cp);
+            bool neutral = false;
+            Shaping sh = ShapingFor(cp, neutral);
             if (!word.empty()) {
                 Segment& last = word.back();
                 if (last.font == f && last.px == px && last.style == sp.style && last.hasColor == sp.hasColor &&
-                    last.color == sp.color && !IsCjk(cp)) {
+                    last.color == sp.color && !IsCjk(cp) && (neutral || last.shaping == sh)) {
                     AppendUtf8(last.text, sp.text, start, i);
                     continue;
                 }
@@ -343,6 +345,7 @@ std::vector<Text::Line> Text::Layout(float maxWidth, float scale) const {
             s.style = sp.style;
             s.color = sp.color;
             s.hasColor = sp.hasColor;
+            s.shaping = neutral && !word.empty() ? word.back().shaping : sh;
             AppendUtf8(s.text, sp.text, start, i);
             word.push_back(std::move(s));
             // Lines may break after any CJK character.
@@ -400,7 +403,7 @@ void Text::PopulateMesh(UiMesh& m) {
         for (auto& l : lines) {
             float lx = std::round((W - l.width) * ax);
             for (auto& s : l.segments) {
-                const GlyphCache::Entry* e = cache.Get(s.font, s.text, s.px, s.style);
+                const GlyphCache::Entry* e = cache.Get(s.font, s.text, s.px, s.style, s.shaping);
                 if (!e)
                     continue;
                 float x0 = lx + std::round(s.x);

@@ -76,6 +76,7 @@ private:
         int px = 0;
         Color color;
         bool hasColor = false;
+        Shaping shaping;
         float x = 0, width = 0;
     };
     struct Line {

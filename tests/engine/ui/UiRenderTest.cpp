@@ -141,6 +141,27 @@ TEST_F(UiRenderTest, TextWrapsAlignsAndFallsBack) {
     }
 }
 
+TEST_F(UiRenderTest, ComplexScriptsAreShapedAsRuns) {
+    bool neutral = false;
+    Shaping ar = ShapingFor(0x0628, neutral);
+    EXPECT_STREQ(ar.script, "Arab");
+    EXPECT_TRUE(ar.rtl);
+    ShapingFor('7', neutral);
+    EXPECT_TRUE(neutral);
+    auto dejavu = FontLibrary::Default();
+    ASSERT_TRUE(dejavu);
+    Font* f = FontLibrary::FontFor(dejavu.get(), 0x0628);
+    if (!f->HasGlyph(0x0628))
+        GTEST_SKIP() << "no Arabic font on the font search path";
+    // Joined letters take their connected forms: the word is narrower than its letters apart.
+    const std::string word = "\u0628\u064A\u062A";
+    int joined = f->Measure(word, 40, FontStyle::Normal, ar);
+    int apart = 0;
+    for (const char* letter : {"\u0628", "\u064A", "\u062A"})
+        apart += f->Measure(letter, 40, FontStyle::Normal, ar);
+    EXPECT_LT(joined, apart);
+}
+
 TEST_F(UiRenderTest, RichTextSpans) {
     struct Case {
         const char* in;
