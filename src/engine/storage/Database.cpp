@@ -17,6 +17,7 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace glint {
 
@@ -295,6 +296,10 @@ struct Database::Impl {
     std::thread::id owner = std::this_thread::get_id();
     std::deque<Pending> pending;
     bool draining = false;
+    std::map<int, std::function<void(size_t)>> listeners;
+    int nextListener = 1;
+    int64_t changesAtBegin = 0;
+    size_t committedRows = 0;  // rows of the last outermost commit, for the listeners
     Database* self = nullptr;
 
     ~Impl() {
@@ -432,10 +437,12 @@ struct Database::Impl {
     // ---- transactions
 
     void Begin() {
-        if (levels.empty())
+        if (levels.empty()) {
             Exec(db, "BEGIN IMMEDIATE");
-        else
+            changesAtBegin = sqlite3_total_changes64(db);
+        } else {
             Exec(db, fmt::format("SAVEPOINT sp{}", levels.size()));
+        }
         levels.push_back({nextLevelId++, journal.size()});
     }
 
@@ -445,6 +452,7 @@ struct Database::Impl {
             Exec(db, "COMMIT");
             journal.clear();
             levels.pop_back();
+            committedRows = static_cast<size_t>(sqlite3_total_changes64(db) - changesAtBegin);
         } else {
             Exec(db, fmt::format("RELEASE sp{}", levels.size() - 1));
             levels.pop_back();
@@ -495,6 +503,25 @@ struct Database::Impl {
             dirty.clear();
         }
         ++version;
+    }
+
+    void NotifyCommitted() {
+        size_t rows = std::exchange(committedRows, 0);
+        if (!rows)
+            return;
+        std::vector<int> ids;
+        for (auto& [id, fn] : listeners)
+            ids.push_back(id);
+        for (int id : ids) {
+            auto it = listeners.find(id);
+            if (it == listeners.end())
+                continue;
+            try {
+                it->second(rows);
+            } catch (const std::exception& e) {
+                Log::ErrorF("database change listener failed: {}", e.what());
+            }
+        }
     }
 
     void DrainPending() {
@@ -1061,8 +1088,20 @@ void Database::Write(const std::function<void()>& action) {
             im.DrainPending();
         throw;
     }
-    if (im.levels.empty())
+    if (im.levels.empty()) {
+        im.NotifyCommitted();
         im.DrainPending();
+    }
+}
+
+int Database::AddChangeListener(std::function<void(size_t changedRows)> fn) {
+    int id = impl_->nextListener++;
+    impl_->listeners[id] = std::move(fn);
+    return id;
+}
+
+void Database::RemoveChangeListener(int id) {
+    impl_->listeners.erase(id);
 }
 
 Task<void> Database::WriteAsync(std::function<void()> action) {

@@ -258,6 +258,10 @@ public:
 
     // Bumped by every change; views compare it to know when to re-read.
     uint64_t changeVersion() const;
+    // Called after each committed outermost transaction that changed rows, with the number of
+    // rows it added, changed or removed. Returns an id for RemoveChangeListener.
+    int AddChangeListener(std::function<void(size_t changedRows)> fn);
+    void RemoveChangeListener(int id);
     // PRAGMA integrity_check; "ok" when sound.
     std::string IntegrityCheck();
 

@@ -21,6 +21,9 @@
 namespace glint {
 
 struct HttpOptions {
+    // Declared so that the type is no aggregate: g++ 12 destroys an aggregate temporary built in a
+    // co_await operand twice, as in co_await Http::Head(url, {...}).
+    HttpOptions() = default;
     int timeoutMs = 4000;      // the whole request; 0 = none
     int connectTimeoutMs = 0;  // 0 = bounded by timeoutMs only
     bool followRedirects = false;

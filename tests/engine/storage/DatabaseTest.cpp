@@ -571,6 +571,32 @@ TEST_F(DatabaseTest, WriteAsyncRunsAtOnceOrAfterTheOpenTransaction) {
     EXPECT_EQ(db->All<Item>().Count(), 1u);
 }
 
+TEST_F(DatabaseTest, ChangeListenersHearCommittedRowsOnly) {
+    Fill();
+    std::vector<size_t> heard;
+    int id = db->AddChangeListener([&](size_t rows) { heard.push_back(rows); });
+    auto a = db->Find<Item>(ids["a"]);
+    db->Write([&] {
+        a->Rank = 50;
+        a->Weight = 2.0;  // one row, however many properties
+        db->Add(std::make_shared<Item>());
+    });
+    db->Write([] {});  // nothing changed: nothing heard
+    EXPECT_THROW(db->Write([&] {
+        a->Rank = 60;
+        throw std::runtime_error("undone");
+    }),
+                 std::runtime_error);
+    db->Write([&] {
+        db->Write([&] { a->Rank = 70; });  // an inner commit is part of the outer one
+        db->Remove(db->Find<Item>(ids["b"]));
+    });
+    EXPECT_EQ(heard, (std::vector<size_t>{2, 2}));
+    db->RemoveChangeListener(id);
+    db->Write([&] { a->Rank = 80; });
+    EXPECT_EQ(heard.size(), 2u);
+}
+
 TEST(DatabaseOpenAsync, CompletesOnTheMainThreadBeforeAnyQuery) {
     TempDir dir;
     Engine engine;
