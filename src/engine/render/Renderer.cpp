@@ -211,9 +211,7 @@ void Renderer::RenderCamera(Camera& cam) {
             return a.item.sortingOrder < b.item.sortingOrder;
         if (a.queue >= RenderQueue::FIRST_TRANSPARENT)
             return a.depth > b.depth;  // back to front
-        // Opaque: by material to keep state changes down, then front to back.
-        if (a.item.material != b.item.material)
-            return a.item.material < b.item.material;
+        // Opaque: front to back; ties keep the order of registration, so frames repeat exactly.
         return a.depth < b.depth;
     });
 
