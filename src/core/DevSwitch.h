@@ -2,6 +2,7 @@
 // Process-wide switches set from the command line.
 
 #include <string>
+#include <vector>
 
 namespace glintwork {
 
@@ -17,8 +18,9 @@ struct DeviceSwitch {
     static inline bool onDevice = true;
 };
 
-// Applies the switches and settings of the core services found in argv: "--dev", "--off-device",
-// "--time-server=URL". Unknown arguments are left to others.
+// Applies the switches and settings of the core services found in the arguments: "--dev",
+// "--off-device", "--time-server URL" (or "--time-server=URL"). Others are left alone.
+void ApplyCoreCommandLine(const std::vector<std::string>& args);
 void ApplyCoreCommandLine(int argc, const char* const* argv);
 
 }  // namespace glintwork

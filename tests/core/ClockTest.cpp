@@ -221,3 +221,24 @@ TEST_F(DevClockTest, DevelopmentDayOffsetShiftsTheWallClock) {
 
 }  // namespace
 }  // namespace glintwork::testing
+
+namespace glintwork::testing {
+namespace {
+
+TEST(CommandLineTest, SwitchesAndTheTimeServer) {
+    std::string saved = Utils::timeServerUrl;
+    const char* argv[] = {"glintwork", "--frames", "3", "--dev", "--time-server", "http://127.0.0.1:9/"};
+    ApplyCoreCommandLine(6, argv);
+    EXPECT_TRUE(DevSwitch::enabled);
+    EXPECT_TRUE(DeviceSwitch::onDevice);
+    EXPECT_EQ(Utils::timeServerUrl, "http://127.0.0.1:9/");
+    ApplyCoreCommandLine({"--off-device", "--time-server=https://time.example/"});
+    EXPECT_FALSE(DeviceSwitch::onDevice);
+    EXPECT_EQ(Utils::timeServerUrl, "https://time.example/");
+    DevSwitch::enabled = false;
+    DeviceSwitch::onDevice = true;
+    Utils::timeServerUrl = saved;
+}
+
+}  // namespace
+}  // namespace glintwork::testing
