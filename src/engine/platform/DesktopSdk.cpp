@@ -97,6 +97,20 @@ void DesktopSdk::TrackEvent(const std::string& endPoint, const std::string& key,
         log_->Event(endPoint, key, parametersJson);
 }
 
+bool DesktopSdk::HasAd(const std::string& type) {
+    return settings_.networkAvailable && ads_.HasAd(type);
+}
+
+void DesktopSdk::ShowAd(const std::string& type, const std::string& id) {
+    if (settings_.networkAvailable) {
+        ads_.ShowAd(type, id);
+        return;
+    }
+    Log::InfoF("ads: {} refused, offline", type);
+    if (!id.empty())
+        scheduler_.After(0, [this, id] { Send(SDK_MSG_ON_RESULT, SdkPayload(id, SDK_RESULT_FAIL)); });
+}
+
 void DesktopSdk::HideNativeAd() {
     Note("native ad hidden");
 }

@@ -36,8 +36,9 @@ public:
     std::string GetOnlineParam(const std::string& key) override;
     void SetUserProperty(const std::string& endPoint, const std::string& key, const std::string& value) override;
     void TrackEvent(const std::string& endPoint, const std::string& key, const std::string& parametersJson) override;
-    bool HasAd(const std::string& type) override { return ads_.HasAd(type); }
-    void ShowAd(const std::string& type, const std::string& id) override { ads_.ShowAd(type, id); }
+    // Offline (--offline) no advert can load: none is available and a request fails.
+    bool HasAd(const std::string& type) override;
+    void ShowAd(const std::string& type, const std::string& id) override;
     void HideBanner() override { ads_.HideBanner(); }
     void HideNativeAd() override;
     void ShowNativeAd(const std::string& layoutName, int x, int y, int width, int height) override;

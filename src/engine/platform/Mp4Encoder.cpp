@@ -135,7 +135,8 @@ bool Mp4Encoder::Init(int width, int height, int fps, int colorCode, const std::
     m.stream->time_base = m.codec->time_base;
     m.stream->avg_frame_rate = m.codec->framerate;
 
-    rc = avio_open(&m.fmt->pb, tempPath_.c_str(), AVIO_FLAG_WRITE);
+    // "file:" keeps a path with a colon from being read as another protocol ("http:", "pipe:").
+    rc = avio_open(&m.fmt->pb, ("file:" + tempPath_).c_str(), AVIO_FLAG_WRITE);
     if (rc < 0)
         return Fail("cannot write " + tempPath_ + ": " + AvError(rc));
     m.fileOpen = true;

@@ -212,6 +212,13 @@ TEST_F(SdkFixture, DialogsAnswerTheirIdsAndFactsComeFromSettings) {
 
     EXPECT_EQ(sdk->GetSafeArea(), "0-80-1080-1800");
     EXPECT_FALSE(sdk->CheckNetworkAvailable());
+    // Offline no advert loads.
+    receiver->messages.clear();
+    EXPECT_FALSE(sdk->HasAd(SDK_AD_VIDEO));
+    sdk->ShowAd(SDK_AD_VIDEO, "offline");
+    engine.Run(2);
+    ASSERT_EQ(receiver->messages.size(), 1u);
+    EXPECT_EQ(receiver->messages[0].arg, json({{"identifier", "offline"}, {"value", "FAIL"}}));
     sdk->ShowPrivatePolicy();
     sdk->ShowTerms();  // no address: only logged
     EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/privacy"});
