@@ -3,12 +3,16 @@
 // and PNG decode/encode of a 100 x 100 picture.
 #include "engine/render/Gl.h"
 // (Gl.h first: libepoxy must come before other GL headers.)
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Components.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Png.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 
 #include <benchmark/benchmark.h>
@@ -136,6 +140,46 @@ void BM_BoardQuad100x100(benchmark::State& state) {
         Frame([&] { Graphics::DrawMeshNow(*quad, model, *mat); });
 }
 
+// The placed diamonds folded into meshes of at most 60,000 vertices, drawn by a camera through
+// the engine's Render phase (scene objects, culling and sorting included).
+void BM_MergedDiamondMeshes(benchmark::State& state) {
+    if (!Context()) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    Engine engine;
+    engine.UseFakeClock(1 / 60.0);
+    Renderer renderer(engine);
+    auto* cam = GameObject::Create("Camera")->AddComponent<Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = CELLS * 0.5f * H / W;
+    cam->transform().localPosition = {0, 20, 0};
+    cam->transform().SetEulerAngles({90, 0, 0});
+    auto diamond = Diamond();
+    std::vector<CombineInstance> inst;
+    std::vector<Color32> colors;
+    for (int y = 0; y < CELLS; ++y)
+        for (int x = 0; x < CELLS; ++x) {
+            inst.push_back({diamond.get(), 0,
+                            glm::translate(Matrix4x4(1.f), Vector3(x - CELLS / 2 + 0.5f, 0, y - CELLS / 2 + 0.5f)) *
+                                glm::scale(Matrix4x4(1.f), Vector3(0.95f))});
+            colors.push_back({uint8_t(x * 2), uint8_t(y * 2), 200, 0});
+        }
+    auto mat = Material::Create("lambert");
+    auto parts = Mesh::CombineWithinLimit(inst, 60000, colors);
+    for (auto& m : parts) {
+        auto* go = GameObject::Create("merged");
+        go->AddComponent<MeshFilter>()->sharedMesh = m;
+        go->AddComponent<MeshRenderer>()->SetSharedMaterial(mat);
+    }
+    for (auto _ : state) {
+        engine.Step();
+        glFinish();
+    }
+    state.counters["meshes"] = double(parts.size());
+    engine.DestroyAll();
+}
+
 std::vector<uint8_t> Picture() {
     std::vector<uint8_t> px(CELLS * CELLS * 4);
     for (int i = 0; i < CELLS * CELLS; ++i) {
@@ -166,6 +210,7 @@ void BM_PngDecode100x100(benchmark::State& state) {
 
 BENCHMARK(BM_InstancedDiamonds10k)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TexturedQuads10k)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MergedDiamondMeshes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BoardQuad100x100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PngEncode100x100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PngDecode100x100)->Unit(benchmark::kMicrosecond);
