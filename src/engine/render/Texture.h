@@ -136,9 +136,9 @@ public:
 
     unsigned NativeHandle() override;
 
-    // For the GPU paths of the render area: marks the GPU copy as newer than nothing pending.
+    // For GPU copies into this texture that also updated the CPU pixels: nothing left to upload.
     void MarkUploaded() { cpuDirty_ = false; }
-    // Takes a GL texture that already holds this texture's pixels (a GPU copy into it).
+    // The GL texture of the right size and format (made empty when missing); 0 without a device.
     unsigned EnsureGpuTexture();
 
 private:
