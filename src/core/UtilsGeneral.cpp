@@ -5,6 +5,7 @@
 #include "core/Utils.h"
 
 #include "engine/core/FileUtil.h"
+#include "engine/platform/DesktopPlatform.h"
 
 #include <unistd.h>
 #include <charconv>
@@ -105,7 +106,11 @@ std::optional<Scanned> ScanNumber(std::string_view in) {
     return out;
 }
 
+// The desktop's device facts when the platform is up (its setting can play a small device),
+// else the machine's memory.
 int SystemMemoryMegabytes() {
+    if (auto* p = glint::DesktopPlatform::Current())
+        return static_cast<int>(p->device().RamMb());
     long pages = ::sysconf(_SC_PHYS_PAGES);
     long size = ::sysconf(_SC_PAGE_SIZE);
     if (pages <= 0 || size <= 0)
