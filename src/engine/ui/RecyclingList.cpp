@@ -68,20 +68,26 @@ void RecyclingListView::OnCreated() {
 float RecyclingListView::ItemOffset(int index) const {
     if (offsets_.empty())
         return static_cast<float>(padding.top);
-    index = std::clamp(index, 0, count_);
-    return offsets_[index];
+    int row = std::clamp(index, 0, count_) / cols();
+    return offsets_[std::min(row, rows_)];
 }
 
 void RecyclingListView::ReloadData() {
     count_ = dataSource ? std::max(0, dataSource->GetItemCount()) : 0;
-    offsets_.assign(count_ + 1, 0.f);
+    int c = cols();
+    rows_ = (count_ + c - 1) / c;
+    offsets_.assign(rows_ + 1, 0.f);
     float y = static_cast<float>(padding.top);
-    for (int i = 0; i < count_; ++i) {
-        offsets_[i] = y;
-        float h = dataSource->GetItemHeight(i);
-        y += (h >= 0 ? h : defaultItemHeight) + (i + 1 < count_ ? spacing : 0.f);
+    for (int r = 0; r < rows_; ++r) {
+        offsets_[r] = y;
+        float rowH = 0.f;
+        for (int i = r * c; i < std::min(count_, (r + 1) * c); ++i) {
+            float h = dataSource->GetItemHeight(i);
+            rowH = std::max(rowH, h >= 0 ? h : defaultItemHeight);
+        }
+        y += rowH + (r + 1 < rows_ ? spacing : 0.f);
     }
-    offsets_[count_] = y;
+    offsets_[rows_] = y;
     float total = y + padding.bottom;
     if (content) {
         content->SetSizeDelta({content->sizeDelta().x, total});
@@ -121,11 +127,31 @@ void RecyclingListView::ScrollToIndex(int index) {
     if (!content || count_ == 0)
         return;
     float viewH = viewRect() ? viewRect()->rect().height : 0.f;
-    float maxScroll = std::max(0.f, offsets_[count_] + padding.bottom - viewH);
+    float maxScroll = std::max(0.f, offsets_[rows_] + padding.bottom - viewH);
     float y = std::clamp(ItemOffset(index), 0.f, maxScroll);
     StopMovement();
     content->SetAnchoredPosition({content->anchoredPosition().x, y});
     UpdateVisible();
+}
+
+void RecyclingListView::Place(GameObject* cell, int index) {
+    int c = cols();
+    int row = index / c;
+    float h = offsets_[row + 1] - offsets_[row] - (row + 1 < rows_ ? spacing : 0.f);
+    if (c == 1) {
+        PlaceCell(cell, offsets_[row], h, padding);
+        return;
+    }
+    auto* rt = RectTransform::Of(cell);
+    if (!rt)
+        return;
+    float w = content->rect().width - padding.horizontal();
+    float cw = std::max(0.f, (w - columnSpacing * (c - 1)) / c);
+    rt->SetAnchors({0, 1}, {0, 1});
+    rt->SetPivot({0.f, 1.f});
+    float ih = dataSource ? dataSource->GetItemHeight(index) : -1.f;
+    rt->SetSizeDelta({cw, ih >= 0 ? ih : h});
+    rt->SetAnchoredPosition({padding.left + (index % c) * (cw + columnSpacing), -offsets_[row]});
 }
 
 void RecyclingListView::UpdateVisible() {
@@ -139,14 +165,32 @@ void RecyclingListView::UpdateVisible() {
         visible_.clear();
         return;
     }
-    float viewH = viewRect()->rect().height;
-    float scroll = content->anchoredPosition().y;
-    float top = scroll - overscan, bottom = scroll + viewH + overscan;
-    // First item whose bottom is below the top edge, last whose top is above the bottom edge.
-    int first = static_cast<int>(std::upper_bound(offsets_.begin() + 1, offsets_.end(), top) - offsets_.begin()) - 1;
-    int last = static_cast<int>(std::lower_bound(offsets_.begin(), offsets_.end() - 1, bottom) - offsets_.begin()) - 1;
-    first = std::clamp(first, 0, count_ - 1);
-    last = std::clamp(last, -1, count_ - 1);
+    // What shows is the viewport cut by every mask above it: a list whose own scrolling is off
+    // inside an outer scroll view binds only what the outer view shows.
+    Rect clip = viewRect()->WorldRect();
+    Rect masks;
+    if (ComputeClipRect(viewRect()->gameObject(), masks))
+        clip = IntersectRects(clip, masks);
+    float sy = std::fabs(content->lossyScale().y);
+    if (sy <= 0)
+        sy = 1.f;
+    float contentTop = content->WorldRect().yMax();
+    float top = (contentTop - clip.yMax()) / sy - overscan;
+    float bottom = (contentTop - clip.y) / sy + overscan;
+    int first = 0, last = -1;
+    if (clip.height > 0 && clip.width > 0) {
+        // First row whose bottom is below the top edge, last whose top is above the bottom edge.
+        int firstRow =
+            static_cast<int>(std::upper_bound(offsets_.begin() + 1, offsets_.end(), top) - offsets_.begin()) - 1;
+        int lastRow =
+            static_cast<int>(std::lower_bound(offsets_.begin(), offsets_.end() - 1, bottom) - offsets_.begin()) - 1;
+        firstRow = std::clamp(firstRow, 0, rows_ - 1);
+        lastRow = std::clamp(lastRow, -1, rows_ - 1);
+        first = firstRow * cols();
+        last = std::min(count_ - 1, (lastRow + 1) * cols() - 1);
+        if (lastRow < firstRow)
+            last = first - 1;
+    }
     for (auto it = visible_.begin(); it != visible_.end();) {
         if (it->first < first || it->first > last) {
             it->second->SetActive(false);
@@ -156,6 +200,14 @@ void RecyclingListView::UpdateVisible() {
             ++it;
         }
     }
+    float width = content->rect().width;
+    if (width != placedWidth_) {
+        // A new width moves every grid column.
+        placedWidth_ = width;
+        for (auto& [i, cell] : visible_)
+            Place(cell, i);
+    }
+    bool added = false;
     for (int i = first; i <= last; ++i) {
         if (visible_.count(i))
             continue;
@@ -176,10 +228,19 @@ void RecyclingListView::UpdateVisible() {
                 cell->SetParent(content->gameObject(), false);
         }
         cell->SetActive(true);
-        float h = offsets_[i + 1] - offsets_[i] - (i + 1 < count_ ? spacing : 0.f);
-        PlaceCell(cell, offsets_[i], h, padding);
+        Place(cell, i);
         visible_[i] = cell;
+        added = true;
         Bind(cell, i);
+    }
+    if (added) {
+        // Cells stand under the content in the order of their items.
+        int k = 0;
+        for (auto& [i, cell] : visible_) {
+            if (cell->GetSiblingIndex() != k)
+                cell->SetSiblingIndex(k);
+            ++k;
+        }
     }
     first_ = first;
     last_ = last;

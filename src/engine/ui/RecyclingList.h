@@ -37,7 +37,11 @@ public:
     // Makes a new cell under the content (its rect transform is then driven by the list).
     std::function<GameObject*(GameObject* content)> cellFactory;
     float defaultItemHeight = 100.f;
+    // Space between rows.
     float spacing = 0.f;
+    // Items per row (a grid when above 1; cells then share the width), and the gap between them.
+    int columns = 1;
+    float columnSpacing = 0.f;
     RectOffset padding;
     // Extra height above and below the viewport that is kept bound, in canvas units.
     float overscan = 0.f;
@@ -55,7 +59,7 @@ public:
     int itemCount() const { return count_; }
     int firstVisibleIndex() const { return first_; }
     int lastVisibleIndex() const { return last_; }
-    // Top of item index from the top of the content.
+    // Top of item index (of its row) from the top of the content.
     float ItemOffset(int index) const;
     // Cells made so far (visible and pooled).
     int cellCount() const { return static_cast<int>(pool_.size() + visible_.size()); }
@@ -76,8 +80,12 @@ public:
 
 private:
     void Bind(GameObject* cell, int index);
-    std::vector<float> offsets_;  // count + 1 entries: tops, then the end
+    void Place(GameObject* cell, int index);
+    int cols() const { return columns > 1 ? columns : 1; }
+    std::vector<float> offsets_;  // rows + 1 entries: row tops, then the end
     int count_ = 0;
+    int rows_ = 0;
+    float placedWidth_ = -1.f;
     int first_ = 0, last_ = -1;
     std::map<int, GameObject*> visible_;
     std::vector<GameObject*> pool_;

@@ -89,6 +89,52 @@ TEST_F(WidgetTest, RecyclingListBindsOnlyVisibleCells) {
     EXPECT_EQ(list->GetCell(0), nullptr);
 }
 
+TEST_F(WidgetTest, RecyclingGridInsideAnOuterScrollView) {
+    // An outer 300 px view scrolls a page whose grid list is 2000 px tall and does not scroll.
+    GameObject* outerObj = Box("Outer", canvasObject, {0, 0, 300, 300});
+    outerObj->AddComponent<Image>();
+    outerObj->AddComponent<RectMask2D>();
+    auto* outer = outerObj->AddComponent<ScrollRect>();
+    GameObject* page = CreateUIObject("Page", outerObj);
+    auto* pr = Rt(page);
+    pr->SetAnchors({0, 1}, {1, 1});
+    pr->SetPivot({0.5f, 1});
+    pr->SetSizeDelta({0, 2000});
+    outer->content = pr;
+    outer->horizontal = false;
+
+    Source src;
+    src.count = 60;
+    auto* grid = RecyclingListView::Create("Grid", page);
+    auto* gr = Rt(grid->gameObject());
+    gr->SetAnchors({0, 0}, {1, 1});
+    gr->SetSizeDelta({0, 0});
+    grid->vertical = false;
+    grid->columns = 3;
+    grid->columnSpacing = 15;
+    grid->dataSource = &src;
+    grid->cellFactory = [](GameObject* content) { return CreateUIObject("Cell", content); };
+    grid->ReloadData();
+    // Every row holds a 100 px item, so rows are 100 px; the outer view shows rows 0..2.
+    EXPECT_EQ(grid->firstVisibleIndex(), 0);
+    EXPECT_EQ(grid->lastVisibleIndex(), 8);
+    GameObject* c4 = grid->GetCell(4);
+    ASSERT_TRUE(c4);
+    EXPECT_NEAR(Rt(c4)->WorldRect().x, 105, 1e-3f);  // column 1 of 90 px cells with 15 px gaps
+    EXPECT_NEAR(Rt(c4)->WorldRect().width, 90, 1e-3f);
+    // Cells stand under the content in item order.
+    GameObject* content = grid->contentObject();
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(content->GetChild(i), grid->GetCell(i));
+
+    pr->SetAnchoredPosition({0, 500});
+    Step();
+    EXPECT_EQ(grid->firstVisibleIndex(), 15);  // rows 5..7 show 500..800
+    EXPECT_EQ(grid->lastVisibleIndex(), 23);
+    EXPECT_EQ(grid->GetCell(0), nullptr);
+    EXPECT_EQ(content->GetChild(0), grid->GetCell(15));
+}
+
 TEST_F(WidgetTest, RecyclingListPassesSidewaysDragsToParent) {
     // A horizontal pager around a vertical list.
     GameObject* pagerObj = Box("Pager", canvasObject, {0, 0, 600, 300});
