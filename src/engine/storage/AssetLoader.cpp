@@ -215,7 +215,12 @@ struct AssetLoader::Entry {
     TaskCompletionSource<void> ready;
 };
 
-AssetLoader::AssetLoader(std::string root) : root_(std::move(root)), alive_(std::make_shared<bool>(true)) {
+AssetLoader::AssetLoader(std::string root) : alive_(std::make_shared<bool>(true)) {
+    SetRoot(std::move(root));
+}
+
+void AssetLoader::SetRoot(std::string root) {
+    root_ = std::move(root);
     while (root_.size() > 1 && root_.back() == '/')
         root_.pop_back();
 }

@@ -73,6 +73,8 @@ public:
     static AssetLoader& Main();
 
     const std::string& root() const { return root_; }
+    // Another assets folder (an installed build); assets loaded before stay cached.
+    void SetRoot(std::string root);
     // The file of an address; throws AssetError(BadAddress).
     std::string ResolvePath(std::string_view address) const;
     bool Exists(std::string_view address) const;

@@ -820,6 +820,10 @@ std::shared_ptr<Database> Database::Create(const DatabaseConfig& config) {
         throw DatabaseError(Kind::Open, fmt::format("{}: WAL mode refused ({})", impl->path, mode));
     pragmaText(config.synchronous == SyncMode::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
     pragmaText("PRAGMA trusted_schema=OFF");
+    if (config.maxFileBytes) {
+        uint64_t pageSize = std::stoull(pragmaText("PRAGMA page_size"));
+        pragmaText(fmt::format("PRAGMA max_page_count={}", std::max<uint64_t>(1, config.maxFileBytes / pageSize)));
+    }
     uint64_t fileVersion = static_cast<uint64_t>(std::stoll(pragmaText("PRAGMA user_version")));
     impl->fileVersion = fileVersion;
 

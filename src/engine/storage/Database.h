@@ -90,6 +90,8 @@ struct DatabaseConfig {
     std::string path;
     uint64_t schemaVersion = 0;
     SyncMode synchronous = SyncMode::Normal;
+    // A cap on the file size (0: none); a write past it fails as on a full disk.
+    uint64_t maxFileBytes = 0;
     // Runs inside a write transaction of the open when the file's version is older.
     std::function<void(Database& db, uint64_t oldVersion)> migration;
 

@@ -597,6 +597,43 @@ TEST_F(DatabaseTest, ChangeListenersHearCommittedRowsOnly) {
     EXPECT_EQ(heard.size(), 2u);
 }
 
+// A full disk: the failing save is an error, its changes are undone, earlier saves stay.
+TEST_F(DatabaseTest, AFullDiskFailsTheWriteAndKeepsEarlierSaves) {
+    db.reset();
+    auto config = ConfigFor(path);
+    config.maxFileBytes = 96 * 1024;
+    db = Database::Open(config);
+    auto progress = std::make_shared<Item>();
+    db->Write([&] { db->Add(progress); });
+    int saved = 0;
+    std::shared_ptr<Item> failed;
+    for (int i = 0; i < 100 && !failed; ++i) {
+        auto big = std::make_shared<Item>();
+        big->Data = Bytes(8000, static_cast<uint8_t>(i));
+        try {
+            db->Write([&] {
+                progress->Rank = i + 1;
+                db->Add(big);
+            });
+            saved = i + 1;
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.kind(), DatabaseError::Kind::Storage) << e.what();
+            failed = big;
+        }
+    }
+    ASSERT_TRUE(failed) << "the cap never filled";
+    EXPECT_GT(saved, 0);
+    EXPECT_FALSE(failed->IsManaged());
+    EXPECT_EQ(progress->Rank.Get(), saved);
+    ObjectId progressId = progress->Id.Get();
+    progress.reset();
+    failed.reset();
+    Reopen();
+    EXPECT_EQ(db->IntegrityCheck(), "ok");
+    EXPECT_EQ(db->Find<Item>(progressId)->Rank.Get(), saved);
+    EXPECT_EQ(db->All<Item>().Count(), static_cast<size_t>(saved) + 1);
+}
+
 TEST(DatabaseOpenAsync, CompletesOnTheMainThreadBeforeAnyQuery) {
     TempDir dir;
     Engine engine;
