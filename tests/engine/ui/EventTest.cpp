@@ -396,6 +396,30 @@ TEST_F(EventTest, ScriptedTapAndDragGoThroughInput) {
     EXPECT_TRUE(log.Contains("no active UI object at 'Missing'"));
 }
 
+TEST_F(EventTest, ScriptWaitsForObjects) {
+    std::string err;
+    auto player =
+        InputScriptPlayer::Parse("wait @Canvas/Late 20f\ntap @Canvas/Late\nwait @Never 3f\nkey Escape\n", &err);
+    ASSERT_TRUE(player) << err;
+    ui.SetInputScript(std::move(player));
+    Step(5);
+    Image* late = ImageBox("Late", canvasObject, {0, 0, 100, 100});
+    auto* b = late->gameObject()->AddComponent<Button>();
+    int clicks = 0;
+    b->onClick.AddListener([&] { ++clicks; });
+    LogCapture log;
+    bool sawBack = false;
+    for (int i = 0; i < 20; ++i) {
+        Step();
+        sawBack |= Input::backKeyDown();
+    }
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(sawBack);
+    EXPECT_EQ(ui.inputScript()->errorCount(), 1);
+    EXPECT_TRUE(log.Contains("line 3"));
+    EXPECT_TRUE(ui.inputScript()->finished());
+}
+
 TEST_F(EventTest, ScriptErrorsNameTheLine) {
     struct Case {
         const char* text;
@@ -408,6 +432,7 @@ TEST_F(EventTest, ScriptErrorsNameTheLine) {
         {"tap 1;2", "line 1: tap POS [HOLD]"},
         {"key Nope", "line 1: unknown key 'Nope'"},
         {"at 1.5f tap 1,2", "bad time '1.5f'"},
+        {"wait 10,10", "wait @PATH [TIMEOUT]"},
     };
     for (const Case& c : cases) {
         std::string err;

@@ -177,6 +177,15 @@ std::unique_ptr<InputScriptPlayer> InputScriptPlayer::Parse(const std::string& t
             if (k == SDLK_UNKNOWN)
                 return fail("unknown key '" + args[0] + "'");
             c.key = static_cast<int>(k);
+        } else if (cmd == "wait") {
+            c.kind = Kind::Wait;
+            if (!need(1, 2) || !ParsePos(args[0], c.a) || c.a.path.empty())
+                return fail("wait @PATH [TIMEOUT]");
+            if (args.size() == 2) {
+                if (!ParseTime(args[1], c.duration))
+                    return fail("bad timeout '" + args[1] + "'");
+                c.hasTimeout = true;
+            }
         } else if (cmd == "quit") {
             c.kind = Kind::Quit;
             if (!args.empty())
@@ -260,9 +269,13 @@ void InputScriptPlayer::Tick(Engine& engine) {
             ok = Resolve(engine, c.b, pb_);
     }
     if (!ok) {
-        if (waitStartMs_ < 0)
+        if (waitStartMs_ < 0) {
             waitStartMs_ = ms_;
-        if (ms_ - waitStartMs_ < 5000.0)
+            waitStartFrame_ = frame_;
+        }
+        bool timedOut =
+            c.hasTimeout ? Elapsed(c.duration, waitStartFrame_, waitStartMs_) : ms_ - waitStartMs_ >= 5000.0;
+        if (!timedOut)
             return;
         Log::ErrorF("input script line {}: no active UI object at '{}'", c.line,
                     c.a.path.empty() ? c.b.path : c.a.path);
@@ -315,6 +328,9 @@ void InputScriptPlayer::Start(Engine& engine, const Command& c) {
         }
         case Kind::Key:
             Key(SDL_KEYDOWN, c.key);
+            break;
+        case Kind::Wait:
+            finish();
             break;
         case Kind::Quit:
             engine.RequestQuit();

@@ -8,12 +8,14 @@
 //   CMD ...              at once after the previous command
 // TIME and durations: "30f" (frames), "500ms", "1.5s".
 // POS: window pixels "x,y" (origin top-left, y down), or "@Name" / "@Root/Child/Name" for the
-// centre of a UI object (waited for up to 5 s when it is not there yet).
+// centre of a UI object (waited for up to 5 s when it is not there yet; a command whose object
+// never shows is logged as an error and skipped).
 //   tap POS [HOLD]               press and release (held one frame unless HOLD)
 //   down POS | move POS | up POS the mouse button by hand
 //   drag POS POS DURATION        press at the first, move evenly, release at the second
 //   pinch POS FROM TO DURATION   two fingers around POS, FROM px apart to TO px apart
 //   key NAME                     an SDL key name ("Escape", "Return", "A") pressed and released
+//   wait @PATH [TIMEOUT]         until the object is active (TIMEOUT 5s unless given)
 //   quit                         asks the engine to quit
 // Example:
 //   at 30f tap @Canvas/Dialog/Ok
@@ -51,7 +53,7 @@ public:
         Vector2 window{0.f};
         std::string path;  // non-empty: a named object
     };
-    enum class Kind { Tap, Down, Move, Up, Drag, Pinch, Key, Quit };
+    enum class Kind { Tap, Down, Move, Up, Drag, Pinch, Key, Wait, Quit };
     struct Command {
         int line = 0;
         bool relative = true;
@@ -59,6 +61,7 @@ public:
         Kind kind = Kind::Tap;
         Pos a, b;
         Time duration{1, true};
+        bool hasTimeout = false;
         float from = 0, to = 0;
         int key = 0;
     };
@@ -85,6 +88,7 @@ private:
     Vector2 pa_{0.f}, pb_{0.f};
     int phase_ = 0;
     double waitStartMs_ = -1;
+    long long waitStartFrame_ = 0;
     int errors_ = 0;
 };
 
