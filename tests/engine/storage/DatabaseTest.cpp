@@ -154,6 +154,8 @@ TEST_F(DatabaseTest, QueryTable) {
         {"double ==", [](auto q) { return q.Where(Field("Weight") == 1.5); }, "a,f"},
         {"double >= int", [](auto q) { return q.Where(Field("Weight") >= 2); }, "b,d,h"},
         {"text ==", [](auto q) { return q.Where(Field("Category") == "theme"); }, "b"},
+        {"non-null text ==", [](auto q) { return q.Where(Field("Label") == "none" && Field("Rank") < 2); }, "b,h"},
+        {"non-null text !=", [](auto q) { return q.Where(Field("Label") != "none"); }, ""},
         {"text != keeps null", [](auto q) { return q.Where(Field("Category") != "theme"); }, "a,c,d,e,f,g%,h"},
         {"text == null", [](auto q) { return q.Where(Field("Category") == nullptr); }, "e"},
         {"is null", [](auto q) { return q.Where(Field("Category").IsNull()); }, "e"},
