@@ -65,8 +65,8 @@
 // transaction (only a power loss can drop the last few, never corrupt the file). FULL, which
 // also survives a power loss, costs an fsync per commit: bench/storage_database.cpp
 // (BM_DbWriteOneRecord) measured a one-record save at about 20-30 us with NORMAL and 140-220 us
-// with FULL, and a game saves on every placement streak. The rowid keeps insertion order for
-// ties; the file is never VACUUMed, which could renumber rowids.
+// with FULL, and the modes save often during play. The rowid keeps insertion order for ties;
+// the file is never VACUUMed, which could renumber rowids.
 //
 // Schema versions (PRAGMA user_version): a new file gets the configured version. A file with a
 // newer version is refused. An older file is brought up by adding the missing tables and
