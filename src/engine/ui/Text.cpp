@@ -12,25 +12,25 @@ namespace glint {
 
 namespace {
 
+// "#RGB", "#RGBA", "#RRGGBB" or "#RRGGBBAA".
 bool ParseHexColor(const std::string& s, Color& c) {
-    if (s.size() != 7 && s.size() != 9)
+    size_t n = s.size() - 1;
+    if (s.empty() || s[0] != '#' || (n != 3 && n != 4 && n != 6 && n != 8))
         return false;
-    if (s[0] != '#')
-        return false;
+    auto digit = [](char ch) {
+        return ch >= '0' && ch <= '9'   ? ch - '0'
+               : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
+               : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
+                                        : -1;
+    };
     unsigned v[4] = {0, 0, 0, 255};
-    for (size_t k = 0; k < (s.size() - 1) / 2; ++k) {
-        unsigned x = 0;
-        for (int j = 0; j < 2; ++j) {
-            char ch = s[1 + k * 2 + j];
-            int d = ch >= '0' && ch <= '9'   ? ch - '0'
-                    : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
-                    : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
-                                             : -1;
-            if (d < 0)
-                return false;
-            x = x * 16 + d;
-        }
-        v[k] = x;
+    bool shortForm = n <= 4;
+    for (size_t k = 0; k < (shortForm ? n : n / 2); ++k) {
+        int hi = digit(s[1 + (shortForm ? k : k * 2)]);
+        int lo = shortForm ? hi : digit(s[2 + k * 2]);
+        if (hi < 0 || lo < 0)
+            return false;
+        v[k] = static_cast<unsigned>(hi * 16 + lo);
     }
     c = {v[0] / 255.f, v[1] / 255.f, v[2] / 255.f, v[3] / 255.f};
     return true;

@@ -174,6 +174,8 @@ TEST_F(UiRenderTest, RichTextSpans) {
         {"<unknown>kept</unknown>", {"<unknown>kept</unknown>"}},
         {"<color=nope>z", {"<color=nope>z"}},
         {"5 < 6 > 4", {"5 < 6 > 4"}},
+        {"<color=#FFD700>+5</color> coins", {"+5", " coins"}},
+        {"<color=#f00>r</color><color=#12>x</color>", {"r", "<color=#12>x</color>"}},
     };
     for (const Case& c : cases) {
         auto spans = Text::ParseRichText(c.in, 20, FontStyle::Normal);
@@ -190,6 +192,9 @@ TEST_F(UiRenderTest, RichTextSpans) {
     EXPECT_EQ(spans[1].style, FontStyle::Bold);
     EXPECT_EQ(spans[1].size, 30);
     EXPECT_FALSE(spans[0].hasColor);
+    auto shortForm = Text::ParseRichText("<color=#f008>r", 20, FontStyle::Normal);
+    ASSERT_EQ(shortForm.size(), 1u);
+    EXPECT_EQ(Color32::From(shortForm[0].color), Color32(255, 0, 0, 136));
 }
 
 }  // namespace
