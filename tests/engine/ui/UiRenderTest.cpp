@@ -234,3 +234,59 @@ TEST_F(UiRenderTest, GlOverlayMatchesSoftwareRaster) {
 }
 
 }  // namespace
+
+namespace {
+
+// Small drawings checked pixel by pixel: group alpha, mask padding, drawing order.
+TEST_F(UiRenderTest, RasterHonoursGroupsMasksAndOrder) {
+    Screen::SetSize(100, 100);
+    GameObject* c = CreateUIObject("Canvas");
+    auto* cv = c->AddComponent<Canvas>();
+    cv->referenceResolution = {100, 100};
+    cv->UpdateScale();
+    Image* faded = ImageBox("Faded", c, {0, 0, 20, 20});
+    faded->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    GameObject* mask = Box("Mask", c, {40, 40, 40, 40});
+    mask->AddComponent<RectMask2D>()->padding = {5, 10, 0, 0};  // left, bottom, right, top
+    Image* inside = ImageBox("Inside", mask, {-40, -40, 200, 200});
+    inside->SetColor({1, 0, 0, 1});
+    Image* top = ImageBox("Top", c, {70, 70, 20, 20});
+    top->SetColor({0, 0, 1, 1});
+    const UiDrawList& list = ui.BuildDrawList();
+    std::vector<Color32> px(100 * 100, Color32(0, 0, 0, 255));
+    RasterizeDrawList(list, px, 100, 100);
+    auto at = [&](int x, int y) { return px[y * 100 + x]; };
+    EXPECT_NEAR(at(10, 10).r, 128, 2);
+    EXPECT_EQ(at(30, 30), Color32(0, 0, 0, 255));
+    EXPECT_EQ(at(44, 60), Color32(0, 0, 0, 255));  // inside the mask's left padding
+    EXPECT_EQ(at(46, 60), Color32(255, 0, 0, 255));
+    EXPECT_EQ(at(60, 49), Color32(0, 0, 0, 255));  // inside the bottom padding
+    EXPECT_EQ(at(60, 51), Color32(255, 0, 0, 255));
+    EXPECT_EQ(at(85, 60), Color32(0, 0, 0, 255));    // clipped beyond the mask
+    EXPECT_EQ(at(75, 75), Color32(0, 0, 255, 255));  // drawn later, on top
+    // One batch for the masked image, and the unmasked ones around it.
+    ASSERT_EQ(list.batches.size(), 3u);
+    EXPECT_TRUE(list.batches[1].clipped);
+}
+
+TEST_F(UiRenderTest, FocusLossCancelsTouchesAndKeys) {
+    MouseDown({10, 10});
+    SDL_Event k{};
+    k.type = SDL_KEYDOWN;
+    k.key.keysym.sym = SDLK_a;
+    Input::HandleSdlEvent(k);
+    Input::Update(1 / 60.f);
+    ASSERT_EQ(Input::touchCount(), 1);
+    SDL_Event f{};
+    f.type = SDL_WINDOWEVENT;
+    f.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    Input::HandleSdlEvent(f);
+    Input::Update(1 / 60.f);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
+    EXPECT_TRUE(Input::GetKeyUp(SDLK_a));
+    Input::Update(1 / 60.f);
+    EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_FALSE(Input::GetKey(SDLK_a));
+}
+
+}  // namespace
