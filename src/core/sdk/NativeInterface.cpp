@@ -13,11 +13,13 @@ std::shared_ptr<glint::ISdkTransport>& Installed() {
     static std::shared_ptr<glint::ISdkTransport> t;
     return t;
 }
+glint::ISdkTransport* gStarted = nullptr;
 }  // namespace
 
 void NativeInterface::SetTransport(std::shared_ptr<glint::ISdkTransport> transport) {
     Installed() = std::move(transport);
-    if (!glint::Engine::Current())
+    gStarted = nullptr;
+    if (!glint::Engine::Current() || !sdk())
         return;
     bool existed = static_cast<bool>(Plinth::instance);
     Plinth::Instance();
@@ -41,8 +43,15 @@ bool NativeInterface::IsCallable() {
 }
 
 void NativeInterface::Init() {
-    if (IsCallable())
-        sdk()->Init();
+    if (!IsCallable())
+        return;
+    gStarted = sdk();
+    gStarted->Init();
+}
+
+void NativeInterface::EnsureStarted() {
+    if (IsCallable() && sdk() != gStarted)
+        Init();
 }
 
 }  // namespace glintwork

@@ -22,6 +22,9 @@ public:
     static bool IsCallable();
     // Starts the SDK when callable; the bridge runs it on its creation.
     static void Init();
+    // Starts the SDK in use unless it was started already: a desktop platform made after the
+    // bridge is started on the bridge's first call.
+    static void EnsureStarted();
 };
 
 }  // namespace glintwork

@@ -19,7 +19,10 @@ using glint::LogLevel;
 namespace {
 
 glint::ISdkTransport* Callable() {
-    return NativeInterface::IsCallable() ? NativeInterface::sdk() : nullptr;
+    if (!NativeInterface::IsCallable())
+        return nullptr;
+    NativeInterface::EnsureStarted();
+    return NativeInterface::sdk();
 }
 
 std::string RegisterOneshot(const char* category, FlattenAction action) {
@@ -191,6 +194,8 @@ void Plinth::OnLaunchFlowComplete(std::string_view) {
 }
 
 void Plinth::SetOnLaunchCompleteAction(std::function<void()> action) {
+    // The launch flow ends only for a started SDK.
+    NativeInterface::EnsureStarted();
     if (!isLaunchComplete && !DevSwitch::enabled) {
         launchCompleteAction = std::move(action);
         return;
