@@ -134,7 +134,8 @@ void Plinth::OnDisabled() {
 }
 
 void Plinth::HandleLog(std::string_view text, std::string_view stackTrace, LogLevel type) {
-    if (!isAutoCollectException || type != LogLevel::Error)
+    // A second bridge waiting for its destruction reports nothing.
+    if (!isAutoCollectException || type != LogLevel::Error || instance.Get() != this)
         return;
     std::string message = "message:" + std::string(text) + " stack:" + std::string(stackTrace);
     if (message == lastErrorMessage)
@@ -383,12 +384,12 @@ glint::Rect Plinth::safeArea() const {
     if (NativeInterface::isTargetPlatform() && !DevSwitch::enabled) {
         if (auto* sdk = Callable()) {
             std::string area = sdk->GetSafeArea();
-            auto pieces = text::Split(area, '-');
-            if (pieces.size() >= 4) {
+            auto fields = text::Split(area, '-');
+            if (fields.size() >= 4) {
                 float v[4];
                 bool ok = true;
                 for (int i = 0; i < 4 && ok; ++i)
-                    ok = ParseFloat(pieces[i], v[i]);
+                    ok = ParseFloat(fields[i], v[i]);
                 if (ok)
                     return {v[0], v[1], v[2], v[3]};
                 Log::WarningF("safe area \"{}\" is not four numbers; using the screen's", area);

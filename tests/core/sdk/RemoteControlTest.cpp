@@ -168,8 +168,9 @@ TEST_F(RemoteControlTest, InterstitialDecisionsFollowUnlockIntervalAndWatchInste
         EXPECT_EQ(rc->ShouldShowInterstitialBase(), c.base);
         EXPECT_EQ(rc->ShouldShowInterstitial(false), c.show);
         EXPECT_EQ(prefs.GetInt("canShowInterstitial"), c.unlockedAfter ? 1 : 0);
-        if (c.sinceRidVideo >= 360)
+        if (c.sinceRidVideo >= 360) {
             EXPECT_EQ(rc->ridInterstitialAdStartTime, 0);
+        }
     }
 }
 
