@@ -56,6 +56,9 @@ void Selectable::OnPointerExit(PointerEventData&) {
 }
 
 void Selectable::UpdateVisual() {
+    // The graphic may have been added after the control.
+    if (!targetGraphic)
+        targetGraphic = GetComponent<Graphic>();
     bool on = IsInteractable();
     if (transition == Transition::ColorTint && targetGraphic) {
         Color c = !on        ? colors.disabledColor
