@@ -85,6 +85,21 @@ private:
     unsigned version_ = 0;
 };
 
+// A reference to a rect transform that reads as null once its object is destroyed (scene
+// references between components: a scroll view's content, a slider's fill).
+class RectRef {
+public:
+    RectRef() = default;
+    RectRef(std::nullptr_t) {}
+    RectRef(RectTransform* rt) : go_(rt ? rt->gameObject() : nullptr) {}
+    RectTransform* Get() const { return RectTransform::Of(go_.Get()); }
+    operator RectTransform*() const { return Get(); }
+    RectTransform* operator->() const { return Get(); }
+
+private:
+    Ref<GameObject> go_;
+};
+
 // Creates an object with a rect transform (stretching nothing, 100×100 at the centre).
 GameObject* CreateUIObject(std::string name, GameObject* parent = nullptr);
 

@@ -73,6 +73,7 @@ float RecyclingListView::ItemOffset(int index) const {
 }
 
 void RecyclingListView::ReloadData() {
+    Prune();
     count_ = dataSource ? std::max(0, dataSource->GetItemCount()) : 0;
     int c = cols();
     rows_ = (count_ + c - 1) / c;
@@ -107,6 +108,21 @@ void RecyclingListView::ReloadData() {
     UpdateVisible();
 }
 
+namespace {
+// Cells that someone else destroyed leave the list's books.
+void PruneCells(std::map<int, Ref<GameObject>>& visible, std::vector<Ref<GameObject>>& pool) {
+    std::erase_if(visible, [](const auto& kv) { return !kv.second || kv.second->destroyPending(); });
+    std::erase_if(pool, [](const Ref<GameObject>& g) { return !g || g->destroyPending(); });
+}
+}  // namespace
+
+void RecyclingListView::Prune() {
+    PruneCells(visible_, pool_);
+}
+void InfiniteScrollList::Prune() {
+    PruneCells(visible_, pool_);
+}
+
 void RecyclingListView::Bind(GameObject* cell, int index) {
     ++binds_;
     if (dataSource)
@@ -114,13 +130,14 @@ void RecyclingListView::Bind(GameObject* cell, int index) {
 }
 
 void RecyclingListView::RefreshVisible() {
+    Prune();
     for (auto& [i, cell] : visible_)
-        Bind(cell, i);
+        Bind(cell.Get(), i);
 }
 
 GameObject* RecyclingListView::GetCell(int index) const {
     auto it = visible_.find(index);
-    return it == visible_.end() ? nullptr : it->second;
+    return it == visible_.end() ? nullptr : it->second.Get();
 }
 
 void RecyclingListView::ScrollToIndex(int index) {
@@ -157,6 +174,7 @@ void RecyclingListView::Place(GameObject* cell, int index) {
 void RecyclingListView::UpdateVisible() {
     if (!content || !viewRect())
         return;
+    Prune();
     if (count_ == 0) {
         for (auto& [i, cell] : visible_) {
             cell->SetActive(false);
@@ -205,7 +223,7 @@ void RecyclingListView::UpdateVisible() {
         // A new width moves every grid column.
         placedWidth_ = width;
         for (auto& [i, cell] : visible_)
-            Place(cell, i);
+            Place(cell.Get(), i);
     }
     bool added = false;
     for (int i = first; i <= last; ++i) {
@@ -213,9 +231,9 @@ void RecyclingListView::UpdateVisible() {
             continue;
         GameObject* cell = nullptr;
         while (!pool_.empty() && !cell) {
-            cell = pool_.back();
+            cell = pool_.back().Get();
             pool_.pop_back();
-            if (cell->destroyed() || cell->destroyPending())
+            if (cell && cell->destroyPending())
                 cell = nullptr;
         }
         if (!cell) {
@@ -310,10 +328,11 @@ int InfiniteScrollList::DataIndex(int position) const {
 
 GameObject* InfiniteScrollList::GetCellAt(int position) const {
     auto it = visible_.find(position);
-    return it == visible_.end() ? nullptr : it->second;
+    return it == visible_.end() ? nullptr : it->second.Get();
 }
 
 void InfiniteScrollList::ReloadData() {
+    Prune();
     for (auto& [p, cell] : visible_) {
         cell->SetActive(false);
         pool_.push_back(cell);
@@ -325,6 +344,7 @@ void InfiniteScrollList::ReloadData() {
 void InfiniteScrollList::UpdateVisible() {
     if (!content || !viewRect() || itemHeight <= 0)
         return;
+    Prune();
     int n = dataSource ? dataSource->GetItemCount() : 0;
     float viewH = viewRect()->rect().height;
     content->SetSizeDelta({content->sizeDelta().x, viewH});
@@ -346,7 +366,7 @@ void InfiniteScrollList::UpdateVisible() {
             continue;
         GameObject* cell = nullptr;
         if (!pool_.empty()) {
-            cell = pool_.back();
+            cell = pool_.back().Get();
             pool_.pop_back();
         } else if (cellFactory) {
             cell = cellFactory(content->gameObject());

@@ -46,7 +46,7 @@ public:
     // Extra height above and below the viewport that is kept bound, in canvas units.
     float overscan = 0.f;
     // The enclosing scroll view that receives sideways drags.
-    ScrollRect* parentScroll = nullptr;
+    Ref<ScrollRect> parentScroll;
 
     // Re-reads count and heights, keeps the scroll position (clamped), rebinds visible cells.
     void ReloadData();
@@ -80,6 +80,7 @@ public:
 
 private:
     void Bind(GameObject* cell, int index);
+    void Prune();
     void Place(GameObject* cell, int index);
     int cols() const { return columns > 1 ? columns : 1; }
     std::vector<float> offsets_;  // rows + 1 entries: row tops, then the end
@@ -87,8 +88,8 @@ private:
     int rows_ = 0;
     float placedWidth_ = -1.f;
     int first_ = 0, last_ = -1;
-    std::map<int, GameObject*> visible_;
-    std::vector<GameObject*> pool_;
+    std::map<int, Ref<GameObject>> visible_;
+    std::vector<Ref<GameObject>> pool_;
     bool toParent_ = false;
     long long binds_ = 0;
 };
@@ -110,8 +111,9 @@ public:
     GameObject* GetCellAt(int position) const;
 
 private:
-    std::map<int, GameObject*> visible_;
-    std::vector<GameObject*> pool_;
+    void Prune();
+    std::map<int, Ref<GameObject>> visible_;
+    std::vector<Ref<GameObject>> pool_;
 };
 
 }  // namespace glint

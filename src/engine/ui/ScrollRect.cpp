@@ -31,23 +31,45 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 }
 
 RectTransform* ScrollRect::viewRect() const {
-    return viewport ? viewport : RectTransform::Of(gameObject());
+    return viewport ? viewport.Get() : RectTransform::Of(gameObject());
 }
 
 void ScrollRect::SetHorizontalScrollbar(Scrollbar* s) {
-    if (hbar_)
-        hbar_->onValueChanged.RemoveListener(hbarListener_);
-    hbar_ = s;
+    if (Scrollbar* old = hbar_.Get())
+        old->onValueChanged.RemoveListener(hbarListener_);
+    hbar_ = Ref<Scrollbar>(s);
+    Ref<ScrollRect> self(this);
     if (s)
-        hbarListener_ = s->onValueChanged.AddListener([this](float v) { SetNormalizedPosition(v, 0); });
+        hbarListener_ = s->onValueChanged.AddListener([self](float v) {
+            if (self)
+                self->SetNormalizedPosition(v, 0);
+        });
 }
 
 void ScrollRect::SetVerticalScrollbar(Scrollbar* s) {
-    if (vbar_)
-        vbar_->onValueChanged.RemoveListener(vbarListener_);
-    vbar_ = s;
+    if (Scrollbar* old = vbar_.Get())
+        old->onValueChanged.RemoveListener(vbarListener_);
+    vbar_ = Ref<Scrollbar>(s);
+    Ref<ScrollRect> self(this);
     if (s)
-        vbarListener_ = s->onValueChanged.AddListener([this](float v) { SetNormalizedPosition(v, 1); });
+        vbarListener_ = s->onValueChanged.AddListener([self](float v) {
+            if (self)
+                self->SetNormalizedPosition(v, 1);
+        });
+}
+
+Scrollbar* ScrollRect::horizontalScrollbar() const {
+    return hbar_.Get();
+}
+Scrollbar* ScrollRect::verticalScrollbar() const {
+    return vbar_.Get();
+}
+
+void ScrollRect::OnDestroyed() {
+    if (Scrollbar* b = hbar_.Get())
+        b->onValueChanged.RemoveListener(hbarListener_);
+    if (Scrollbar* b = vbar_.Get())
+        b->onValueChanged.RemoveListener(vbarListener_);
 }
 
 void ScrollRect::OnEnabled() {
@@ -253,7 +275,7 @@ void ScrollRect::UpdatePrevData() {
 
 void ScrollRect::UpdateScrollbars(Vector2 offset) {
     for (int a = 0; a < 2; ++a) {
-        Scrollbar* bar = a ? vbar_ : hbar_;
+        Scrollbar* bar = a ? vbar_.Get() : hbar_.Get();
         if (!bar)
             continue;
         float cs = contentBounds_.size()[a], vs = viewBounds_.size()[a];

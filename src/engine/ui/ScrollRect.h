@@ -25,7 +25,7 @@ public:
     enum class MovementType { Unrestricted, Elastic, Clamped };
     enum class ScrollbarVisibility { Permanent, AutoHide, AutoHideAndExpandViewport };
 
-    RectTransform* content = nullptr;
+    RectRef content;
     bool horizontal = true;
     bool vertical = true;
     MovementType movementType = MovementType::Elastic;
@@ -36,7 +36,7 @@ public:
     float decelerationRate = 0.135f;
     float scrollSensitivity = 1.f;
     // Falls back to the scroll view's own rectangle.
-    RectTransform* viewport = nullptr;
+    RectRef viewport;
     ScrollbarVisibility horizontalScrollbarVisibility = ScrollbarVisibility::Permanent;
     ScrollbarVisibility verticalScrollbarVisibility = ScrollbarVisibility::Permanent;
     float horizontalScrollbarSpacing = 0.f;
@@ -44,8 +44,8 @@ public:
     // The normalized position, whenever bounds or position changed since the previous frame.
     UIEvent<Vector2> onValueChanged;
 
-    Scrollbar* horizontalScrollbar() const { return hbar_; }
-    Scrollbar* verticalScrollbar() const { return vbar_; }
+    Scrollbar* horizontalScrollbar() const;
+    Scrollbar* verticalScrollbar() const;
     void SetHorizontalScrollbar(Scrollbar* s);
     void SetVerticalScrollbar(Scrollbar* s);
 
@@ -75,6 +75,7 @@ public:
     void OnLateFrame() override;
     void OnEnabled() override;
     void OnDisabled() override;
+    void OnDestroyed() override;
 
 protected:
     struct Bounds {
@@ -101,8 +102,8 @@ protected:
     bool hasPrev_ = false;
 
 private:
-    Scrollbar* hbar_ = nullptr;
-    Scrollbar* vbar_ = nullptr;
+    Ref<Scrollbar> hbar_;
+    Ref<Scrollbar> vbar_;
     int hbarListener_ = 0, vbarListener_ = 0;
 };
 

@@ -31,7 +31,7 @@ public:
     // The target's scale while pressed, for the Scale transition.
     float pressedScale = 0.9f;
     // Defaults to the graphic on the same object.
-    Graphic* targetGraphic = nullptr;
+    Ref<Graphic> targetGraphic;
 
     bool interactable() const { return interactable_; }
     void SetInteractable(bool on);
@@ -87,7 +87,7 @@ class Toggle : public Selectable, public IPointerClickHandler {
 public:
     UIEvent<bool> onValueChanged;
     // Shown while on (a check mark).
-    Graphic* graphic = nullptr;
+    Ref<Graphic> graphic;
 
     bool isOn() const { return isOn_; }
     void SetIsOn(bool on) { Set(on, true); }
@@ -112,8 +112,8 @@ public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
     Direction direction = Direction::LeftToRight;
     // The bar that grows with the value (anchored inside its parent), and the handle.
-    RectTransform* fillRect = nullptr;
-    RectTransform* handleRect = nullptr;
+    RectRef fillRect;
+    RectRef handleRect;
     bool wholeNumbers = false;
     UIEvent<float> onValueChanged;
 
@@ -147,7 +147,7 @@ class Scrollbar : public Selectable,
 public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
     Direction direction = Direction::BottomToTop;
-    RectTransform* handleRect = nullptr;
+    RectRef handleRect;
     // 0 = continuous.
     int numberOfSteps = 0;
     UIEvent<float> onValueChanged;

@@ -89,7 +89,7 @@ void Window::TurnOff() {
 // ---------------------------------------------------------------- DragHandle
 
 RectTransform* DragHandle::Target() {
-    return target ? target : RectTransform::Of(gameObject());
+    return target ? target.Get() : RectTransform::Of(gameObject());
 }
 
 namespace {
@@ -133,7 +133,7 @@ void DragHandle::OnEndDrag(PointerEventData&) {
 // ---------------------------------------------------------------- ResizeHandle
 
 void ResizeHandle::OnBeginDrag(PointerEventData& e) {
-    RectTransform* t = target ? target : RectTransform::Of(gameObject());
+    RectTransform* t = target ? target.Get() : RectTransform::Of(gameObject());
     if (!t || !ParentLocal(t, e.position, startPointer_))
         return;
     startSize_ = t->size();
@@ -143,7 +143,7 @@ void ResizeHandle::OnBeginDrag(PointerEventData& e) {
 }
 
 void ResizeHandle::OnDrag(PointerEventData& e) {
-    RectTransform* t = target ? target : RectTransform::Of(gameObject());
+    RectTransform* t = target ? target.Get() : RectTransform::Of(gameObject());
     Vector2 local;
     if (!dragging_ || !t || !ParentLocal(t, e.position, local))
         return;

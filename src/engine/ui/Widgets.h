@@ -46,7 +46,7 @@ private:
 class DragHandle : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
 public:
     // Defaults to the handle's own rectangle.
-    RectTransform* target = nullptr;
+    RectRef target;
     bool horizontal = true, vertical = true;
     std::function<Vector2(Vector2 proposed)> correctPosition;
     UIEvent<> onBegin;
@@ -69,7 +69,7 @@ private:
 // correctSize may change each proposed size; maxWidth and maxHeight (0 = none) and minSize bound it.
 class ResizeHandle : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
 public:
-    RectTransform* target = nullptr;
+    RectRef target;
     int directionX = 1, directionY = 0;
     Vector2 minSize{10.f, 10.f};
     float maxWidth = 0.f, maxHeight = 0.f;

@@ -287,6 +287,11 @@ TEST_F(EventTest, WheelScrollsAndScrollbarFollows) {
 
     bar->SetValue(0.f);
     EXPECT_NEAR(content->anchoredPosition().y, 700, 1e-3f);
+    // Either side may go first.
+    GameObject::DestroyImmediate(barObj);
+    scroll->SetVerticalNormalizedPosition(1.f);
+    Step(2);
+    EXPECT_EQ(scroll->verticalScrollbar(), nullptr);
 }
 
 TEST_F(EventTest, InputTouchesMouseAndKeys) {

@@ -79,6 +79,13 @@ TEST_F(WidgetTest, RecyclingListBindsOnlyVisibleCells) {
     EXPECT_LE(list->cellCount(), 7);
     EXPECT_EQ(src.binds.count(40), 0u);
 
+    // A cell destroyed from outside is replaced, not touched.
+    GameObject::DestroyImmediate(list->GetCell(81));
+    list->RefreshVisible();
+    list->content->SetAnchoredPosition({0, list->content->anchoredPosition().y + 1});
+    Step();
+    ASSERT_TRUE(list->GetCell(81));
+
     // Fewer items: the scroll position is clamped and the visible cells rebound.
     src.count = 5;
     list->ReloadData();
