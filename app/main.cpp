@@ -1,11 +1,79 @@
 // glintwork: the desktop executable.
+#include "Boot.h"
+#include "core/DevSwitch.h"
+#include "data/AppPaths.h"
 #include "engine/core/Log.h"
+#include "engine/core/Preferences.h"
 #include "engine/host/Host.h"
+#include "engine/platform/AdOverlayView.h"
+#include "engine/platform/DesktopPlatform.h"
+#include "engine/platform/PlatformSettings.h"
+#include "engine/render/RenderSetup.h"
+#include "engine/storage/Audio.h"
+#include "engine/ui/UISystem.h"
+#include "engine/ui/input/Input.h"
+#include "engine/ui/input/InputScript.h"
+
+#include <SDL.h>
+
+#include <cstdio>
 
 int main(int argc, char** argv) {
     glint::HostOptions opt;
-    if (auto code = glint::ParseHostOptions(argc, argv, opt)) return *code;
+    if (auto code = glint::ParseHostOptions(argc, argv, opt)) {
+        if (*code == 0 && argc > 1 && std::string(argv[1]) == "--help") std::fputs(glint::PlatformUsage().c_str(), stdout);
+        return *code;
+    }
     glint::Host host(opt);
     if (!host.Open()) return 2;
+    glint::Engine& engine = host.engine();
+
+    glintwork::DevSwitch::enabled = opt.dev;
+    glintwork::ApplyCoreCommandLine(opt.extra);
+    glintwork::AppPaths::SetDataFolder(opt.dataDir);
+
+    std::vector<std::string> errors;
+    auto settings = glint::LoadPlatformSettings(opt.dataDir, opt.extra, &errors);
+    for (auto& e : errors) glint::Log::Warning(e);
+    // Declared after the host, so both go before the GL context and the engine.
+    glint::RenderSetup render(engine);
+    glint::UISystem ui(engine);
+    glint::DesktopPlatform platform(engine, settings);
+
+    if (host.hasGl())
+        render.AttachCurrentContext(host.drawableWidth(), host.drawableHeight());
+    else if (!opt.screenshot.empty())
+        render.AttachOffscreen(opt.width, opt.height);
+    render.SetScreenSizeSource([&] {
+        return host.hasGl() ? glint::Vector2Int(host.drawableWidth(), host.drawableHeight())
+                            : glint::Vector2Int(opt.width, opt.height);
+    });
+    if (render.attached()) ui.AttachRenderer(render.renderer());
+    platform.SetWindow(host.window());
+    host.AddEventListener([&](const SDL_Event& e) {
+        glint::Input::HandleSdlEvent(e);
+        platform.HandleEvent(e);
+    });
+    if (!opt.inputScript.empty()) {
+        std::string error;
+        auto script = glint::InputScriptPlayer::Load(opt.inputScript, &error);
+        if (!script) {
+            std::fprintf(stderr, "glintwork: %s\n", error.c_str());
+            return 2;
+        }
+        ui.SetInputScript(std::move(script));
+    }
+
+    long long drawn = 0;
+    host.AddBeforeSwap([&] {
+        ++drawn;
+        if (!opt.screenshot.empty() && render.attached() && (opt.headless || drawn == opt.frames))
+            render.SaveScreenshot(opt.screenshot);
+    });
+    host.AddShutdown([] { glint::Audio::Shutdown(); });
+
+    glintwork::RegisterBootScenes();
+    engine.LoadScene(glint::Preferences::Current().GetInt("newStyle", 0) == 0 ? "Dia" : "Dia3");
+    glint::CreatePlatformOverlay();
     return host.Run();
 }

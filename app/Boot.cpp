@@ -1,0 +1,138 @@
+#include "Boot.h"
+
+#include "core/Coroutines.h"
+#include "core/sdk/EventTracker.h"
+#include "core/sdk/Plinth.h"
+#include "core/sdk/RemoteControl.h"
+#include "data/CatalogueTexts.h"
+#include "data/Dao.h"
+#include "data/UserAgent.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Preferences.h"
+#include "engine/render/Texture.h"
+#include "engine/storage/AssetLoader.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace glintwork {
+
+using namespace glint;
+
+namespace {
+
+GameObject* Child(const char* name, GameObject* parent, Vector2 amin, Vector2 amax, Vector2 offMin, Vector2 offMax) {
+    GameObject* g = CreateUIObject(name, parent);
+    auto* rt = RectTransform::Of(g);
+    rt->SetAnchors(amin, amax);
+    rt->SetOffsetMin(offMin);
+    rt->SetOffsetMax(offMax);
+    return g;
+}
+
+Text* Label(GameObject* parent, const char* name, const std::string& s, int size, Vector2 offMin, Vector2 offMax) {
+    GameObject* g = Child(name, parent, {0, 1}, {1, 1}, offMin, offMax);
+    auto* t = g->AddComponent<Text>();
+    t->SetText(s);
+    t->SetFontSize(size);
+    t->SetAlignment(TextAnchor::MiddleCenter);
+    t->SetColor({1, 1, 1});
+    return t;
+}
+
+// Thumbnails of the first visible pictures, point-filtered so cells stay crisp.
+Task<void> ShowPictures(Ref<GameObject> grid, Ref<Text> status) {
+    Dao* dao = Dao::instance.Get();
+    if (!dao) co_return;
+    std::vector<std::shared_ptr<Pic>> pics;
+    for (auto& category : dao->GetCategories(false)) {
+        for (auto p : dao->FindAllByCategory(category, false)) {
+            if (pics.size() >= 12) break;
+            if (!p->ImageUriText().empty()) pics.push_back(p);
+        }
+        if (pics.size() >= 12) break;
+    }
+    int shown = 0;
+    for (auto& p : pics) {
+        std::shared_ptr<Texture2D> tex;
+        try {
+            std::string address = p->ImageUriText();
+            tex = co_await AssetLoader::Main().LoadTexture(address);
+        } catch (const std::exception& e) {
+            Log::WarningF("splash picture {}: {}", p->ImageUriText(), e.what());
+            continue;
+        }
+        GameObject* g = grid.Get();
+        if (!g || !tex) co_return;
+        tex->SetFilterMode(FilterMode::Point);
+        int col = shown % 4, row = shown / 4;
+        GameObject* cell = Child("Cell", g, {0, 1}, {0, 1}, {12.f + col * 124.f, -124.f - row * 124.f},
+                                 {124.f + col * 124.f, -12.f - row * 124.f});
+        cell->AddComponent<RawImage>()->SetTexture(tex);
+        ++shown;
+    }
+    if (Text* s = status.Get()) s->SetText(fmt::format("{} pictures ready", shown));
+}
+
+Task<void> SeedCatalogue(Ref<GameObject> grid, Ref<Text> status) {
+    Dao* dao = Dao::instance.Get();
+    if (!dao) co_return;
+    auto& prefs = Preferences::Current();
+    catalogue::LoadTexts(*dao);
+    bool ok = false;
+    try {
+        if (prefs.GetInt("dbInited", 0) != 1) {
+            ok = co_await dao->InitDb("");
+            if (ok) {
+                prefs.SetInt("dbInited", 1);
+                prefs.SetInt("isNewBusinessMode", 1);
+                prefs.Save();
+            }
+        } else {
+            ok = co_await dao->CheckPatch();
+            co_await dao->EnsureInitDb();
+        }
+    } catch (const std::exception& e) {
+        Log::ErrorF("catalogue set-up failed: {}", e.what());
+    }
+    if (!ok) {
+        if (Text* s = status.Get()) s->SetText("The catalogue could not be opened");
+        co_return;
+    }
+    co_await ShowPictures(grid, status);
+}
+
+void BuildMainScene() {
+    GameObject* services = GameObject::Create("Services");
+    services->AddComponent<Coroutines>();
+    services->AddComponent<Dao>();
+    services->AddComponent<UserAgent>();
+    services->AddComponent<EventTracker>();
+    services->AddComponent<RemoteControl>();
+    Plinth::Instance();
+
+    GameObject* root = CreateUIObject("Canvas");
+    auto* canvas = root->AddComponent<Canvas>();
+    canvas->referenceResolution = {540, 960};
+    canvas->matchWidthOrHeight = 0.5f;
+    canvas->UpdateScale();
+    GameObject* splash = Child("Splash", root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    splash->AddComponent<Image>()->SetColor({0.16f, 0.18f, 0.27f});
+    Label(splash, "Title", "Glintwork", 54, {0, -240}, {0, -150});
+    Text* status = Label(splash, "Status", "Preparing pictures…", 24, {0, -300}, {0, -250});
+    GameObject* grid = Child("Pictures", splash, {0.5f, 0.5f}, {0.5f, 0.5f}, {-254, -260}, {254, 130});
+
+    SeedCatalogue(Ref<GameObject>(grid), Ref<Text>(status)).Forget();
+}
+
+}  // namespace
+
+void RegisterBootScenes() {
+    Engine* e = Engine::Current();
+    e->RegisterScene("Dia", BuildMainScene);
+    e->RegisterScene("Dia3", BuildMainScene);
+}
+
+}  // namespace glintwork
