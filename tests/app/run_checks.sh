@@ -18,10 +18,15 @@ check() {  # name, expected status, command...
 }
 check "headless run" 0 "$bin" --headless --frames 60 --data-dir "$tmp/d"
 [ -s "$tmp/d/prefs.json" ] && echo "ok   saved preferences" || { echo "FAIL no preferences saved"; fail=1; }
+[ -s "$tmp/d/catalogue.db" ] && echo "ok   catalogue seeded" || { echo "FAIL no catalogue"; fail=1; }
+grep -q '"dbInited"' "$tmp/d/prefs.json" && echo "ok   seeding recorded" || { echo "FAIL dbInited not saved"; fail=1; }
+check "second start patches" 0 "$bin" --headless --frames 30 --data-dir "$tmp/d"
 check "no display" 2 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$bin" --frames 1 --data-dir "$tmp/d"
 grep -q "no display" "$tmp/out" || { echo "FAIL no clear message"; fail=1; }
 check "help" 0 "$bin" --help
 check "version" 0 "$bin" --version
 check "bad frames" 2 "$bin" --headless --frames x
+check "headless screenshot" 0 "$bin" --headless --frames 20 --data-dir "$tmp/d" --screenshot "$tmp/shot.png"
+[ -s "$tmp/shot.png" ] && echo "ok   screenshot written" || { echo "FAIL no screenshot"; fail=1; }
 check "offscreen window" 0 env SDL_VIDEODRIVER=offscreen "$bin" --frames 5 --data-dir "$tmp/d"
 exit $fail
