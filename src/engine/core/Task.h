@@ -7,6 +7,9 @@
 //       co_return 3;
 //   }
 //   LoadCount(ct).Forget();   // an exception is logged as an error line, the loop goes on
+//
+// g++ 12 destroys twice a lambda with non-trivial by-value captures (or a braced aggregate with
+// such members) made inside a co_await operand: name such values before the co_await.
 
 #include "engine/core/Log.h"
 
