@@ -67,13 +67,7 @@ TEST_F(UiRenderTest, DialogMatchesGoldenImage) {
 TEST_F(UiRenderTest, ScriptClicksThroughTheDemo) {
     auto demo = BuildUiDemo();
     std::string err;
-    auto script = InputScriptPlayer::Parse(
-        "at 3f tap @DemoCanvas/Dialog/Ok\n"
-        "after 5f tap @DemoCanvas/Dialog/Ok\n"
-        "after 5f drag 270,600 270,420 12f\n"
-        "after 40f tap @DemoCanvas/Dialog/Cancel\n"
-        "after 5f tap @DemoCanvas/Dialog/Ok\n",
-        &err);
+    auto script = InputScriptPlayer::Load(std::string(GLINT_TEST_DATA_DIR) + "/demo_clicks.txt", &err);
     ASSERT_TRUE(script) << err;
     ui.SetInputScript(std::move(script));
     Step(12);
