@@ -1,5 +1,7 @@
 #include "engine/ui/UiDraw.h"
 
+#include "engine/core/FileUtil.h"
+#include "engine/core/Log.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -155,6 +157,24 @@ void RasterizeDrawList(const UiDrawList& list, std::vector<Color32>& px, int w, 
             }
         }
     }
+}
+
+bool WriteUiScreenshot(const UiDrawList& list, const std::string& path, Color32 background) {
+    int w = list.screenWidth, h = list.screenHeight;
+    if (w <= 0 || h <= 0) {
+        Log::ErrorF("UI screenshot {}: no screen size", path);
+        return false;
+    }
+    std::vector<Color32> px(static_cast<size_t>(w) * h, background);
+    RasterizeDrawList(list, px, w, h);
+    auto tex = Texture2D::Create(w, h, TextureFormat::RGBA32, false);
+    tex->SetPixels32(px);
+    auto png = tex->EncodeToPNG();
+    if (png.empty() || !WriteFileAtomic(path, png.data(), png.size())) {
+        Log::ErrorF("UI screenshot {} could not be written", path);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace glint

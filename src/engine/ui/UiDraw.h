@@ -6,6 +6,7 @@
 #include "engine/core/Math.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace glint {
@@ -47,5 +48,9 @@ void AppendCanvasToDrawList(UiDrawList& list, Canvas* canvas);
 // Draws into RGBA pixels, rows bottom-up (as Texture2D keeps them), with alpha blending
 // (source over). Textures are sampled bilinearly from their CPU pixels.
 void RasterizeDrawList(const UiDrawList& list, std::vector<Color32>& pixels, int width, int height);
+
+// The list drawn in software over a background and written as PNG (headless screenshots).
+// False (logged) when the file cannot be written.
+bool WriteUiScreenshot(const UiDrawList& list, const std::string& path, Color32 background = {0, 0, 0, 255});
 
 }  // namespace glint

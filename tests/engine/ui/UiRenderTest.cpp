@@ -59,7 +59,7 @@ TEST_F(UiRenderTest, DialogMatchesGoldenImage) {
             ++differing;
     }
     if (differing > static_cast<int>(a.size() / 200)) {
-        WriteFileAtomic("dialog_actual.png", png.data(), png.size());
+        WriteUiScreenshot(ui.BuildDrawList(), "dialog_actual.png");
         FAIL() << differing << " pixels differ from the golden image; see dialog_actual.png";
     }
 }
@@ -261,6 +261,17 @@ TEST_F(UiRenderTest, RasterHonoursGroupsMasksAndOrder) {
     // One batch for the masked image, and the unmasked ones around it.
     ASSERT_EQ(list.batches.size(), 3u);
     EXPECT_TRUE(list.batches[1].clipped);
+
+    // The same drawing as a headless screenshot file.
+    std::string path = ::testing::TempDir() + "/ui_raster.png";
+    ASSERT_TRUE(WriteUiScreenshot(list, path));
+    auto bytes = ReadBinaryFile(path);
+    ASSERT_TRUE(bytes);
+    auto shot = Texture2D::FromPng(bytes->data(), bytes->size(), nullptr, TextureFormat::RGBA32);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->GetPixel32(75, 75), Color32(0, 0, 255, 255));
+    LogCapture log;
+    EXPECT_FALSE(WriteUiScreenshot(list, "/nonexistent-dir/x/shot.png"));
 }
 
 TEST_F(UiRenderTest, FocusLossCancelsTouchesAndKeys) {
