@@ -15,8 +15,30 @@ namespace glint {
 
 // ---------------------------------------------------------------- Window
 
+namespace {
+std::vector<Ref<Window>>& AllWindows() {
+    static std::vector<Ref<Window>> all;
+    return all;
+}
+}  // namespace
+
 void Window::OnCreated() {
     on_ = gameObject()->activeSelf();
+    AllWindows().push_back(Ref<Window>(this));
+}
+
+void Window::OnDestroyed() {
+    std::erase_if(AllWindows(), [this](const Ref<Window>& w) { return !w || w.Get() == this; });
+}
+
+std::vector<Window*> Window::OpenWindows() {
+    std::vector<Window*> out;
+    auto& all = AllWindows();
+    std::erase_if(all, [](const Ref<Window>& w) { return !w; });
+    for (auto& w : all)
+        if (w->on_ && w->gameObject()->activeInHierarchy())
+            out.push_back(w.Get());
+    return out;
 }
 
 CanvasGroup* Window::Group() {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace glint {
 
@@ -31,8 +32,11 @@ public:
     void TurnOn();
     void TurnOff();
     void Set(bool on) { on ? TurnOn() : TurnOff(); }
-    // Turns on windows created switched off by their object being active.
     void OnCreated() override;
+    void OnDestroyed() override;
+    // Windows that are on and shown (the back key waits while one is up).
+    static std::vector<Window*> OpenWindows();
+    static bool AnyOpen() { return !OpenWindows().empty(); }
 
 private:
     CanvasGroup* Group();

@@ -286,8 +286,10 @@ TEST_F(WidgetTest, WindowToastSafeAreaAndTweens) {
     int ons = 0, offs = 0;
     win->onOn.AddListener([&] { ++ons; });
     win->onOff.AddListener([&] { ++offs; });
+    EXPECT_FALSE(Window::AnyOpen());
     win->TurnOn();
     EXPECT_TRUE(w->activeSelf());
+    EXPECT_EQ(Window::OpenWindows(), std::vector<Window*>{win});
     Step(30);
     EXPECT_NEAR(w->GetComponent<CanvasGroup>()->alpha, 1.f, 1e-4f);
     EXPECT_NEAR(w->transform().localScale.x, 1.f, 1e-4f);
@@ -301,6 +303,7 @@ TEST_F(WidgetTest, WindowToastSafeAreaAndTweens) {
     EXPECT_FALSE(w->activeSelf());
     EXPECT_EQ(ons, 2);
     EXPECT_EQ(offs, 2);
+    EXPECT_FALSE(Window::AnyOpen());
 
     Toast::Show("Saved", 0.5f);
     ASSERT_TRUE(Toast::Current());
