@@ -75,42 +75,53 @@ float GetFlexibleSize(RectTransform* rt, int axis) {
 namespace LayoutRebuilder {
 
 namespace {
-template <class F>
-void ForElements(GameObject* g, F f) {
-    if (!g->activeInHierarchy())
-        return;
-    for (auto& ch : g->children())
-        ForElements(ch.get(), f);
-    auto comps = g->components();
-    for (auto& c : comps)
-        if (!c->destroyed() && c->enabled())
-            if (auto* e = UiCast<ILayoutElement>(c.get()))
-                f(e);
-}
+struct Gathered {
+    std::vector<ILayoutElement*> elements;        // children before parents
+    std::vector<ILayoutController*> controllers;  // parents before children, own size first
+};
 
-template <class F>
-void ForControllers(GameObject* g, F f) {
+// One walk collects what the four passes need.
+void Gather(GameObject* g, Gathered& out) {
     if (!g->activeInHierarchy())
         return;
-    auto comps = g->components();
+    const auto& comps = g->components();
     for (int pass = 0; pass < 2; ++pass)
         for (auto& c : comps)
             if (!c->destroyed() && c->enabled())
                 if (auto* e = UiCast<ILayoutController>(c.get()); e && e->controlsSelf() == (pass == 0))
-                    f(e);
+                    out.controllers.push_back(e);
     for (auto& ch : g->children())
-        ForControllers(ch.get(), f);
+        Gather(ch.get(), out);
+    for (auto& c : comps)
+        if (!c->destroyed() && c->enabled())
+            if (auto* e = UiCast<ILayoutElement>(c.get()))
+                out.elements.push_back(e);
 }
 }  // namespace
 
 void RebuildSubtree(RectTransform* rt) {
     if (!rt)
         return;
-    GameObject* g = rt->gameObject();
-    ForElements(g, [](ILayoutElement* e) { e->CalculateLayoutInputHorizontal(); });
-    ForControllers(g, [](ILayoutController* c) { c->SetLayoutHorizontal(); });
-    ForElements(g, [](ILayoutElement* e) { e->CalculateLayoutInputVertical(); });
-    ForControllers(g, [](ILayoutController* c) { c->SetLayoutVertical(); });
+    static Gathered scratch;
+    Gathered local;
+    // Layout callbacks may rebuild a nested subtree; only the outer call uses the shared buffers.
+    static int depth = 0;
+    Gathered& gathered = depth == 0 ? scratch : local;
+    ++depth;
+    gathered.elements.clear();
+    gathered.controllers.clear();
+    Gather(rt->gameObject(), gathered);
+    if (!gathered.controllers.empty()) {
+        for (auto* e : gathered.elements)
+            e->CalculateLayoutInputHorizontal();
+        for (auto* c : gathered.controllers)
+            c->SetLayoutHorizontal();
+        for (auto* e : gathered.elements)
+            e->CalculateLayoutInputVertical();
+        for (auto* c : gathered.controllers)
+            c->SetLayoutVertical();
+    }
+    --depth;
 }
 
 }  // namespace LayoutRebuilder
