@@ -50,7 +50,15 @@ int main(int argc, char** argv) {
     });
     if (render.attached()) ui.AttachRenderer(render.renderer());
     platform.SetWindow(host.window());
+    // Mouse positions come in window points; the UI works in drawable pixels.
+    auto updateWindowScale = [&] {
+        if (host.windowWidth() > 0 && host.windowHeight() > 0)
+            glint::Input::SetWindowScale(host.drawableWidth() / float(host.windowWidth()),
+                                         host.drawableHeight() / float(host.windowHeight()));
+    };
+    updateWindowScale();
     host.AddEventListener([&](const SDL_Event& e) {
+        if (e.type == SDL_WINDOWEVENT) updateWindowScale();
         glint::Input::HandleSdlEvent(e);
         platform.HandleEvent(e);
     });
@@ -75,5 +83,8 @@ int main(int argc, char** argv) {
     glintwork::RegisterBootScenes();
     engine.LoadScene(glint::Preferences::Current().GetInt("newStyle", 0) == 0 ? "Dia" : "Dia3");
     glint::CreatePlatformOverlay();
-    return host.Run();
+    int code = host.Run();
+    // A broken input script must fail the run that depends on it.
+    if (code == 0 && ui.inputScript() && ui.inputScript()->errorCount() > 0) code = 3;
+    return code;
 }

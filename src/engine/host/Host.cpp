@@ -194,6 +194,8 @@ bool Host::PumpEvents() {
     SDL_Event ev;
     bool keepGoing = true;
     while (SDL_PollEvent(&ev)) {
+        // Listeners see the new size on a resize event.
+        if (ev.type == SDL_WINDOWEVENT) UpdateDrawableSize();
         for (auto& l : listeners_) l(ev);
         switch (ev.type) {
             case SDL_QUIT: keepGoing = false; break;
