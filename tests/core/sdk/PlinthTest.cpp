@@ -47,10 +47,10 @@ TEST_F(PlinthTest, IsOneObjectNamedPlinthThatSurvivesSceneLoadsAndServesTheDevic
     EXPECT_EQ(transport->Of("init").size(), 1u);
 
     // A second bridge in a scene gives way to the first.
-    auto* other = glint::GameObject::Create("Plinth");
+    glint::Ref<glint::GameObject> other(glint::GameObject::Create("Plinth"));
     other->AddComponent<Plinth>();
     engine.Step();
-    EXPECT_TRUE(other->destroyed());
+    EXPECT_FALSE(other);
     EXPECT_EQ(Plinth::instance.Get(), plinth);
 
     // Requests through the device bridge reach the SDK by its names.
