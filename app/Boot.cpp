@@ -4,7 +4,9 @@
 #include "core/sdk/EventTracker.h"
 #include "core/sdk/Plinth.h"
 #include "core/sdk/RemoteControl.h"
+#include "core/Utils.h"
 #include "data/CatalogueTexts.h"
+#include "data/CoreBridges.h"
 #include "data/Dao.h"
 #include "data/UserAgent.h"
 #include "engine/core/Engine.h"
@@ -105,6 +107,8 @@ Task<void> SeedCatalogue(Ref<GameObject> grid, Ref<Text> status) {
 }
 
 void BuildMainScene() {
+    Utils::EnsureSetupInstallTime();
+    RegisterCoreBridges();
     GameObject* services = GameObject::Create("Services");
     services->AddComponent<Coroutines>();
     services->AddComponent<Dao>();
