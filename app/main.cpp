@@ -21,7 +21,9 @@
 int main(int argc, char** argv) {
     glint::HostOptions opt;
     if (auto code = glint::ParseHostOptions(argc, argv, opt)) {
-        if (*code == 0 && argc > 1 && std::string(argv[1]) == "--help") std::fputs(glint::PlatformUsage().c_str(), stdout);
+        bool help = false;
+        for (int i = 1; i < argc; ++i) help = help || std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h";
+        if (*code == 0 && help) std::fputs(glint::PlatformUsage().c_str(), stdout);
         return *code;
     }
     glint::Host host(opt);
