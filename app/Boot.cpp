@@ -25,17 +25,9 @@ using namespace glint;
 
 namespace {
 
-GameObject* Child(const char* name, GameObject* parent, Vector2 amin, Vector2 amax, Vector2 offMin, Vector2 offMax) {
-    GameObject* g = CreateUIObject(name, parent);
-    auto* rt = RectTransform::Of(g);
-    rt->SetAnchors(amin, amax);
-    rt->SetOffsetMin(offMin);
-    rt->SetOffsetMax(offMax);
-    return g;
-}
 
 Text* Label(GameObject* parent, const char* name, const std::string& s, int size, Vector2 offMin, Vector2 offMax) {
-    GameObject* g = Child(name, parent, {0, 1}, {1, 1}, offMin, offMax);
+    GameObject* g = CreateUIObject(name, parent, {0, 1}, {1, 1}, offMin, offMax);
     auto* t = g->AddComponent<Text>();
     t->SetText(s);
     t->SetFontSize(size);
@@ -70,7 +62,7 @@ Task<void> ShowPictures(Ref<GameObject> grid, Ref<Text> status) {
         if (!g || !tex) co_return;
         tex->SetFilterMode(FilterMode::Point);
         int col = shown % 4, row = shown / 4;
-        GameObject* cell = Child("Cell", g, {0, 1}, {0, 1}, {12.f + col * 124.f, -124.f - row * 124.f},
+        GameObject* cell = CreateUIObject("Cell", g, {0, 1}, {0, 1}, {12.f + col * 124.f, -124.f - row * 124.f},
                                  {124.f + col * 124.f, -12.f - row * 124.f});
         cell->AddComponent<RawImage>()->SetTexture(tex);
         ++shown;
@@ -122,11 +114,11 @@ void BuildMainScene() {
     canvas->referenceResolution = {540, 960};
     canvas->matchWidthOrHeight = 0.5f;
     canvas->UpdateScale();
-    GameObject* splash = Child("Splash", root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    GameObject* splash = CreateUIObject("Splash", root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     splash->AddComponent<Image>()->SetColor({0.16f, 0.18f, 0.27f});
     Label(splash, "Title", "Glintwork", 54, {0, -240}, {0, -150});
     Text* status = Label(splash, "Status", "Preparing pictures…", 24, {0, -300}, {0, -250});
-    GameObject* grid = Child("Pictures", splash, {0.5f, 0.5f}, {0.5f, 0.5f}, {-254, -260}, {254, 130});
+    GameObject* grid = CreateUIObject("Pictures", splash, {0.5f, 0.5f}, {0.5f, 0.5f}, {-254, -260}, {254, 130});
 
     SeedCatalogue(Ref<GameObject>(grid), Ref<Text>(status)).Forget();
 }

@@ -6,6 +6,7 @@
 //   DataServices::itemCountView.Set(this);       // in Game::OnCreated (Game implements IItemCountView)
 //   DataServices::analytics.Set(std::make_shared<MyTracker>());
 
+#include "engine/core/ServiceSlot.h"
 #include "core/SdkBridge.h"
 
 #include "engine/core/Object.h"
@@ -74,42 +75,8 @@ public:
     virtual void ReloadMyWorks() = 0;
 };
 
-// One registered implementation of I, held weakly.
 template <class I>
-class ServiceSlot {
-public:
-    // A component that implements I: used only while the component lives.
-    template <class C, class = std::enable_if_t<std::is_base_of_v<glint::Component, C> && std::is_base_of_v<I, C>>>
-    void Set(C* component) {
-        owner_ = glint::Ref<glint::Component>(static_cast<glint::Component*>(component));
-        raw_ = component;
-        shared_.reset();
-    }
-    // Any other object, used while someone else keeps it alive.
-    void Set(const std::shared_ptr<I>& impl) {
-        owner_.Reset();
-        raw_ = nullptr;
-        shared_ = impl;
-    }
-    void Reset() {
-        owner_.Reset();
-        raw_ = nullptr;
-        shared_.reset();
-    }
-    // Null when nothing lives there.
-    I* Get() const {
-        if (raw_)
-            return owner_ ? raw_ : nullptr;
-        auto s = shared_.lock();
-        return s.get();
-    }
-    explicit operator bool() const { return Get() != nullptr; }
-
-private:
-    glint::Ref<glint::Component> owner_;
-    I* raw_ = nullptr;
-    std::weak_ptr<I> shared_;
-};
+using ServiceSlot = glint::ServiceSlot<I>;
 
 struct DataServices {
     static inline ServiceSlot<IWalletAnalytics> analytics;

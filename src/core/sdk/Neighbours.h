@@ -9,6 +9,7 @@
 // A call with nothing registered (or with a registered component that was destroyed) is
 // skipped; a read answers the default named below.
 
+#include "engine/core/ServiceSlot.h"
 #include "engine/core/Object.h"
 
 #include <any>
@@ -89,41 +90,8 @@ public:
     virtual void Show(std::function<void()> notWatchAction) = 0;
 };
 
-// One registered implementation of I, held weakly.
 template <class I>
-class NeighbourSlot {
-public:
-    // A component that implements I: used only while the component lives.
-    template <class C, class = std::enable_if_t<std::is_base_of_v<glint::Component, C> && std::is_base_of_v<I, C>>>
-    void Set(C* component) {
-        owner_ = glint::Ref<glint::Component>(static_cast<glint::Component*>(component));
-        raw_ = component;
-        shared_.reset();
-    }
-    // Any other object, used while someone else keeps it alive.
-    void Set(const std::shared_ptr<I>& impl) {
-        owner_.Reset();
-        raw_ = nullptr;
-        shared_ = impl;
-    }
-    void Reset() {
-        owner_.Reset();
-        raw_ = nullptr;
-        shared_.reset();
-    }
-    // Null when nothing lives there.
-    I* Get() const {
-        if (raw_)
-            return owner_ ? raw_ : nullptr;
-        return shared_.lock().get();
-    }
-    explicit operator bool() const { return Get() != nullptr; }
-
-private:
-    glint::Ref<glint::Component> owner_;
-    I* raw_ = nullptr;
-    std::weak_ptr<I> shared_;
-};
+using NeighbourSlot = glint::ServiceSlot<I>;
 
 struct SdkNeighbours {
     static inline NeighbourSlot<IProfileFacts> profile;

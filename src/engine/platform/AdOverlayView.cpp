@@ -17,18 +17,10 @@ namespace glint {
 
 namespace {
 
-GameObject* Child(const char* name, GameObject* parent, Vector2 amin, Vector2 amax, Vector2 offMin, Vector2 offMax) {
-    GameObject* g = CreateUIObject(name, parent);
-    auto* rt = RectTransform::Of(g);
-    rt->SetAnchors(amin, amax);
-    rt->SetOffsetMin(offMin);
-    rt->SetOffsetMax(offMax);
-    return g;
-}
 
 Text* Label(GameObject* parent, const char* name, int size, Vector2 amin, Vector2 amax, Vector2 offMin,
             Vector2 offMax) {
-    auto* t = Child(name, parent, amin, amax, offMin, offMax)->AddComponent<Text>();
+    auto* t = CreateUIObject(name, parent, amin, amax, offMin, offMax)->AddComponent<Text>();
     t->SetFontSize(size);
     t->SetAlignment(TextAnchor::MiddleCenter);
     t->SetColor(Color::White());
@@ -72,16 +64,16 @@ AdOverlayView* CreatePlatformOverlay() {
     canvas->UpdateScale();
     auto* view = root->AddComponent<AdOverlayView>();
 
-    view->banner = Child("Banner", root, {0, 0}, {1, 0}, {0, 0}, {0, 150});
+    view->banner = CreateUIObject("Banner", root, {0, 0}, {1, 0}, {0, 0}, {0, 150});
     view->banner->AddComponent<Image>()->SetColor({0.15f, 0.15f, 0.18f, 1});
     Label(view->banner, "Label", 36, {0, 0}, {1, 1}, {0, 0}, {0, 0})->SetText("Banner ad (simulated)");
     view->banner->SetActive(false);
 
-    view->fullScreen = Child("Advert", root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    view->fullScreen = CreateUIObject("Advert", root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     view->fullScreen->AddComponent<Image>()->SetColor({0.05f, 0.05f, 0.08f, 0.92f});
     view->title = Label(view->fullScreen, "Title", 56, {0, 0.5f}, {1, 0.5f}, {40, 60}, {-40, 200});
     view->countdown = Label(view->fullScreen, "Countdown", 44, {0, 0.5f}, {1, 0.5f}, {40, -100}, {-40, 20});
-    GameObject* close = Child("Close", view->fullScreen, {1, 1}, {1, 1}, {-260, -160}, {-40, -40});
+    GameObject* close = CreateUIObject("Close", view->fullScreen, {1, 1}, {1, 1}, {-260, -160}, {-40, -40});
     close->AddComponent<Image>()->SetColor({1, 1, 1, 0.2f});
     Label(close, "Label", 40, {0, 0}, {1, 1}, {0, 0}, {0, 0})->SetText("Close");
     close->AddComponent<Button>()->onClick.AddListener([] {

@@ -15,17 +15,9 @@ namespace glint {
 
 namespace {
 
-GameObject* Child(const char* name, GameObject* parent, Vector2 amin, Vector2 amax, Vector2 offMin, Vector2 offMax) {
-    GameObject* g = CreateUIObject(name, parent);
-    auto* rt = RectTransform::Of(g);
-    rt->SetAnchors(amin, amax);
-    rt->SetOffsetMin(offMin);
-    rt->SetOffsetMax(offMax);
-    return g;
-}
 
 Text* Label(GameObject* parent, const std::string& s, int size, TextAnchor align, Color c) {
-    auto* t = Child("Label", parent, {0, 0}, {1, 1}, {16, 0}, {-16, 0})->AddComponent<Text>();
+    auto* t = CreateUIObject("Label", parent, {0, 0}, {1, 1}, {16, 0}, {-16, 0})->AddComponent<Text>();
     t->SetText(s);
     t->SetFontSize(size);
     t->SetAlignment(align);
@@ -88,11 +80,11 @@ ImagePickerView* CreateImagePicker(Gallery& gallery) {
     view->rows_ = std::make_unique<ImagePickerView::Rows>();
     view->rows_->view = view;
 
-    view->panel = Child("Panel", root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    view->panel = CreateUIObject("Panel", root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     view->panel->AddComponent<Image>()->SetColor({0, 0, 0, 0.6f});
-    GameObject* dialog = Child("Dialog", view->panel, {0.05f, 0.1f}, {0.95f, 0.9f}, {0, 0}, {0, 0});
+    GameObject* dialog = CreateUIObject("Dialog", view->panel, {0.05f, 0.1f}, {0.95f, 0.9f}, {0, 0}, {0, 0});
     dialog->AddComponent<Image>()->SetColor({0.96f, 0.96f, 0.98f, 1});
-    Label(Child("Title", dialog, {0, 1}, {1, 1}, {0, -110}, {0, -20}), "Choose a picture", 48, TextAnchor::MiddleCenter,
+    Label(CreateUIObject("Title", dialog, {0, 1}, {1, 1}, {0, -110}, {0, -20}), "Choose a picture", 48, TextAnchor::MiddleCenter,
           {0.13f, 0.15f, 0.2f});
 
     view->list = RecyclingListView::Create("List", dialog);
@@ -110,10 +102,10 @@ ImagePickerView* CreateImagePicker(Gallery& gallery) {
         return cell;
     };
 
-    view->emptyHint = Label(Child("Empty", dialog, {0, 0.3f}, {1, 0.7f}, {24, 0}, {-24, 0}), "", 30,
+    view->emptyHint = Label(CreateUIObject("Empty", dialog, {0, 0.3f}, {1, 0.7f}, {24, 0}, {-24, 0}), "", 30,
                             TextAnchor::MiddleCenter, {0.35f, 0.37f, 0.42f});
 
-    GameObject* cancel = Child("Cancel", dialog, {0.5f, 0}, {0.5f, 0}, {-160, 24}, {160, 110});
+    GameObject* cancel = CreateUIObject("Cancel", dialog, {0.5f, 0}, {0.5f, 0}, {-160, 24}, {160, 110});
     cancel->AddComponent<Image>()->SetColor({0.23f, 0.51f, 0.96f, 1});
     Label(cancel, "Cancel", 36, TextAnchor::MiddleCenter, Color::White());
     cancel->AddComponent<Button>()->onClick.AddListener([view] { view->Choose(-1); });

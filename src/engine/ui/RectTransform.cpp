@@ -28,6 +28,16 @@ GameObject* CreateUIObject(std::string name, GameObject* parent) {
     return g;
 }
 
+GameObject* CreateUIObject(std::string name, GameObject* parent, Vector2 anchorMin, Vector2 anchorMax,
+                           Vector2 offsetMin, Vector2 offsetMax) {
+    GameObject* g = CreateUIObject(std::move(name), parent);
+    auto* rt = RectTransform::Of(g);
+    rt->SetAnchors(anchorMin, anchorMax);
+    rt->SetOffsetMin(offsetMin);
+    rt->SetOffsetMax(offsetMax);
+    return g;
+}
+
 Vector2 RectTransform::ReferencePoint() const {
     RectTransform* p = parentRect();
     if (!p)

@@ -102,5 +102,8 @@ private:
 
 // Creates an object with a rect transform (stretching nothing, 100×100 at the centre).
 GameObject* CreateUIObject(std::string name, GameObject* parent = nullptr);
+// A UI object stretched between two anchors with the given offsets.
+GameObject* CreateUIObject(std::string name, GameObject* parent, Vector2 anchorMin, Vector2 anchorMax,
+                           Vector2 offsetMin, Vector2 offsetMax);
 
 }  // namespace glint

@@ -60,17 +60,9 @@ UiDemo::~UiDemo() = default;
 
 namespace {
 
-GameObject* Child(const char* name, GameObject* parent, Vector2 amin, Vector2 amax, Vector2 offMin, Vector2 offMax) {
-    GameObject* g = CreateUIObject(name, parent);
-    auto* rt = RectTransform::Of(g);
-    rt->SetAnchors(amin, amax);
-    rt->SetOffsetMin(offMin);
-    rt->SetOffsetMax(offMax);
-    return g;
-}
 
 Text* Label(GameObject* parent, const std::string& s, int size, TextAnchor align, Color c) {
-    GameObject* g = Child("Label", parent, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    GameObject* g = CreateUIObject("Label", parent, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     auto* t = g->AddComponent<Text>();
     t->SetText(s);
     t->SetFontSize(size);
@@ -92,17 +84,17 @@ std::unique_ptr<UiDemo> BuildUiDemo() {
     canvas->UpdateScale();
     demo->canvas = root;
 
-    GameObject* bg = Child("Background", root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    GameObject* bg = CreateUIObject("Background", root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     bg->AddComponent<Image>()->SetColor({0.20f, 0.24f, 0.32f});
 
-    GameObject* dialog = Child("Dialog", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {-230, -330}, {230, 350});
+    GameObject* dialog = CreateUIObject("Dialog", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {-230, -330}, {230, 350});
     auto* panel = dialog->AddComponent<Image>();
     panel->SetSprite(rounded);
     panel->SetType(Image::Type::Sliced);
     demo->dialog = dialog->AddComponent<Window>();
     demo->dialog->transition = false;
 
-    GameObject* title = Child("Title", dialog, {0, 1}, {1, 1}, {24, -84}, {-24, -20});
+    GameObject* title = CreateUIObject("Title", dialog, {0, 1}, {1, 1}, {24, -84}, {-24, -20});
     auto* tt = title->AddComponent<Text>();
     tt->SetText("Colour by number");
     tt->SetFontSize(34);
@@ -110,7 +102,7 @@ std::unique_ptr<UiDemo> BuildUiDemo() {
     tt->SetAlignment(TextAnchor::MiddleCenter);
     tt->SetColor({0.13f, 0.15f, 0.2f});
 
-    GameObject* body = Child("Body", dialog, {0, 1}, {1, 1}, {28, -190}, {-28, -92});
+    GameObject* body = CreateUIObject("Body", dialog, {0, 1}, {1, 1}, {28, -190}, {-28, -92});
     auto* bt = body->AddComponent<Text>();
     bt->SetText(
         "Pick a <color=#E8534A>colour</color> in the palette and fill every cell with its "
@@ -135,7 +127,7 @@ std::unique_ptr<UiDemo> BuildUiDemo() {
         img->SetType(Image::Type::Sliced);
         img->pixelsPerUnitMultiplier = 1.6f;
         cell->AddComponent<Button>();
-        GameObject* lab = Child("Label", cell, {0, 0}, {1, 1}, {18, 0}, {-18, 0});
+        GameObject* lab = CreateUIObject("Label", cell, {0, 0}, {1, 1}, {18, 0}, {-18, 0});
         auto* t = lab->AddComponent<Text>();
         t->SetFontSize(22);
         t->SetAlignment(TextAnchor::MiddleLeft);
@@ -146,7 +138,7 @@ std::unique_ptr<UiDemo> BuildUiDemo() {
 
     auto button = [&](const char* name, Vector2 amin, Vector2 offMin, Vector2 offMax, Color c, const char* text,
                       Color tc) {
-        GameObject* g = Child(name, dialog, amin, amin, offMin, offMax);
+        GameObject* g = CreateUIObject(name, dialog, amin, amin, offMin, offMax);
         auto* img = g->AddComponent<Image>();
         img->SetSprite(rounded);
         img->SetType(Image::Type::Sliced);
@@ -159,7 +151,7 @@ std::unique_ptr<UiDemo> BuildUiDemo() {
         button("Cancel", {0, 0}, {24, 24}, {214, 88}, {0.88f, 0.89f, 0.92f}, "Cancel", {0.25f, 0.27f, 0.33f});
     demo->ok = button("Ok", {1, 0}, {-214, 24}, {-24, 88}, {0.23f, 0.51f, 0.96f}, "OK", Color::White());
 
-    GameObject* status = Child("Status", root, {0, 0}, {1, 0}, {20, 40}, {-20, 90});
+    GameObject* status = CreateUIObject("Status", root, {0, 0}, {1, 0}, {20, 40}, {-20, 90});
     demo->status = status->AddComponent<Text>();
     demo->status->SetText("Clicks: 0");
     demo->status->SetFontSize(26);
