@@ -129,8 +129,9 @@ TEST_F(AssetLoaderTest, LoadCacheHitReleaseAndUnload) {
 
 TEST_F(AssetLoaderTest, OverlappingLoadsShareOneObject) {
     auto t1 = loader->LoadTexture("Assets/ImageAssets/pics/b.png");
+    // No check that t1 is still pending: a fast worker can finish before the wait is set up,
+    // and the load then completes at once. Both ways, the two loads share one object.
     auto t2 = loader->LoadTexture("Assets/ImageAssets/pics/b.png");
-    EXPECT_FALSE(t1.IsCompleted());
     auto a = Await(t1);
     auto b = Await(t2);
     EXPECT_EQ(a, b);
