@@ -1,4 +1,5 @@
 #include "core/ui/Behaviours.h"
+#include "core/ui/DevComponents.h"
 #include "core/ui/Masks.h"
 
 #include "CoreUiSupport.h"
@@ -256,6 +257,36 @@ TEST_F(BehavioursTest, PulseRunsOneChain) {
     g->SetActive(false);
     Step(30);
     EXPECT_FALSE(pulse->start) << "the chain stops while the object is inactive";
+}
+
+}  // namespace
+}  // namespace glintwork::testing
+
+namespace glintwork::testing {
+namespace {
+
+TEST_F(BehavioursTest, DevelopmentComponents) {
+    int built = 0;
+    engine.RegisterScene("Dia", [&] {
+        ++built;
+        glint::GameObject::Create("DiaRoot");
+    });
+    glint::GameObject::Create("Dev")->AddComponent<glintwork::Test>();
+    glint::LogCapture log;
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_a;
+    glint::Input::HandleSdlEvent(e);
+    Step(2);
+    EXPECT_EQ(built, 1);
+    EXPECT_TRUE(log.Contains("LoadScene Dia"));
+    EXPECT_NE(engine.Find("DiaRoot"), nullptr);
+
+    auto* demo = glint::GameObject::Create("Demo")->AddComponent<Demo>();
+    auto* label = glint::CreateUIObject("Label")->AddComponent<glint::Text>();
+    demo->OnClick(label);
+    demo->OnClick(label);
+    EXPECT_EQ(label->text(), "2");
 }
 
 }  // namespace
