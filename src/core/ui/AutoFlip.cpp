@@ -67,16 +67,19 @@ void AutoFlip::StartFlipping() {
 
 glint::Routine AutoFlip::FlipAll() {
     co_await Wait::Seconds(DelayBeforeStarting);
+    glint::Ref<Book> book(ControledBook);
+    if (!book)
+        co_return;
     float frameTime = PageFlipTime / AnimationFramesCount;
     Arc a = MakeArc();
     float dx = 2.f * a.xl / AnimationFramesCount;
     if (Mode == FlipMode::RightToLeft) {
-        while (ControledBook->currentPage < ControledBook->TotalPageCount()) {
+        while (book && ControledBook->currentPage < ControledBook->TotalPageCount()) {
             StartRoutine(FlipRTL(frameTime, a.xc, a.xl, a.h, dx));
             co_await Wait::Seconds(TimeBetweenPages);
         }
     } else {
-        while (ControledBook->currentPage > 0) {
+        while (book && ControledBook->currentPage > 0) {
             StartBackward(a.xc, a.xl, a.h, dx);
             co_await Wait::Seconds(TimeBetweenPages);
         }
@@ -95,11 +98,14 @@ void AutoFlip::FlipRightPage() {
 
 glint::Routine AutoFlip::FlipRTL(float frameTime, float xc, float xl, float h, float dx) {
     Arc a{xc, xl, h};
+    glint::Ref<Book> book(ControledBook);  // the book may live on another object
     float x = xc + xl;
     ControledBook->DragRightPageToPoint(a.At(x));
     for (int i = 0; i < AnimationFramesCount; ++i) {
         ControledBook->UpdateBookRTLToPoint(a.At(x));
         co_await Wait::Seconds(frameTime);
+        if (!book)
+            co_return;
         x -= dx;
     }
     ControledBook->ReleasePage();
@@ -130,11 +136,14 @@ void AutoFlip::StartBackward(float xc, float xl, float h, float dx) {
 
 glint::Routine AutoFlip::FlipLTR(float xc, float xl, float h, float dx, int token) {
     Arc a{xc, xl, h};
+    glint::Ref<Book> book(ControledBook);
     float x = xc - xl;
     ControledBook->DragLeftPageToPoint(a.At(x));
     for (int i = 0; i < AnimationFramesCount; ++i) {
         ControledBook->UpdateBookLTRToPoint(a.At(x));
         co_await Wait::EndOfFrame();
+        if (!book)
+            co_return;
         x += dx;
     }
     ControledBook->ReleasePage();
@@ -159,16 +168,21 @@ void AutoFlip::LoopFlip() {
 
 glint::Routine AutoFlip::PeekLoop(float xc, float xl, float h, float dx) {
     Arc a{xc, xl, h};
+    glint::Ref<Book> book(ControledBook);
     for (;;) {
+        if (!book)
+            co_return;
         float x = xc - xl;
         ControledBook->DragLeftPageToPoint(a.At(x));
         for (int i = 0; i < 8; ++i) {
             ControledBook->UpdateBookLTRToPoint(a.At(x));
             co_await Wait::Frames(4);
+            if (!book)
+                co_return;
             x += dx;
         }
         co_await Wait::Frames(4);
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < 8 && book; ++i) {
             x -= dx;
             ControledBook->UpdateBookLTRToPoint(a.At(x));
             co_await Wait::Frames(4);
