@@ -158,10 +158,11 @@ void ResizeHandle::OnBeginDrag(PointerEventData& e) {
     RectTransform* t = target ? target.Get() : RectTransform::Of(gameObject());
     if (!t || !ParentLocal(t, e.position, startPointer_))
         return;
+    // Listeners may move the pivot first (a crop frame resizes from its far corner).
+    onBegin.Invoke();
     startSize_ = t->size();
     startPosition_ = t->anchoredPosition();
     dragging_ = true;
-    onBegin.Invoke();
 }
 
 void ResizeHandle::OnDrag(PointerEventData& e) {
