@@ -9,6 +9,11 @@
 #include "data/CoreBridges.h"
 #include "data/Dao.h"
 #include "data/UserAgent.h"
+#include "data/import/ImportPage.h"
+#include "data/import/ImportServices.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiDemo.h"
+#include "engine/ui/input/Input.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
@@ -37,10 +42,11 @@ Text* Label(GameObject* parent, const char* name, const std::string& s, int size
 }
 
 // Thumbnails of the first visible pictures, point-filtered so cells stay crisp.
-Task<void> ShowPictures(Ref<GameObject> grid, Ref<Text> status) {
+Task<void> ShowPictures(Ref<GameObject> grid, Ref<Text> status, std::shared_ptr<Pic> first = nullptr) {
     Dao* dao = Dao::instance.Get();
     if (!dao) co_return;
     std::vector<std::shared_ptr<Pic>> pics;
+    if (first) pics.push_back(first);
     for (auto& category : dao->GetCategories(false)) {
         for (auto p : dao->FindAllByCategory(category, false)) {
             if (pics.size() >= 12) break;
@@ -48,12 +54,19 @@ Task<void> ShowPictures(Ref<GameObject> grid, Ref<Text> status) {
         }
         if (pics.size() >= 12) break;
     }
+    if (GameObject* g = grid.Get())
+        while (g->childCount() > 0) GameObject::DestroyImmediate(g->GetChild(g->childCount() - 1));
     int shown = 0;
     for (auto& p : pics) {
         std::shared_ptr<Texture2D> tex;
         try {
             std::string address = p->ImageUriText();
-            tex = co_await AssetLoader::Main().LoadTexture(address);
+            // Imported pictures live in the data folder under an absolute path.
+            if (!address.empty() && address[0] == '/') address = "file://" + address;
+            if (address.rfind("file://", 0) == 0)
+                tex = co_await AssetLoader::LoadTextureFromFile(address);
+            else
+                tex = co_await AssetLoader::Main().LoadTexture(address);
         } catch (const std::exception& e) {
             Log::WarningF("splash picture {}: {}", p->ImageUriText(), e.what());
             continue;
@@ -98,6 +111,15 @@ Task<void> SeedCatalogue(Ref<GameObject> grid, Ref<Text> status) {
     co_await ShowPictures(grid, status);
 }
 
+// The back key leaves the import page for the splash.
+struct ImportBack : Component {
+    Ref<GameObject> page;
+    void OnFrame() override {
+        GameObject* g = page.Get();
+        if (g && g->activeSelf() && Input::backKeyDown()) g->SetActive(false);
+    }
+};
+
 void BuildMainScene() {
     Utils::EnsureSetupInstallTime();
     RegisterCoreBridges();
@@ -120,7 +142,39 @@ void BuildMainScene() {
     Text* status = Label(splash, "Status", "Preparing pictures…", 24, {0, -300}, {0, -250});
     GameObject* grid = CreateUIObject("Pictures", splash, {0.5f, 0.5f}, {0.5f, 0.5f}, {-254, -260}, {254, 130});
 
-    SeedCatalogue(Ref<GameObject>(grid), Ref<Text>(status)).Forget();
+    // Photo import: its own page over a canvas of the page's reference size.
+    GameObject* importRoot = CreateUIObject("ImportCanvas");
+    auto* importCanvas = importRoot->AddComponent<Canvas>();
+    importCanvas->referenceResolution = {1080, 1920};
+    importCanvas->matchWidthOrHeight = 0.5f;
+    importCanvas->sortingOrder = 10;
+    importCanvas->UpdateScale();
+    ImportPage page = ImportPage::Build(importRoot);
+    Ref<GameObject> importPage(page.scene->gameObject());
+    // The page draws over the splash: give it a floor of its own.
+    if (!page.scene->GetComponent<Image>()) page.scene->gameObject()->AddComponent<Image>()->SetColor({0.16f, 0.18f, 0.27f});
+    GameObject* importButton = CreateUIObject("Import", splash, {0.5f, 0}, {0.5f, 0}, {-150, 120}, {150, 190});
+    importButton->AddComponent<Image>()->SetSprite(CreateRoundedRectSprite(48, 16));
+    importButton->GetComponent<Image>()->SetType(Image::Type::Sliced);
+    importButton->GetComponent<Image>()->SetColor({0.23f, 0.51f, 0.96f});
+    Text* importLabel = CreateUIObject("Label", importButton, {0, 0}, {1, 1}, {0, 0}, {0, 0})->AddComponent<Text>();
+    importLabel->SetText("Import a photo");
+    importLabel->SetFontSize(26);
+    importLabel->SetAlignment(TextAnchor::MiddleCenter);
+    importLabel->SetColor({1, 1, 1});
+    importButton->AddComponent<Button>()->onClick.AddListener([importPage] {
+        if (GameObject* g = importPage.Get()) g->SetActive(true);
+    });
+    importRoot->AddComponent<ImportBack>()->page = importPage;
+    Ref<GameObject> gridRef(grid);
+    Ref<Text> statusRef(status);
+    // Until the game page exists, a new picture goes back to the splash, first in the grid.
+    ImportServices::showGame = [importPage, gridRef, statusRef](const std::shared_ptr<Pic>& pic) {
+        if (GameObject* g = importPage.Get()) g->SetActive(false);
+        ShowPictures(gridRef, statusRef, pic).Forget();
+    };
+
+    SeedCatalogue(gridRef, statusRef).Forget();
 }
 
 }  // namespace

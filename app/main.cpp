@@ -74,11 +74,8 @@ int main(int argc, char** argv) {
         ui.SetInputScript(std::move(script));
     }
 
-    long long drawn = 0;
     host.AddBeforeSwap([&] {
-        ++drawn;
-        if (!opt.screenshot.empty() && render.attached() && (opt.headless || drawn == opt.frames))
-            render.SaveScreenshot(opt.screenshot);
+        if (!opt.screenshot.empty() && render.attached() && host.lastFrame()) render.SaveScreenshot(opt.screenshot);
     });
     host.AddShutdown([] { glint::Audio::Shutdown(); });
 

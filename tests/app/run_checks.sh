@@ -28,5 +28,10 @@ check "version" 0 "$bin" --version
 check "bad frames" 2 "$bin" --headless --frames x
 check "headless screenshot" 0 "$bin" --headless --frames 20 --data-dir "$tmp/d" --screenshot "$tmp/shot.png"
 [ -s "$tmp/shot.png" ] && echo "ok   screenshot written" || { echo "FAIL no screenshot"; fail=1; }
+here=$(cd "$(dirname "$0")" && pwd)
+assets=$(cd "$here/../../assets" && pwd)
+check "scripted photo import" 0 "$bin" --headless --frames 600 --data-dir "$tmp/imp" \
+    --input-script "$here/data/import.script" --pick-image "$assets/ImageAssets/animal/free_animal_penguin.png"
+ls "$tmp/imp/custom/"*.png >/dev/null 2>&1 && echo "ok   imported picture stored" || { echo "FAIL no imported picture"; fail=1; }
 check "offscreen window" 0 env SDL_VIDEODRIVER=offscreen "$bin" --frames 5 --data-dir "$tmp/d"
 exit $fail

@@ -225,21 +225,17 @@ int Host::Run() {
         if (!PumpEvents()) break;
         engine_.Step();
         ++done;
-        if (engine_.quitRequested()) break;
+        lastFrame_ = engine_.quitRequested() || (opt_.frames >= 0 && done == opt_.frames);
         if (window_) {
-            bool last = opt_.frames >= 0 && done == opt_.frames;
-            (void)last;
             for (auto& f : beforeSwap_) f();
             SDL_GL_SwapWindow(window_);
             // Swap intervals are not honoured everywhere (Xvfb): keep to 60 frames a second.
             double spent = double(SDL_GetPerformanceCounter() - t0) / double(SDL_GetPerformanceFrequency());
             if (spent < frameBudget) SDL_Delay(static_cast<uint32_t>((frameBudget - spent) * 1000.0));
-        } else if (!opt_.headless) {
-            SDL_Delay(16);
+        } else if (lastFrame_) {
+            for (auto& f : beforeSwap_) f();
         }
-    }
-    if (opt_.headless) {
-        for (auto& f : beforeSwap_) f();
+        if (engine_.quitRequested()) break;
     }
     engine_.Quit();
     for (auto& f : shutdown_) f();

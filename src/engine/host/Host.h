@@ -66,11 +66,13 @@ public:
     int windowHeight() const { return windowH_; }
 
     static Host* Current();
+    // True while the frame that ends the run is being finished (--frames reached or quit).
+    bool lastFrame() const { return lastFrame_; }
 
     // Every SDL event, before the host handles it.
     void AddEventListener(std::function<void(const SDL_Event&)> fn) { listeners_.push_back(std::move(fn)); }
     // Runs after the frame's Render phase, with the frame still in the back buffer
-    // (read pixels here, before the swap).
+    // (read pixels here, before the swap). Without a window, only after the last frame.
     void AddBeforeSwap(std::function<void()> fn) { beforeSwap_.push_back(std::move(fn)); }
     // Called when the process exits normally, after OnAppQuit and the preference save.
     void AddShutdown(std::function<void()> fn) { shutdown_.push_back(std::move(fn)); }
@@ -84,6 +86,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* glContext_ = nullptr;
     bool sdlVideo_ = false;
+    bool lastFrame_ = false;
     int drawableW_ = 0, drawableH_ = 0, windowW_ = 0, windowH_ = 0;
     std::vector<std::function<void(const SDL_Event&)>> listeners_;
     std::vector<std::function<void()>> beforeSwap_;
