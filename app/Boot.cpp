@@ -1,19 +1,16 @@
 #include "Boot.h"
 
 #include "core/Coroutines.h"
+#include "core/Utils.h"
 #include "core/sdk/EventTracker.h"
 #include "core/sdk/Plinth.h"
 #include "core/sdk/RemoteControl.h"
-#include "core/Utils.h"
 #include "data/CatalogueTexts.h"
 #include "data/CoreBridges.h"
 #include "data/Dao.h"
 #include "data/UserAgent.h"
 #include "data/import/ImportPage.h"
 #include "data/import/ImportServices.h"
-#include "engine/ui/Selectable.h"
-#include "engine/ui/UiDemo.h"
-#include "engine/ui/input/Input.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
@@ -22,14 +19,16 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiDemo.h"
+#include "engine/ui/input/Input.h"
 
 namespace glintwork {
 
 using namespace glint;
 
 namespace {
-
 
 Text* Label(GameObject* parent, const char* name, const std::string& s, int size, Vector2 offMin, Vector2 offMax) {
     GameObject* g = CreateUIObject(name, parent, {0, 1}, {1, 1}, offMin, offMax);
@@ -44,25 +43,32 @@ Text* Label(GameObject* parent, const char* name, const std::string& s, int size
 // Thumbnails of the first visible pictures, point-filtered so cells stay crisp.
 Task<void> ShowPictures(Ref<GameObject> grid, Ref<Text> status, std::shared_ptr<Pic> first = nullptr) {
     Dao* dao = Dao::instance.Get();
-    if (!dao) co_return;
+    if (!dao)
+        co_return;
     std::vector<std::shared_ptr<Pic>> pics;
-    if (first) pics.push_back(first);
+    if (first)
+        pics.push_back(first);
     for (auto& category : dao->GetCategories(false)) {
         for (auto p : dao->FindAllByCategory(category, false)) {
-            if (pics.size() >= 12) break;
-            if (!p->ImageUriText().empty()) pics.push_back(p);
+            if (pics.size() >= 12)
+                break;
+            if (!p->ImageUriText().empty())
+                pics.push_back(p);
         }
-        if (pics.size() >= 12) break;
+        if (pics.size() >= 12)
+            break;
     }
     if (GameObject* g = grid.Get())
-        while (g->childCount() > 0) GameObject::DestroyImmediate(g->GetChild(g->childCount() - 1));
+        while (g->childCount() > 0)
+            GameObject::DestroyImmediate(g->GetChild(g->childCount() - 1));
     int shown = 0;
     for (auto& p : pics) {
         std::shared_ptr<Texture2D> tex;
         try {
             std::string address = p->ImageUriText();
             // Imported pictures live in the data folder under an absolute path.
-            if (!address.empty() && address[0] == '/') address = "file://" + address;
+            if (!address.empty() && address[0] == '/')
+                address = "file://" + address;
             if (address.rfind("file://", 0) == 0)
                 tex = co_await AssetLoader::LoadTextureFromFile(address);
             else
@@ -72,20 +78,23 @@ Task<void> ShowPictures(Ref<GameObject> grid, Ref<Text> status, std::shared_ptr<
             continue;
         }
         GameObject* g = grid.Get();
-        if (!g || !tex) co_return;
+        if (!g || !tex)
+            co_return;
         tex->SetFilterMode(FilterMode::Point);
         int col = shown % 4, row = shown / 4;
         GameObject* cell = CreateUIObject("Cell", g, {0, 1}, {0, 1}, {12.f + col * 124.f, -124.f - row * 124.f},
-                                 {124.f + col * 124.f, -12.f - row * 124.f});
+                                          {124.f + col * 124.f, -12.f - row * 124.f});
         cell->AddComponent<RawImage>()->SetTexture(tex);
         ++shown;
     }
-    if (Text* s = status.Get()) s->SetText(fmt::format("{} pictures ready", shown));
+    if (Text* s = status.Get())
+        s->SetText(fmt::format("{} pictures ready", shown));
 }
 
 Task<void> SeedCatalogue(Ref<GameObject> grid, Ref<Text> status) {
     Dao* dao = Dao::instance.Get();
-    if (!dao) co_return;
+    if (!dao)
+        co_return;
     auto& prefs = Preferences::Current();
     catalogue::LoadTexts(*dao);
     bool ok = false;
@@ -105,7 +114,8 @@ Task<void> SeedCatalogue(Ref<GameObject> grid, Ref<Text> status) {
         Log::ErrorF("catalogue set-up failed: {}", e.what());
     }
     if (!ok) {
-        if (Text* s = status.Get()) s->SetText("The catalogue could not be opened");
+        if (Text* s = status.Get())
+            s->SetText("The catalogue could not be opened");
         co_return;
     }
     co_await ShowPictures(grid, status);
@@ -116,7 +126,8 @@ struct ImportBack : Component {
     Ref<GameObject> page;
     void OnFrame() override {
         GameObject* g = page.Get();
-        if (g && g->activeSelf() && Input::backKeyDown()) g->SetActive(false);
+        if (g && g->activeSelf() && Input::backKeyDown())
+            g->SetActive(false);
     }
 };
 
@@ -152,7 +163,8 @@ void BuildMainScene() {
     ImportPage page = ImportPage::Build(importRoot);
     Ref<GameObject> importPage(page.scene->gameObject());
     // The page draws over the splash: give it a floor of its own.
-    if (!page.scene->GetComponent<Image>()) page.scene->gameObject()->AddComponent<Image>()->SetColor({0.16f, 0.18f, 0.27f});
+    if (!page.scene->GetComponent<Image>())
+        page.scene->gameObject()->AddComponent<Image>()->SetColor({0.16f, 0.18f, 0.27f});
     GameObject* importButton = CreateUIObject("Import", splash, {0.5f, 0}, {0.5f, 0}, {-150, 120}, {150, 190});
     importButton->AddComponent<Image>()->SetSprite(CreateRoundedRectSprite(48, 16));
     importButton->GetComponent<Image>()->SetType(Image::Type::Sliced);
@@ -163,14 +175,16 @@ void BuildMainScene() {
     importLabel->SetAlignment(TextAnchor::MiddleCenter);
     importLabel->SetColor({1, 1, 1});
     importButton->AddComponent<Button>()->onClick.AddListener([importPage] {
-        if (GameObject* g = importPage.Get()) g->SetActive(true);
+        if (GameObject* g = importPage.Get())
+            g->SetActive(true);
     });
     importRoot->AddComponent<ImportBack>()->page = importPage;
     Ref<GameObject> gridRef(grid);
     Ref<Text> statusRef(status);
     // Until the game page exists, a new picture goes back to the splash, first in the grid.
     ImportServices::showGame = [importPage, gridRef, statusRef](const std::shared_ptr<Pic>& pic) {
-        if (GameObject* g = importPage.Get()) g->SetActive(false);
+        if (GameObject* g = importPage.Get())
+            g->SetActive(false);
         ShowPictures(gridRef, statusRef, pic).Forget();
     };
 

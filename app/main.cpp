@@ -22,12 +22,15 @@ int main(int argc, char** argv) {
     glint::HostOptions opt;
     if (auto code = glint::ParseHostOptions(argc, argv, opt)) {
         bool help = false;
-        for (int i = 1; i < argc; ++i) help = help || std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h";
-        if (*code == 0 && help) std::fputs(glint::PlatformUsage().c_str(), stdout);
+        for (int i = 1; i < argc; ++i)
+            help = help || std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h";
+        if (*code == 0 && help)
+            std::fputs(glint::PlatformUsage().c_str(), stdout);
         return *code;
     }
     glint::Host host(opt);
-    if (!host.Open()) return 2;
+    if (!host.Open())
+        return 2;
     glint::Engine& engine = host.engine();
 
     glintwork::DevSwitch::enabled = opt.dev;
@@ -36,7 +39,8 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> errors;
     auto settings = glint::LoadPlatformSettings(opt.dataDir, opt.extra, &errors);
-    for (auto& e : errors) glint::Log::Warning(e);
+    for (auto& e : errors)
+        glint::Log::Warning(e);
     // Declared after the host, so both go before the GL context and the engine.
     glint::RenderSetup render(engine);
     glint::UISystem ui(engine);
@@ -50,7 +54,8 @@ int main(int argc, char** argv) {
         return host.hasGl() ? glint::Vector2Int(host.drawableWidth(), host.drawableHeight())
                             : glint::Vector2Int(opt.width, opt.height);
     });
-    if (render.attached()) ui.AttachRenderer(render.renderer());
+    if (render.attached())
+        ui.AttachRenderer(render.renderer());
     platform.SetWindow(host.window());
     // Mouse positions come in window points; the UI works in drawable pixels.
     auto updateWindowScale = [&] {
@@ -60,7 +65,8 @@ int main(int argc, char** argv) {
     };
     updateWindowScale();
     host.AddEventListener([&](const SDL_Event& e) {
-        if (e.type == SDL_WINDOWEVENT) updateWindowScale();
+        if (e.type == SDL_WINDOWEVENT)
+            updateWindowScale();
         glint::Input::HandleSdlEvent(e);
         platform.HandleEvent(e);
     });
@@ -75,7 +81,8 @@ int main(int argc, char** argv) {
     }
 
     host.AddBeforeSwap([&] {
-        if (!opt.screenshot.empty() && render.attached() && host.lastFrame()) render.SaveScreenshot(opt.screenshot);
+        if (!opt.screenshot.empty() && render.attached() && host.lastFrame())
+            render.SaveScreenshot(opt.screenshot);
     });
     host.AddShutdown([] { glint::Audio::Shutdown(); });
 
@@ -84,6 +91,7 @@ int main(int argc, char** argv) {
     glint::CreatePlatformOverlay();
     int code = host.Run();
     // A broken input script must fail the run that depends on it.
-    if (code == 0 && ui.inputScript() && ui.inputScript()->errorCount() > 0) code = 3;
+    if (code == 0 && ui.inputScript() && ui.inputScript()->errorCount() > 0)
+        code = 3;
     return code;
 }

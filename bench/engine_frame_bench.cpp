@@ -23,7 +23,8 @@ void BM_FrameWithComponentsAndTweens(benchmark::State& state) {
         Tweens::LocalMove(&g->transform(), {1, 2, 3}, 1000.f)->SetLoops(-1, LoopType::Yoyo);
     }
     engine.Step();
-    for (auto _ : state) engine.Step();
+    for (auto _ : state)
+        engine.Step();
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_FrameWithComponentsAndTweens)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -6,8 +6,8 @@
 //   DataServices::itemCountView.Set(this);       // in Game::OnCreated (Game implements IItemCountView)
 //   DataServices::analytics.Set(std::make_shared<MyTracker>());
 
-#include "engine/core/ServiceSlot.h"
 #include "core/SdkBridge.h"
+#include "engine/core/ServiceSlot.h"
 
 #include "engine/core/Object.h"
 

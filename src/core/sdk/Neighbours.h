@@ -9,8 +9,8 @@
 // A call with nothing registered (or with a registered component that was destroyed) is
 // skipped; a read answers the default named below.
 
-#include "engine/core/ServiceSlot.h"
 #include "engine/core/Object.h"
+#include "engine/core/ServiceSlot.h"
 
 #include <any>
 #include <functional>

@@ -26,9 +26,11 @@ template <class F>
 void ForEachCreated(GameObject* g, F&& f) {
     auto comps = g->components();
     for (auto& c : comps)
-        if (!c->destroyed() && c->isActiveAndEnabled()) f(c.get());
+        if (!c->destroyed() && c->isActiveAndEnabled())
+            f(c.get());
     auto kids = g->children();
-    for (auto& ch : kids) ForEachCreated(ch.get(), f);
+    for (auto& ch : kids)
+        ForEachCreated(ch.get(), f);
 }
 }  // namespace
 
@@ -48,10 +50,13 @@ Engine::~Engine() {
     tweens_->KillAll();
     routines_.clear();
     waiters_.clear();
-    if (gCurrent == this) gCurrent = previous_;
+    if (gCurrent == this)
+        gCurrent = previous_;
 }
 
-Engine* Engine::Current() { return gCurrent; }
+Engine* Engine::Current() {
+    return gCurrent;
+}
 
 void Engine::SetClock(Clock* c) {
     clock_ = c ? c : ownClock_.get();
@@ -75,10 +80,13 @@ void Engine::Step(double dtArg) {
         lastClock_ = clock_->Now();
     }
     double dt = dtArg >= 0 ? dtArg : fixedStep_;
-    if (fakeClock_ && clock_ == fakeClock_.get() && dt > 0) fakeClock_->Advance(dt);
+    if (fakeClock_ && clock_ == fakeClock_.get() && dt > 0)
+        fakeClock_->Advance(dt);
     double now = clock_->Now();
-    if (dt <= 0 && dtArg < 0) dt = std::min<double>(now - lastClock_, time_.maximumDeltaTime);
-    if (dt < 0) dt = 0;
+    if (dt <= 0 && dtArg < 0)
+        dt = std::min<double>(now - lastClock_, time_.maximumDeltaTime);
+    if (dt < 0)
+        dt = 0;
     lastClock_ = now;
 
     time_.frameCount++;
@@ -101,7 +109,8 @@ void Engine::Step(double dtArg) {
         size_t n = live_.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = live_[i];
-            if (c && c->started_) GuardHook("OnFrame", c, [c] { c->OnFrame(); });
+            if (c && c->started_)
+                GuardHook("OnFrame", c, [c] { c->OnFrame(); });
         }
     }
     RunPhase(FramePhase::Frame);
@@ -117,7 +126,8 @@ void Engine::Step(double dtArg) {
         size_t n = live_.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = live_[i];
-            if (c && c->started_) GuardHook("OnLateFrame", c, [c] { c->OnLateFrame(); });
+            if (c && c->started_)
+                GuardHook("OnLateFrame", c, [c] { c->OnLateFrame(); });
         }
     }
     TickWaiters(FramePhase::LateFrame);
@@ -149,7 +159,8 @@ void Engine::RunPhase(FramePhase p) {
     phase_ = p;
     size_t n = phaseHandlers_.size();
     for (size_t i = 0; i < n && i < phaseHandlers_.size(); ++i) {
-        if (phaseHandlers_[i].phase != p) continue;
+        if (phaseHandlers_[i].phase != p)
+            continue;
         auto fn = phaseHandlers_[i].fn;
         try {
             fn();
@@ -176,9 +187,11 @@ void Engine::RunStarts() {
     startQueue_.clear();
     for (auto& ref : queue) {
         Component* c = ref.Get();
-        if (!c) continue;
+        if (!c)
+            continue;
         c->startQueued_ = false;
-        if (!c->live_ || c->started_) continue;
+        if (!c->live_ || c->started_)
+            continue;
         c->started_ = true;
         GuardHook("OnStarted", c, [c] { c->OnStarted(); });
     }
@@ -232,11 +245,13 @@ void Engine::UnregisterLive(Component* c) {
 }
 
 void Engine::CompactLive() {
-    if (!liveDirty_) return;
+    if (!liveDirty_)
+        return;
     liveDirty_ = false;
     size_t j = 0;
     for (size_t i = 0; i < live_.size(); ++i) {
-        if (!live_[i]) continue;
+        if (!live_[i])
+            continue;
         live_[j] = live_[i];
         live_[j]->frameSlot_ = static_cast<int>(j);
         ++j;
@@ -244,15 +259,20 @@ void Engine::CompactLive() {
     live_.resize(j);
 }
 
-void Engine::QueueStart(Component* c) { startQueue_.push_back(Ref<Component>(c)); }
+void Engine::QueueStart(Component* c) {
+    startQueue_.push_back(Ref<Component>(c));
+}
 
 // ---------------------------------------------------------------- objects
 
-void Engine::AddRoot(std::shared_ptr<GameObject> g) { roots_.push_back(std::move(g)); }
+void Engine::AddRoot(std::shared_ptr<GameObject> g) {
+    roots_.push_back(std::move(g));
+}
 
 std::shared_ptr<GameObject> Engine::DetachRoot(GameObject* g) {
     auto it = std::find_if(roots_.begin(), roots_.end(), [g](auto& p) { return p.get() == g; });
-    if (it == roots_.end()) return nullptr;
+    if (it == roots_.end())
+        return nullptr;
     auto keep = *it;
     roots_.erase(it);
     return keep;
@@ -260,7 +280,8 @@ std::shared_ptr<GameObject> Engine::DetachRoot(GameObject* g) {
 
 void Engine::MoveRootTo(GameObject* g, int index) {
     auto keep = DetachRoot(g);
-    if (!keep) return;
+    if (!keep)
+        return;
     index = std::clamp(index, 0, static_cast<int>(roots_.size()));
     roots_.insert(roots_.begin() + index, std::move(keep));
 }
@@ -272,25 +293,34 @@ GameObject* Engine::Find(std::string_view name) const {
         for (auto& r : roots_)
             if (r->activeInHierarchy() && r->name() == first) {
                 GameObject* g = r->Find(name.substr(slash + 1));
-                if (g && g->activeInHierarchy()) return g;
+                if (g && g->activeInHierarchy())
+                    return g;
             }
         return nullptr;
     }
     std::vector<GameObject*> stack;
-    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it)
+        stack.push_back(it->get());
     while (!stack.empty()) {
         GameObject* g = stack.back();
         stack.pop_back();
-        if (!g->activeInHierarchy() || g->destroyed()) continue;
-        if (g->name() == name) return g;
+        if (!g->activeInHierarchy() || g->destroyed())
+            continue;
+        if (g->name() == name)
+            return g;
         auto& kids = g->children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(it->get());
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            stack.push_back(it->get());
     }
     return nullptr;
 }
 
-void Engine::QueueDestroy(GameObject* g) { destroyObjects_.push_back(Ref<GameObject>(g)); }
-void Engine::QueueDestroy(Component* c) { destroyComponents_.push_back(Ref<Component>(c)); }
+void Engine::QueueDestroy(GameObject* g) {
+    destroyObjects_.push_back(Ref<GameObject>(g));
+}
+void Engine::QueueDestroy(Component* c) {
+    destroyComponents_.push_back(Ref<Component>(c));
+}
 
 void Engine::FlushDestroys() {
     // Destroy hooks may destroy more; loop until nothing is left.
@@ -298,18 +328,21 @@ void Engine::FlushDestroys() {
         auto comps = std::move(destroyComponents_);
         destroyComponents_.clear();
         for (auto& r : comps)
-            if (Component* c = r.Get()) GameObject::DestroyComponentNow(c);
+            if (Component* c = r.Get())
+                GameObject::DestroyComponentNow(c);
         auto objs = std::move(destroyObjects_);
         destroyObjects_.clear();
         for (auto& r : objs)
-            if (GameObject* g = r.Get()) GameObject::DestroyImmediate(g);
+            if (GameObject* g = r.Get())
+                GameObject::DestroyImmediate(g);
     }
 }
 
 void Engine::DestroyAll() {
     Engine* prev = gCurrent;
     gCurrent = this;
-    while (!roots_.empty()) GameObject::DestroyImmediate(roots_.back().get());
+    while (!roots_.empty())
+        GameObject::DestroyImmediate(roots_.back().get());
     destroyObjects_.clear();
     destroyComponents_.clear();
     startQueue_.clear();
@@ -337,8 +370,10 @@ void Engine::DoLoadScene(const std::string& name) {
     gCurrent = this;
     std::vector<GameObject*> doomed;
     for (auto& r : roots_)
-        if (!r->dontDestroyOnLoad()) doomed.push_back(r.get());
-    for (auto* g : doomed) GameObject::DestroyImmediate(g);
+        if (!r->dontDestroyOnLoad())
+            doomed.push_back(r.get());
+    for (auto* g : doomed)
+        GameObject::DestroyImmediate(g);
     activeScene_ = name;
     auto builder = scenes_[name];
     try {
@@ -355,7 +390,8 @@ void Engine::SendAppPause(bool paused) {
     auto roots = roots_;
     for (auto& r : roots)
         ForEachCreated(r.get(), [paused](Component* c) { GuardHook("OnAppPause", c, [&] { c->OnAppPause(paused); }); });
-    if (paused && preferences_) preferences_->Save();
+    if (paused && preferences_)
+        preferences_->Save();
 }
 
 void Engine::SendAppFocus(bool focused) {
@@ -367,8 +403,10 @@ void Engine::SendAppFocus(bool focused) {
 
 void Engine::Quit() {
     auto roots = roots_;
-    for (auto& r : roots) ForEachCreated(r.get(), [](Component* c) { GuardHook("OnAppQuit", c, [c] { c->OnAppQuit(); }); });
-    if (preferences_) preferences_->Save();
+    for (auto& r : roots)
+        ForEachCreated(r.get(), [](Component* c) { GuardHook("OnAppQuit", c, [c] { c->OnAppQuit(); }); });
+    if (preferences_)
+        preferences_->Save();
     quitRequested_ = true;
 }
 
@@ -388,20 +426,24 @@ Routine* Engine::StartRoutine(Component* owner, Routine&& r) {
 void Engine::StopRoutine(Component* owner, Routine* r) {
     // Only marked here: a routine may stop itself while it runs. Freed on the next tick.
     for (auto& e : routines_)
-        if (e.owner == owner && e.routine.get() == r) e.owner = nullptr;
+        if (e.owner == owner && e.routine.get() == r)
+            e.owner = nullptr;
 }
 
 void Engine::StopRoutines(Component* owner) {
     for (auto& e : routines_)
-        if (e.owner == owner) e.owner = nullptr;
+        if (e.owner == owner)
+            e.owner = nullptr;
 }
 
 void Engine::TickRoutines(bool endOfFrame) {
     size_t n = routines_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (!routines_[i].owner) continue;
+        if (!routines_[i].owner)
+            continue;
         Routine* r = routines_[i].routine.get();
-        if (!r->Step(endOfFrame)) routines_[i].owner = nullptr;
+        if (!r->Step(endOfFrame))
+            routines_[i].owner = nullptr;
     }
     if (!endOfFrame) {
         routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& e) { return e.owner == nullptr; }),
@@ -428,7 +470,8 @@ Task<void> Engine::Schedule(detail::WaitSpec spec, CancellationToken ct) {
     if (ct.CanBeCanceled()) {
         int id = ct.Register([weak] {
             if (auto w2 = weak.lock()) {
-                if (w2->done) return;
+                if (w2->done)
+                    return;
                 w2->done = true;
                 auto f = std::move(w2->fire);
                 f(true);
@@ -437,7 +480,8 @@ Task<void> Engine::Schedule(detail::WaitSpec spec, CancellationToken ct) {
         // Unregister once the wait ends normally.
         auto fire = std::move(w->fire);
         w->fire = [fire = std::move(fire), ct, id](bool cancelled) mutable {
-            if (!cancelled) ct.Unregister(id);
+            if (!cancelled)
+                ct.Unregister(id);
             fire(cancelled);
         };
     }
@@ -467,7 +511,9 @@ void Engine::TickWaiters(FramePhase p) {
                     ready = now >= s.due;
                     break;
                 }
-                case K::Frame: ready = time_.frameCount >= s.dueFrame; break;
+                case K::Frame:
+                    ready = time_.frameCount >= s.dueFrame;
+                    break;
                 case K::Condition:
                     try {
                         ready = s.predicate();
@@ -476,14 +522,16 @@ void Engine::TickWaiters(FramePhase p) {
                         ready = true;
                     }
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
         if (ready) {
             w->done = true;
             any = true;
             auto f = std::move(w->fire);
-            if (f) f(false);
+            if (f)
+                f(false);
         }
     }
     if (any)

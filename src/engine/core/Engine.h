@@ -27,10 +27,10 @@ class Preferences;
 class TweenManager;
 
 struct Time {
-    float deltaTime = 0;          // scaled
+    float deltaTime = 0;  // scaled
     float unscaledDeltaTime = 0;
     float timeScale = 1;
-    float time = 0;               // scaled seconds since start
+    float time = 0;  // scaled seconds since start
     float unscaledTime = 0;
     float realtimeSinceStartup = 0;  // single precision, as scripts see it
     double timeAsDouble = 0;
@@ -85,7 +85,8 @@ public:
     // Runs one frame. dt < 0: from the fixed step or the clock.
     void Step(double dt = -1);
     void Run(int frames, double dt = -1) {
-        for (int i = 0; i < frames; ++i) Step(dt);
+        for (int i = 0; i < frames; ++i)
+            Step(dt);
     }
     bool inFrame() const { return inFrame_; }
     FramePhase phase() const { return phase_; }

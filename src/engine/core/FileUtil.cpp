@@ -2,14 +2,14 @@
 
 #include "engine/core/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace glint {
 
@@ -27,7 +27,8 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size) {
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             Log::ErrorF("cannot write {}: {}", path, std::strerror(errno));
             ::close(fd);
             ::unlink(tmp.c_str());
@@ -48,7 +49,8 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size) {
     }
     // The rename itself must reach the disk too.
     std::string dir = fs::path(path).parent_path().string();
-    if (dir.empty()) dir = ".";
+    if (dir.empty())
+        dir = ".";
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
@@ -59,18 +61,22 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size) {
 
 std::optional<std::string> ReadTextFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     std::ostringstream ss;
     ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
+    if (in.bad())
+        return std::nullopt;
     return ss.str();
 }
 
 std::optional<std::vector<uint8_t>> ReadBinaryFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     std::vector<uint8_t> out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    if (in.bad())
+        return std::nullopt;
     return out;
 }
 

@@ -19,9 +19,12 @@ LogState& State() {
 }
 const char* Prefix(LogLevel l) {
     switch (l) {
-        case LogLevel::Info: return "[info] ";
-        case LogLevel::Warning: return "[warning] ";
-        case LogLevel::Error: return "[error] ";
+        case LogLevel::Info:
+            return "[info] ";
+        case LogLevel::Warning:
+            return "[warning] ";
+        case LogLevel::Error:
+            return "[error] ";
     }
     return "";
 }
@@ -36,10 +39,12 @@ void Log::Write(LogLevel level, std::string_view text) {
             std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
         }
         hooks.reserve(s.hooks.size());
-        for (auto& [id, h] : s.hooks) hooks.push_back(h);
+        for (auto& [id, h] : s.hooks)
+            hooks.push_back(h);
     }
     // Called outside the lock so a hook may log or unsubscribe.
-    for (auto& h : hooks) h(level, text);
+    for (auto& h : hooks)
+        h(level, text);
 }
 
 int Log::Subscribe(Hook hook) {
@@ -65,16 +70,20 @@ void Log::SetStderrLevel(LogLevel level) {
 LogCapture::LogCapture() {
     id_ = Log::Subscribe([this](LogLevel l, std::string_view t) { lines.push_back({l, std::string(t)}); });
 }
-LogCapture::~LogCapture() { Log::Unsubscribe(id_); }
+LogCapture::~LogCapture() {
+    Log::Unsubscribe(id_);
+}
 
 bool LogCapture::Contains(std::string_view part, LogLevel level) const {
     for (auto& l : lines)
-        if (l.level == level && l.text.find(part) != std::string::npos) return true;
+        if (l.level == level && l.text.find(part) != std::string::npos)
+            return true;
     return false;
 }
 bool LogCapture::Contains(std::string_view part) const {
     for (auto& l : lines)
-        if (l.text.find(part) != std::string::npos) return true;
+        if (l.text.find(part) != std::string::npos)
+            return true;
     return false;
 }
 

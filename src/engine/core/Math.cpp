@@ -30,7 +30,8 @@ Vector3 EulerFromQuaternion(const Quaternion& qIn) {
     }
     auto wrap = [](float deg) {
         deg = std::fmod(deg, 360.f);
-        if (deg < 0) deg += 360.f;
+        if (deg < 0)
+            deg += 360.f;
         return deg;
     };
     return {wrap(glm::degrees(x)), wrap(glm::degrees(y)), wrap(glm::degrees(z))};

@@ -40,11 +40,15 @@ struct Color32 {
 };
 
 inline uint8_t FloatToByte(float v) {
-    if (!(v > 0.f)) return 0;
-    if (v >= 1.f) return 255;
+    if (!(v > 0.f))
+        return 0;
+    if (v >= 1.f)
+        return 255;
     return static_cast<uint8_t>(v * 255.f + 0.5f);
 }
-inline Color32 Color32::From(const Color& c) { return {FloatToByte(c.r), FloatToByte(c.g), FloatToByte(c.b), FloatToByte(c.a)}; }
+inline Color32 Color32::From(const Color& c) {
+    return {FloatToByte(c.r), FloatToByte(c.g), FloatToByte(c.b), FloatToByte(c.a)};
+}
 
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;

@@ -37,15 +37,19 @@ Matrix4x4 Transform::LocalMatrix() const {
 
 Matrix4x4 Transform::LocalToWorldMatrix() const {
     Matrix4x4 m = LocalMatrix();
-    for (Transform* p = parent(); p; p = p->parent()) m = p->LocalMatrix() * m;
+    for (Transform* p = parent(); p; p = p->parent())
+        m = p->LocalMatrix() * m;
     return m;
 }
 
-Matrix4x4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+Matrix4x4 Transform::WorldToLocalMatrix() const {
+    return glm::inverse(LocalToWorldMatrix());
+}
 
 Vector3 Transform::position() const {
     Transform* p = parent();
-    if (!p) return localPosition;
+    if (!p)
+        return localPosition;
     return Vector3(p->LocalToWorldMatrix() * Vector4(localPosition, 1.f));
 }
 
@@ -56,7 +60,8 @@ void Transform::SetPosition(Vector3 world) {
 
 Quaternion Transform::rotation() const {
     Quaternion q = localRotation;
-    for (Transform* p = parent(); p; p = p->parent()) q = p->localRotation * q;
+    for (Transform* p = parent(); p; p = p->parent())
+        q = p->localRotation * q;
     return q;
 }
 
@@ -65,27 +70,49 @@ void Transform::SetRotation(Quaternion world) {
     localRotation = p ? glm::inverse(p->rotation()) * world : world;
 }
 
-Vector3 Transform::localEulerAngles() const { return EulerFromQuaternion(localRotation); }
-void Transform::SetLocalEulerAngles(Vector3 deg) { localRotation = QuaternionFromEuler(deg); }
-Vector3 Transform::eulerAngles() const { return EulerFromQuaternion(rotation()); }
-void Transform::SetEulerAngles(Vector3 deg) { SetRotation(QuaternionFromEuler(deg)); }
+Vector3 Transform::localEulerAngles() const {
+    return EulerFromQuaternion(localRotation);
+}
+void Transform::SetLocalEulerAngles(Vector3 deg) {
+    localRotation = QuaternionFromEuler(deg);
+}
+Vector3 Transform::eulerAngles() const {
+    return EulerFromQuaternion(rotation());
+}
+void Transform::SetEulerAngles(Vector3 deg) {
+    SetRotation(QuaternionFromEuler(deg));
+}
 
 Vector3 Transform::lossyScale() const {
     Vector3 s = localScale;
-    for (Transform* p = parent(); p; p = p->parent()) s *= p->localScale;
+    for (Transform* p = parent(); p; p = p->parent())
+        s *= p->localScale;
     return s;
 }
 
-Vector3 Transform::TransformPoint(Vector3 p) const { return Vector3(LocalToWorldMatrix() * Vector4(p, 1.f)); }
-Vector3 Transform::InverseTransformPoint(Vector3 p) const { return Vector3(WorldToLocalMatrix() * Vector4(p, 1.f)); }
-Vector3 Transform::TransformDirection(Vector3 d) const { return rotation() * d; }
-Vector3 Transform::InverseTransformDirection(Vector3 d) const { return glm::inverse(rotation()) * d; }
-Vector3 Transform::TransformVector(Vector3 v) const { return Vector3(LocalToWorldMatrix() * Vector4(v, 0.f)); }
-Vector3 Transform::InverseTransformVector(Vector3 v) const { return Vector3(WorldToLocalMatrix() * Vector4(v, 0.f)); }
+Vector3 Transform::TransformPoint(Vector3 p) const {
+    return Vector3(LocalToWorldMatrix() * Vector4(p, 1.f));
+}
+Vector3 Transform::InverseTransformPoint(Vector3 p) const {
+    return Vector3(WorldToLocalMatrix() * Vector4(p, 1.f));
+}
+Vector3 Transform::TransformDirection(Vector3 d) const {
+    return rotation() * d;
+}
+Vector3 Transform::InverseTransformDirection(Vector3 d) const {
+    return glm::inverse(rotation()) * d;
+}
+Vector3 Transform::TransformVector(Vector3 v) const {
+    return Vector3(LocalToWorldMatrix() * Vector4(v, 0.f));
+}
+Vector3 Transform::InverseTransformVector(Vector3 v) const {
+    return Vector3(WorldToLocalMatrix() * Vector4(v, 0.f));
+}
 
 void Transform::LookAt(Vector3 target, Vector3 worldUp) {
     Vector3 dir = target - position();
-    if (glm::length(dir) < 1e-6f) return;
+    if (glm::length(dir) < 1e-6f)
+        return;
     dir = glm::normalize(dir);
     // quatLookAtLH: +Z looks along dir, as a left-handed scene expects.
     SetRotation(glm::quatLookAtLH(dir, worldUp));
@@ -115,16 +142,20 @@ void Transform::Rotate(Vector3 euler, bool world) {
 
 // ---------------------------------------------------------------- Component
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 
 bool Component::isActiveAndEnabled() const {
     return !destroyed_ && enabled_ && created_ && gameObject_ && gameObject_->activeInHierarchy();
 }
 
 void Component::SetEnabled(bool on) {
-    if (enabled_ == on) return;
+    if (enabled_ == on)
+        return;
     enabled_ = on;
-    if (destroyed_ || !gameObject_ || !created_ || !gameObject_->activeInHierarchy()) return;
+    if (destroyed_ || !gameObject_ || !created_ || !gameObject_->activeInHierarchy())
+        return;
     if (on && !live_)
         GameObject::EnableComponent(this);
     else if (!on && live_)
@@ -139,12 +170,13 @@ Routine* Component::StartRoutine(Routine&& r) {
     return gameObject_->engine()->StartRoutine(this, std::move(r));
 }
 void Component::StopRoutine(Routine* r) {
-    if (gameObject_) gameObject_->engine()->StopRoutine(this, r);
+    if (gameObject_)
+        gameObject_->engine()->StopRoutine(this, r);
 }
 void Component::StopAllRoutines() {
-    if (gameObject_) gameObject_->engine()->StopRoutines(this);
+    if (gameObject_)
+        gameObject_->engine()->StopRoutines(this);
 }
-
 
 // ---------------------------------------------------------------- GameObject
 
@@ -176,7 +208,8 @@ void GameObject::CreateComponent(Component* c) {
 }
 
 void GameObject::EnableComponent(Component* c) {
-    if (c->live_ || c->destroyed_) return;
+    if (c->live_ || c->destroyed_)
+        return;
     c->live_ = true;
     Engine* e = c->gameObject_->engine_;
     e->RegisterLive(c);
@@ -188,7 +221,8 @@ void GameObject::EnableComponent(Component* c) {
 }
 
 void GameObject::DisableComponent(Component* c) {
-    if (!c->live_) return;
+    if (!c->live_)
+        return;
     c->live_ = false;
     Engine* e = c->gameObject_->engine_;
     e->UnregisterLive(c);
@@ -202,23 +236,27 @@ void GameObject::AttachComponent(std::shared_ptr<Component> c) {
     components_.push_back(std::move(c));
     if (activeInHierarchy_ && !destroyed_) {
         CreateComponent(raw);
-        if (raw->enabled_ && !raw->destroyed_ && activeInHierarchy_) EnableComponent(raw);
+        if (raw->enabled_ && !raw->destroyed_ && activeInHierarchy_)
+            EnableComponent(raw);
     }
 }
 
 GameObject* GameObject::GetChild(int index) const {
-    if (index < 0 || index >= childCount()) return nullptr;
+    if (index < 0 || index >= childCount())
+        return nullptr;
     return children_[index].get();
 }
 
 bool GameObject::IsChildOf(const GameObject* ancestor) const {
     for (const GameObject* g = this; g; g = g->parent_)
-        if (g == ancestor) return true;
+        if (g == ancestor)
+            return true;
     return false;
 }
 
 void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
-    if (newParent == parent_) return;
+    if (newParent == parent_)
+        return;
     if (newParent && newParent->IsChildOf(this)) {
         Log::ErrorF("SetParent: {} cannot become a child of its own descendant", name_);
         return;
@@ -256,7 +294,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
 int GameObject::GetSiblingIndex() const {
     const auto& sib = parent_ ? parent_->children_ : engine_->roots();
     for (size_t i = 0; i < sib.size(); ++i)
-        if (sib[i].get() == this) return static_cast<int>(i);
+        if (sib[i].get() == this)
+            return static_cast<int>(i);
     return -1;
 }
 
@@ -267,24 +306,29 @@ void GameObject::SetSiblingIndex(int index) {
     }
     auto& sib = parent_->children_;
     int cur = GetSiblingIndex();
-    if (cur < 0) return;
+    if (cur < 0)
+        return;
     auto self = sib[cur];
     sib.erase(sib.begin() + cur);
     index = std::clamp(index, 0, static_cast<int>(sib.size()));
     sib.insert(sib.begin() + index, std::move(self));
 }
 
-void GameObject::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void GameObject::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 void GameObject::SetActive(bool on) {
-    if (activeSelf_ == on || destroyed_) return;
+    if (activeSelf_ == on || destroyed_)
+        return;
     activeSelf_ = on;
     UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
 void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     bool now = activeSelf_ && parentActive;
-    if (now == activeInHierarchy_) return;
+    if (now == activeInHierarchy_)
+        return;
     if (now)
         Activate();
     else
@@ -292,43 +336,55 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
 }
 
 void GameObject::Activate() {
-    if (destroyed_) return;
+    if (destroyed_)
+        return;
     activeInHierarchy_ = true;
     auto comps = components_;
     for (auto& c : comps) {
-        if (c->destroyed_ || !activeInHierarchy_) continue;
-        if (!c->created_) CreateComponent(c.get());
-        if (c->enabled_ && !c->destroyed_ && activeInHierarchy_) EnableComponent(c.get());
+        if (c->destroyed_ || !activeInHierarchy_)
+            continue;
+        if (!c->created_)
+            CreateComponent(c.get());
+        if (c->enabled_ && !c->destroyed_ && activeInHierarchy_)
+            EnableComponent(c.get());
     }
     auto kids = children_;
     for (auto& ch : kids)
-        if (ch->parent_ == this && activeInHierarchy_) ch->UpdateActiveInHierarchy(true);
+        if (ch->parent_ == this && activeInHierarchy_)
+            ch->UpdateActiveInHierarchy(true);
 }
 
 void GameObject::Deactivate() {
     activeInHierarchy_ = false;
     auto comps = components_;
     for (auto& c : comps)
-        if (c->live_) DisableComponent(c.get());
+        if (c->live_)
+            DisableComponent(c.get());
     auto kids = children_;
     for (auto& ch : kids)
-        if (ch->parent_ == this && ch->activeInHierarchy_) ch->Deactivate();
+        if (ch->parent_ == this && ch->activeInHierarchy_)
+            ch->Deactivate();
 }
 
 void GameObject::RunDestroy() {
-    if (destroyed_) return;
+    if (destroyed_)
+        return;
     // Disable the whole subtree first, then destroy it, parents first.
-    if (activeInHierarchy_) Deactivate();
+    if (activeInHierarchy_)
+        Deactivate();
     destroyed_ = true;
     auto comps = components_;
     for (auto& c : comps) {
-        if (c->destroyed_) continue;
+        if (c->destroyed_)
+            continue;
         c->destroyed_ = true;
         engine_->StopRoutines(c.get());
-        if (c->created_) Guard("OnDestroyed", c.get(), [&] { c->OnDestroyed(); });
+        if (c->created_)
+            Guard("OnDestroyed", c.get(), [&] { c->OnDestroyed(); });
     }
     auto kids = children_;
-    for (auto& ch : kids) ch->RunDestroy();
+    for (auto& ch : kids)
+        ch->RunDestroy();
 }
 
 GameObject* GameObject::Find(std::string_view path) const {
@@ -337,7 +393,8 @@ GameObject* GameObject::Find(std::string_view path) const {
         size_t slash = path.find('/');
         std::string_view part = path.substr(0, slash);
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-        if (part.empty()) continue;
+        if (part.empty())
+            continue;
         const GameObject* next = nullptr;
         for (auto& ch : cur->children_)
             if (!ch->destroyed_ && ch->name_ == part) {
@@ -358,7 +415,8 @@ bool GameObject::SendMessage(std::string_view method, std::string_view arg, bool
     bool handled = false;
     auto comps = components_;
     for (auto& c : comps) {
-        if (c->destroyed_) continue;
+        if (c->destroyed_)
+            continue;
         Guard("SendMessage", c.get(), [&] { handled = c->OnMessage(method, arg) || handled; });
     }
     if (!handled && requireReceiver)
@@ -367,18 +425,21 @@ bool GameObject::SendMessage(std::string_view method, std::string_view arg, bool
 }
 
 void GameObject::Destroy(GameObject* obj) {
-    if (!obj || obj->destroyed_ || obj->destroyPending_) return;
+    if (!obj || obj->destroyed_ || obj->destroyPending_)
+        return;
     obj->destroyPending_ = true;
     obj->engine_->QueueDestroy(obj);
 }
 
 void GameObject::Destroy(Component* c) {
-    if (!c || c->destroyed_) return;
+    if (!c || c->destroyed_)
+        return;
     c->gameObject_->engine_->QueueDestroy(c);
 }
 
 void GameObject::DestroyImmediate(GameObject* obj) {
-    if (!obj || obj->destroyed_) return;
+    if (!obj || obj->destroyed_)
+        return;
     auto keep = obj->shared_from_this();
     obj->RunDestroy();
     if (obj->parent_) {
@@ -391,26 +452,32 @@ void GameObject::DestroyImmediate(GameObject* obj) {
 }
 
 void GameObject::DestroyComponentNow(Component* c) {
-    if (c->destroyed_) return;
+    if (c->destroyed_)
+        return;
     auto keep = c->shared_from_this();
-    if (c->live_) DisableComponent(c);
+    if (c->live_)
+        DisableComponent(c);
     c->destroyed_ = true;
     c->gameObject_->engine_->StopRoutines(c);
-    if (c->created_) Guard("OnDestroyed", c, [c] { c->OnDestroyed(); });
+    if (c->created_)
+        Guard("OnDestroyed", c, [c] { c->OnDestroyed(); });
     auto& comps = c->gameObject_->components_;
     comps.erase(std::remove_if(comps.begin(), comps.end(), [c](auto& p) { return p.get() == c; }), comps.end());
 }
 
 void GameObject::DontDestroyOnLoad(GameObject* obj) {
-    if (!obj) return;
+    if (!obj)
+        return;
     GameObject* root = obj;
-    while (root->parent_) root = root->parent_;
+    while (root->parent_)
+        root = root->parent_;
     root->dontDestroyOnLoad_ = true;
 }
 
 std::string GameObject::Path() const {
     std::string p = name_;
-    for (GameObject* g = parent_; g; g = g->parent_) p = g->name_ + "/" + p;
+    for (GameObject* g = parent_; g; g = g->parent_)
+        p = g->name_ + "/" + p;
     return p;
 }
 

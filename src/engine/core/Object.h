@@ -216,7 +216,8 @@ public:
     T* GetComponent() const {
         for (auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = dynamic_cast<T*>(c.get()))
+                    return t;
         return nullptr;
     }
     template <class T>
@@ -224,15 +225,19 @@ public:
         std::vector<T*> out;
         for (auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = dynamic_cast<T*>(c.get()))
+                    out.push_back(t);
         return out;
     }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy_) return nullptr;
-        if (auto* t = GetComponent<T>()) return t;
+        if (!includeInactive && !activeInHierarchy_)
+            return nullptr;
+        if (auto* t = GetComponent<T>())
+            return t;
         for (auto& ch : children_)
-            if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+            if (auto* t = ch->GetComponentInChildren<T>(includeInactive))
+                return t;
         return nullptr;
     }
     template <class T>
@@ -244,7 +249,8 @@ public:
     template <class T>
     T* GetComponentInParent() const {
         for (const GameObject* g = this; g; g = g->parent_)
-            if (auto* t = g->GetComponent<T>()) return t;
+            if (auto* t = g->GetComponent<T>())
+                return t;
         return nullptr;
     }
     const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
@@ -285,9 +291,12 @@ private:
     void RunDestroy();
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        if (!includeInactive && !activeInHierarchy_) return;
-        for (auto* t : GetComponents<T>()) out.push_back(t);
-        for (auto& ch : children_) ch->CollectInChildren<T>(out, includeInactive);
+        if (!includeInactive && !activeInHierarchy_)
+            return;
+        for (auto* t : GetComponents<T>())
+            out.push_back(t);
+        for (auto& ch : children_)
+            ch->CollectInChildren<T>(out, includeInactive);
     }
 
     Engine* engine_;
@@ -309,8 +318,12 @@ T* Component::GetComponent() const {
 }
 
 namespace detail {
-inline bool IsDead(const GameObject* g) { return g->destroyed(); }
-inline bool IsDead(const Component* c) { return c->destroyed(); }
+inline bool IsDead(const GameObject* g) {
+    return g->destroyed();
+}
+inline bool IsDead(const Component* c) {
+    return c->destroyed();
+}
 template <class T>
 bool IsDeadAny(const T* p) {
     if constexpr (std::is_base_of_v<Component, T> || std::is_base_of_v<GameObject, T>)
@@ -322,7 +335,8 @@ bool IsDeadAny(const T* p) {
 
 template <class T>
 Ref<T>::Ref(T* obj) {
-    if (!obj) return;
+    if (!obj)
+        return;
     if constexpr (std::is_base_of_v<Component, T>) {
         ptr_ = std::weak_ptr<void>(std::static_pointer_cast<void>(static_cast<Component*>(obj)->shared_from_this()));
     } else {
@@ -334,8 +348,10 @@ Ref<T>::Ref(T* obj) {
 
 template <class T>
 T* Ref<T>::Get() const {
-    if (!raw_ || ptr_.expired()) return nullptr;
-    if (detail::IsDeadAny(raw_)) return nullptr;
+    if (!raw_ || ptr_.expired())
+        return nullptr;
+    if (detail::IsDeadAny(raw_))
+        return nullptr;
     return raw_;
 }
 

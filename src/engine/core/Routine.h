@@ -31,8 +31,8 @@ class Routine {
 public:
     struct promise_type {
         WaitInstruction wait;
-        double due = 0;       // absolute time for second waits
-        int64_t dueFrame = 0; // absolute frame for frame waits
+        double due = 0;        // absolute time for second waits
+        int64_t dueFrame = 0;  // absolute frame for frame waits
         std::unique_ptr<Routine> child;
         std::exception_ptr error;
 
@@ -93,13 +93,27 @@ private:
 };
 
 namespace Wait {
-inline WaitInstruction NextFrame() { return {WaitInstruction::Kind::NextFrame, 0, {}}; }
-inline WaitInstruction Seconds(double s) { return {WaitInstruction::Kind::Seconds, s, {}}; }
-inline WaitInstruction UnscaledSeconds(double s) { return {WaitInstruction::Kind::UnscaledSeconds, s, {}}; }
-inline WaitInstruction Frames(int n) { return {WaitInstruction::Kind::Frames, static_cast<double>(n), {}}; }
-inline WaitInstruction EndOfFrame() { return {WaitInstruction::Kind::EndOfFrame, 0, {}}; }
-inline WaitInstruction Until(std::function<bool()> p) { return {WaitInstruction::Kind::Until, 0, std::move(p)}; }
-inline WaitInstruction While(std::function<bool()> p) { return {WaitInstruction::Kind::While, 0, std::move(p)}; }
+inline WaitInstruction NextFrame() {
+    return {WaitInstruction::Kind::NextFrame, 0, {}};
+}
+inline WaitInstruction Seconds(double s) {
+    return {WaitInstruction::Kind::Seconds, s, {}};
+}
+inline WaitInstruction UnscaledSeconds(double s) {
+    return {WaitInstruction::Kind::UnscaledSeconds, s, {}};
+}
+inline WaitInstruction Frames(int n) {
+    return {WaitInstruction::Kind::Frames, static_cast<double>(n), {}};
+}
+inline WaitInstruction EndOfFrame() {
+    return {WaitInstruction::Kind::EndOfFrame, 0, {}};
+}
+inline WaitInstruction Until(std::function<bool()> p) {
+    return {WaitInstruction::Kind::Until, 0, std::move(p)};
+}
+inline WaitInstruction While(std::function<bool()> p) {
+    return {WaitInstruction::Kind::While, 0, std::move(p)};
+}
 }  // namespace Wait
 
 }  // namespace glint

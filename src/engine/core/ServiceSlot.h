@@ -36,7 +36,8 @@ public:
     }
     // Null when nothing lives there.
     I* Get() const {
-        if (raw_) return owner_ ? raw_ : nullptr;
+        if (raw_)
+            return owner_ ? raw_ : nullptr;
         return shared_.lock().get();
     }
     explicit operator bool() const { return Get() != nullptr; }

@@ -7,7 +7,8 @@ namespace glint {
 namespace detail {
 
 void CancelState::Cancel() {
-    if (cancelled) return;
+    if (cancelled)
+        return;
     cancelled = true;
     auto cbs = std::move(callbacks);
     callbacks.clear();
@@ -21,7 +22,8 @@ void CancelState::Cancel() {
 }
 
 TaskStateBase::~TaskStateBase() {
-    if (error && !observed) LogUnhandled(error, "unobserved task");
+    if (error && !observed)
+        LogUnhandled(error, "unobserved task");
 }
 
 void LogUnhandled(std::exception_ptr e, const char* where) {
@@ -37,7 +39,8 @@ void LogUnhandled(std::exception_ptr e, const char* where) {
 }
 
 bool IsCanceledError(const std::exception_ptr& e) {
-    if (!e) return false;
+    if (!e)
+        return false;
     try {
         std::rethrow_exception(e);
     } catch (const OperationCanceledException&) {
@@ -49,14 +52,16 @@ bool IsCanceledError(const std::exception_ptr& e) {
 
 Task<void> ScheduleWait(WaitSpec spec, CancellationToken ct) {
     Engine* e = Engine::Current();
-    if (!e) return Task<void>::FromException(std::make_exception_ptr(std::runtime_error("no engine for a wait")));
+    if (!e)
+        return Task<void>::FromException(std::make_exception_ptr(std::runtime_error("no engine for a wait")));
     return e->Schedule(std::move(spec), std::move(ct));
 }
 
 }  // namespace detail
 
 int CancellationToken::Register(std::function<void()> cb) const {
-    if (!state_) return 0;
+    if (!state_)
+        return 0;
     if (state_->cancelled) {
         cb();
         return 0;
@@ -67,7 +72,8 @@ int CancellationToken::Register(std::function<void()> cb) const {
 }
 
 void CancellationToken::Unregister(int id) const {
-    if (state_) state_->callbacks.erase(id);
+    if (state_)
+        state_->callbacks.erase(id);
 }
 
 void CancellationTokenSource::CancelAfter(int ms) {
@@ -78,7 +84,8 @@ void CancellationTokenSource::CancelAfter(int ms) {
     Engine* e = Engine::Current();
     spec.due = (e ? e->clock().Now() : 0) + ms / 1000.0;
     detail::ScheduleWait(spec, {}).ContinueWith([weak] {
-        if (auto s = weak.lock()) s->Cancel();
+        if (auto s = weak.lock())
+            s->Cancel();
     });
 }
 
@@ -86,7 +93,8 @@ CancellationTokenSource CancellationTokenSource::CreateLinked(const Cancellation
     CancellationTokenSource src;
     std::weak_ptr<detail::CancelState> weak = src.state_;
     auto link = [weak] {
-        if (auto s = weak.lock()) s->Cancel();
+        if (auto s = weak.lock())
+            s->Cancel();
     };
     a.Register(link);
     b.Register(link);
@@ -103,8 +111,9 @@ Task<void> Delay(int ms, DelayType type, CancellationToken ct) {
     s.kind = WaitSpec::Kind::Time;
     s.timeBase = type;
     const Time& t = e->time();
-    double base = type == DelayType::Scaled ? t.timeAsDouble : type == DelayType::Unscaled ? t.unscaledTimeAsDouble
-                                                                                           : e->clock().Now();
+    double base = type == DelayType::Scaled     ? t.timeAsDouble
+                  : type == DelayType::Unscaled ? t.unscaledTimeAsDouble
+                                                : e->clock().Now();
     s.due = base + ms / 1000.0;
     return detail::ScheduleWait(std::move(s), std::move(ct));
 }
@@ -116,7 +125,9 @@ Task<void> DelayFrames(int frames, CancellationToken ct) {
     return detail::ScheduleWait(std::move(s), std::move(ct));
 }
 
-Task<void> NextFrame(CancellationToken ct) { return DelayFrames(1, std::move(ct)); }
+Task<void> NextFrame(CancellationToken ct) {
+    return DelayFrames(1, std::move(ct));
+}
 
 Task<void> WaitForPhase(FramePhase phase, CancellationToken ct) {
     Engine* e = Engine::Current();
@@ -128,10 +139,13 @@ Task<void> WaitForPhase(FramePhase phase, CancellationToken ct) {
     return detail::ScheduleWait(std::move(s), std::move(ct));
 }
 
-Task<void> WaitForEndOfFrame(CancellationToken ct) { return WaitForPhase(FramePhase::EndOfFrame, std::move(ct)); }
+Task<void> WaitForEndOfFrame(CancellationToken ct) {
+    return WaitForPhase(FramePhase::EndOfFrame, std::move(ct));
+}
 
 Task<void> WaitUntil(std::function<bool()> pred, CancellationToken ct) {
-    if (pred()) return Task<void>::CompletedTask();
+    if (pred())
+        return Task<void>::CompletedTask();
     WaitSpec s;
     s.kind = WaitSpec::Kind::Condition;
     s.predicate = std::move(pred);
@@ -144,10 +158,12 @@ Task<void> WhenAll(std::vector<Task<void>> tasks) {
         try {
             co_await t;
         } catch (...) {
-            if (!first) first = std::current_exception();
+            if (!first)
+                first = std::current_exception();
         }
     }
-    if (first) std::rethrow_exception(first);
+    if (first)
+        std::rethrow_exception(first);
 }
 
 Task<int> WhenAny(std::vector<Task<void>> tasks) {
@@ -168,7 +184,8 @@ Task<void> Timeout(Task<void> t, int ms) {
     TaskCompletionSource<void> tcs;
     CancellationTokenSource timer;
     auto s = t.state();
-    if (s) s->observed = true;
+    if (s)
+        s->observed = true;
     // A weak capture: the continuation lives inside t's own state.
     std::weak_ptr<detail::TaskState<void>> weak = s;
     t.ContinueWith([tcs, weak, timer]() mutable {

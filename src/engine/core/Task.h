@@ -57,7 +57,8 @@ public:
     bool IsCancellationRequested() const { return state_ && state_->cancelled; }
     bool CanBeCanceled() const { return state_ != nullptr; }
     void ThrowIfCancellationRequested() const {
-        if (IsCancellationRequested()) throw OperationCanceledException();
+        if (IsCancellationRequested())
+            throw OperationCanceledException();
     }
     // The callback runs at once if already cancelled. Returns an id for Unregister (0 if none).
     int Register(std::function<void()> cb) const;
@@ -98,7 +99,8 @@ struct TaskStateBase {
         done = true;
         auto c = std::move(continuations);
         continuations.clear();
-        for (auto& f : c) f();
+        for (auto& f : c)
+            f();
     }
     void Then(std::function<void()> f) {
         if (done)
@@ -161,7 +163,8 @@ public:
     // The value of a completed task; rethrows its failure.
     T Result() const {
         state_->observed = true;
-        if (state_->error) std::rethrow_exception(state_->error);
+        if (state_->error)
+            std::rethrow_exception(state_->error);
         return *state_->value;
     }
     std::exception_ptr Error() const { return state_ ? state_->error : nullptr; }
@@ -169,10 +172,13 @@ public:
     struct Awaiter {
         std::shared_ptr<detail::TaskState<T>> s;
         bool await_ready() const noexcept { return s->done; }
-        void await_suspend(std::coroutine_handle<> h) { s->Then([h] { h.resume(); }); }
+        void await_suspend(std::coroutine_handle<> h) {
+            s->Then([h] { h.resume(); });
+        }
         T await_resume() {
             s->observed = true;
-            if (s->error) std::rethrow_exception(s->error);
+            if (s->error)
+                std::rethrow_exception(s->error);
             return std::move(*s->value);
         }
     };
@@ -185,7 +191,8 @@ public:
         auto s = state_;
         s->observed = true;
         s->Then([s] {
-            if (s->error) detail::LogUnhandled(s->error, "task");
+            if (s->error)
+                detail::LogUnhandled(s->error, "task");
         });
     }
 
@@ -223,20 +230,26 @@ public:
     bool IsFaulted() const { return state_ && state_->done && state_->error; }
     bool IsCanceled() const;
     void Result() const {
-        if (!state_) return;
+        if (!state_)
+            return;
         state_->observed = true;
-        if (state_->error) std::rethrow_exception(state_->error);
+        if (state_->error)
+            std::rethrow_exception(state_->error);
     }
     std::exception_ptr Error() const { return state_ ? state_->error : nullptr; }
 
     struct Awaiter {
         std::shared_ptr<detail::TaskState<void>> s;
         bool await_ready() const noexcept { return !s || s->done; }
-        void await_suspend(std::coroutine_handle<> h) { s->Then([h] { h.resume(); }); }
+        void await_suspend(std::coroutine_handle<> h) {
+            s->Then([h] { h.resume(); });
+        }
         void await_resume() {
-            if (!s) return;
+            if (!s)
+                return;
             s->observed = true;
-            if (s->error) std::rethrow_exception(s->error);
+            if (s->error)
+                std::rethrow_exception(s->error);
         }
     };
     Awaiter operator co_await() const { return {state_}; }
@@ -248,11 +261,13 @@ public:
             state_->Then(std::move(f));
     }
     void Forget() const {
-        if (!state_) return;
+        if (!state_)
+            return;
         auto s = state_;
         s->observed = true;
         s->Then([s] {
-            if (s->error) detail::LogUnhandled(s->error, "task");
+            if (s->error)
+                detail::LogUnhandled(s->error, "task");
         });
     }
 
@@ -280,7 +295,9 @@ template <class T>
 bool Task<T>::IsCanceled() const {
     return IsFaulted() && detail::IsCanceledError(state_->error);
 }
-inline bool Task<void>::IsCanceled() const { return IsFaulted() && detail::IsCanceledError(state_->error); }
+inline bool Task<void>::IsCanceled() const {
+    return IsFaulted() && detail::IsCanceledError(state_->error);
+}
 
 // A task completed by hand.
 template <class T = void>
@@ -289,13 +306,15 @@ public:
     TaskCompletionSource() : state_(std::make_shared<detail::TaskState<T>>()) {}
     Task<T> task() const { return Task<T>(state_); }
     bool TrySetResult(T v) {
-        if (state_->done) return false;
+        if (state_->done)
+            return false;
         state_->value.emplace(std::move(v));
         state_->Finish();
         return true;
     }
     bool TrySetException(std::exception_ptr e) {
-        if (state_->done) return false;
+        if (state_->done)
+            return false;
         state_->error = e;
         state_->Finish();
         return true;
@@ -312,12 +331,14 @@ public:
     TaskCompletionSource() : state_(std::make_shared<detail::TaskState<void>>()) {}
     Task<void> task() const { return Task<void>(state_); }
     bool TrySetResult() {
-        if (state_->done) return false;
+        if (state_->done)
+            return false;
         state_->Finish();
         return true;
     }
     bool TrySetException(std::exception_ptr e) {
-        if (state_->done) return false;
+        if (state_->done)
+            return false;
         state_->error = e;
         state_->Finish();
         return true;
@@ -346,10 +367,12 @@ Task<void> WaitUntil(std::function<bool()> pred, CancellationToken ct = {});
 Task<void> WhenAll(std::vector<Task<void>> tasks);
 template <class T>
 Task<std::vector<T>> WhenAll(std::vector<Task<T>> tasks) {
-    for (auto& t : tasks) co_await t;
+    for (auto& t : tasks)
+        co_await t;
     std::vector<T> out;
     out.reserve(tasks.size());
-    for (auto& t : tasks) out.push_back(t.Result());
+    for (auto& t : tasks)
+        out.push_back(t.Result());
     co_return out;
 }
 // Index of the first task to end.

@@ -16,25 +16,39 @@ float EaseValue(Ease e, float t) {
     constexpr float c3 = c1 + 1.f;
     constexpr float pi = std::numbers::pi_v<float>;
     switch (e) {
-        case Ease::Linear: return t;
-        case Ease::Smooth: return t * t * (3.f - 2.f * t);
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return 1.f - (1.f - t) * (1.f - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2.f * t * t : 1.f - std::pow(-2.f * t + 2.f, 2.f) / 2.f;
-        case Ease::InCubic: return t * t * t;
-        case Ease::OutCubic: return 1.f - std::pow(1.f - t, 3.f);
-        case Ease::InOutCubic: return t < 0.5f ? 4.f * t * t * t : 1.f - std::pow(-2.f * t + 2.f, 3.f) / 2.f;
-        case Ease::InSine: return 1.f - std::cos(t * pi / 2.f);
-        case Ease::OutSine: return std::sin(t * pi / 2.f);
-        case Ease::InOutSine: return -(std::cos(pi * t) - 1.f) / 2.f;
-        case Ease::InBack: return c3 * t * t * t - c1 * t * t;
-        case Ease::OutBack: return 1.f + c3 * std::pow(t - 1.f, 3.f) + c1 * std::pow(t - 1.f, 2.f);
+        case Ease::Linear:
+            return t;
+        case Ease::Smooth:
+            return t * t * (3.f - 2.f * t);
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return 1.f - (1.f - t) * (1.f - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2.f * t * t : 1.f - std::pow(-2.f * t + 2.f, 2.f) / 2.f;
+        case Ease::InCubic:
+            return t * t * t;
+        case Ease::OutCubic:
+            return 1.f - std::pow(1.f - t, 3.f);
+        case Ease::InOutCubic:
+            return t < 0.5f ? 4.f * t * t * t : 1.f - std::pow(-2.f * t + 2.f, 3.f) / 2.f;
+        case Ease::InSine:
+            return 1.f - std::cos(t * pi / 2.f);
+        case Ease::OutSine:
+            return std::sin(t * pi / 2.f);
+        case Ease::InOutSine:
+            return -(std::cos(pi * t) - 1.f) / 2.f;
+        case Ease::InBack:
+            return c3 * t * t * t - c1 * t * t;
+        case Ease::OutBack:
+            return 1.f + c3 * std::pow(t - 1.f, 3.f) + c1 * std::pow(t - 1.f, 2.f);
         case Ease::InOutBack:
             return t < 0.5f ? (std::pow(2.f * t, 2.f) * ((c2 + 1.f) * 2.f * t - c2)) / 2.f
                             : (std::pow(2.f * t - 2.f, 2.f) * ((c2 + 1.f) * (t * 2.f - 2.f) + c2) + 2.f) / 2.f;
         case Ease::OutBounce: {
             constexpr float n1 = 7.5625f, d1 = 2.75f;
-            if (t < 1.f / d1) return n1 * t * t;
+            if (t < 1.f / d1)
+                return n1 * t * t;
             if (t < 2.f / d1) {
                 t -= 1.5f / d1;
                 return n1 * t * t + 0.75f;
@@ -47,7 +61,8 @@ float EaseValue(Ease e, float t) {
             return n1 * t * t + 0.984375f;
         }
         case Ease::OutElastic: {
-            if (t == 0.f || t == 1.f) return t;
+            if (t == 0.f || t == 1.f)
+                return t;
             constexpr float c4 = (2.f * pi) / 3.f;
             return std::pow(2.f, -10.f * t) * std::sin((t * 10.f - 0.75f) * c4) + 1.f;
         }
@@ -63,15 +78,19 @@ void Tween::ApplyAt(float position) {
     float local = position;
     if (duration_ > 0) {
         loop = static_cast<int>(position / duration_);
-        if (loops_ >= 0 && loop >= loops_) loop = std::max(loops_ - 1, 0), local = duration_;
-        else local = position - loop * duration_;
+        if (loops_ >= 0 && loop >= loops_)
+            loop = std::max(loops_ - 1, 0), local = duration_;
+        else
+            local = position - loop * duration_;
     } else {
         local = 0;
     }
     float t = duration_ > 0 ? local / duration_ : 1.f;
-    if (loopType_ == LoopType::Yoyo && (loop % 2 == 1)) t = 1.f - t;
+    if (loopType_ == LoopType::Yoyo && (loop % 2 == 1))
+        t = 1.f - t;
     float e = Ease01(t);
-    if (loopType_ == LoopType::Incremental) e += static_cast<float>(loop);
+    if (loopType_ == LoopType::Incremental)
+        e += static_cast<float>(loop);
     Apply(e, loop);
 }
 
@@ -79,37 +98,46 @@ void Tween::Goto(float position, bool runCallbacks) {
     if (!begun_) {
         begun_ = true;
         Begin();
-        if (runCallbacks && onStart_) onStart_();
+        if (runCallbacks && onStart_)
+            onStart_();
     }
     elapsed_ = position;
     ApplyAt(position);
-    if (runCallbacks && onUpdate_) onUpdate_();
+    if (runCallbacks && onUpdate_)
+        onUpdate_();
 }
 
 bool Tween::Advance(float dt) {
-    if (killed_) return false;
-    if (completed_) return !autoKill_;
-    if (paused_) return true;
+    if (killed_)
+        return false;
+    if (completed_)
+        return !autoKill_;
+    if (paused_)
+        return true;
     if (hasTarget_ && !target_.Get()) {
         Kill(false);
         return false;
     }
     if (delayElapsed_ < delay_) {
         delayElapsed_ += dt;
-        if (delayElapsed_ < delay_) return true;
+        if (delayElapsed_ < delay_)
+            return true;
         dt = delayElapsed_ - delay_;
     }
     if (!begun_) {
         begun_ = true;
         Begin();
-        if (onStart_) onStart_();
+        if (onStart_)
+            onStart_();
     }
     elapsed_ += dt;
     float total = loops_ < 0 ? -1.f : duration_ * static_cast<float>(std::max(loops_, 1));
     bool finished = total >= 0 && elapsed_ >= total;
-    if (finished) elapsed_ = total;
+    if (finished)
+        elapsed_ = total;
     ApplyAt(elapsed_);
-    if (onUpdate_) onUpdate_();
+    if (onUpdate_)
+        onUpdate_();
     if (finished) {
         completed_ = true;
         if (onComplete_) {
@@ -118,7 +146,8 @@ bool Tween::Advance(float dt) {
         }
         if (autoKill_) {
             killed_ = true;
-            if (onKill_) onKill_();
+            if (onKill_)
+                onKill_();
             return false;
         }
     }
@@ -126,11 +155,13 @@ bool Tween::Advance(float dt) {
 }
 
 void Tween::Complete() {
-    if (killed_ || completed_) return;
+    if (killed_ || completed_)
+        return;
     if (!begun_) {
         begun_ = true;
         Begin();
-        if (onStart_) onStart_();
+        if (onStart_)
+            onStart_();
     }
     delayElapsed_ = delay_;
     float end;
@@ -140,7 +171,8 @@ void Tween::Complete() {
         // Infinite loops end at the end of the current loop; evaluate just at that end.
         elapsed_ = end;
         float t = 1.f;
-        if (loopType_ == LoopType::Yoyo && (loop % 2 == 1)) t = 0.f;
+        if (loopType_ == LoopType::Yoyo && (loop % 2 == 1))
+            t = 0.f;
         Apply(Ease01(t) + (loopType_ == LoopType::Incremental ? static_cast<float>(loop) : 0.f), loop);
     } else {
         end = duration_ * static_cast<float>(std::max(loops_, 1));
@@ -154,16 +186,21 @@ void Tween::Complete() {
     }
     if (autoKill_ && !inSequence_) {
         killed_ = true;
-        if (onKill_) onKill_();
+        if (onKill_)
+            onKill_();
     }
 }
 
 void Tween::Kill(bool complete) {
-    if (killed_) return;
-    if (complete) Complete();
-    if (killed_) return;
+    if (killed_)
+        return;
+    if (complete)
+        Complete();
+    if (killed_)
+        return;
     killed_ = true;
-    if (onKill_) onKill_();
+    if (onKill_)
+        onKill_();
 }
 
 // ---------------------------------------------------------------- Sequence
@@ -220,18 +257,22 @@ void Sequence::Apply(float eased, int loop) {
     // Sequences run linearly through their own time line.
     float pos = eased * duration_;
     if (loop != lastLoop_) {
-        for (auto& e : entries_) e.fired = false;
+        for (auto& e : entries_)
+            e.fired = false;
         lastLoop_ = loop;
         lastPosition_ = -1;
     }
     for (auto& e : entries_) {
         if (e.tween) {
-            if (pos < e.start && lastPosition_ < e.start) continue;
+            if (pos < e.start && lastPosition_ < e.start)
+                continue;
             float local = std::max(0.f, pos - e.start - e.tween->delay_);
             float len = e.tween->duration_ * static_cast<float>(std::max(e.tween->loops_, 1));
-            if (local > len) local = len;
+            if (local > len)
+                local = len;
             bool wasDone = e.fired;
-            if (wasDone && pos >= e.start + e.tween->delay_ + len) continue;
+            if (wasDone && pos >= e.start + e.tween->delay_ + len)
+                continue;
             e.tween->Goto(local, true);
             if (local >= len && !wasDone) {
                 e.fired = true;
@@ -267,7 +308,8 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
     bool any = false;
     for (size_t i = 0; i < n; ++i) {
         auto& t = tweens_[i];
-        if (!t) continue;
+        if (!t)
+            continue;
         bool alive;
         try {
             alive = t->Advance(t->unscaled() ? unscaledDt : scaledDt);
@@ -281,9 +323,11 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
             any = true;
         }
     }
-    if (any) tweens_.erase(std::remove(tweens_.begin(), tweens_.end(), nullptr), tweens_.end());
+    if (any)
+        tweens_.erase(std::remove(tweens_.begin(), tweens_.end(), nullptr), tweens_.end());
     updating_ = false;
-    for (auto& p : pending_) tweens_.push_back(std::move(p));
+    for (auto& p : pending_)
+        tweens_.push_back(std::move(p));
     pending_.clear();
 }
 
@@ -315,7 +359,8 @@ void TweenManager::KillAll() {
     auto all = std::move(tweens_);
     tweens_.clear();
     for (auto& t : all)
-        if (t) t->Kill(false);
+        if (t)
+            t->Kill(false);
     pending_.clear();
 }
 
@@ -323,10 +368,10 @@ void TweenManager::KillAll() {
 
 namespace Tweens {
 
-#define GLINT_TWEEN_TO(T)                                                                                   \
-    std::shared_ptr<ValueTween<T>> To(std::function<T()> get, std::function<void(const T&)> set, T end,     \
-                                      float duration) {                                                    \
-        return Play(std::make_shared<ValueTween<T>>(std::move(get), std::move(set), end, duration));        \
+#define GLINT_TWEEN_TO(T)                                                                               \
+    std::shared_ptr<ValueTween<T>> To(std::function<T()> get, std::function<void(const T&)> set, T end, \
+                                      float duration) {                                                 \
+        return Play(std::make_shared<ValueTween<T>>(std::move(get), std::move(set), end, duration));    \
     }
 GLINT_TWEEN_TO(float)
 GLINT_TWEEN_TO(Vector2)
@@ -335,8 +380,8 @@ GLINT_TWEEN_TO(Color)
 #undef GLINT_TWEEN_TO
 
 std::shared_ptr<ValueTween<float>> Float(float start, float end, float duration, std::function<void(float)> step) {
-    auto t = std::make_shared<ValueTween<float>>(nullptr, [step = std::move(step)](const float& v) { step(v); }, end,
-                                                 duration, false);
+    auto t = std::make_shared<ValueTween<float>>(
+        nullptr, [step = std::move(step)](const float& v) { step(v); }, end, duration, false);
     t->From(start);
     return Play(t);
 }
@@ -345,7 +390,9 @@ std::shared_ptr<ProgressTween> Progress(float duration, std::function<void(float
     return Play(std::make_shared<ProgressTween>(std::move(step), duration));
 }
 
-std::shared_ptr<Sequence> NewSequence() { return Play(std::make_shared<Sequence>()); }
+std::shared_ptr<Sequence> NewSequence() {
+    return Play(std::make_shared<Sequence>());
+}
 
 TweenPtr DelayedCall(float seconds, std::function<void()> f) {
     auto t = std::make_shared<ProgressTween>([](float) {}, 0.f);
@@ -373,11 +420,13 @@ TweenPtr LocalMove(Transform* t, Vector3 local, float d) {
 TweenPtr Scale(Transform* t, Vector3 s, float d) {
     return Make<Vector3>([t] { return t->localScale; }, [t](const Vector3& v) { t->localScale = v; }, s, d, t);
 }
-TweenPtr Scale(Transform* t, float s, float d) { return Scale(t, Vector3(s), d); }
+TweenPtr Scale(Transform* t, float s, float d) {
+    return Scale(t, Vector3(s), d);
+}
 TweenPtr LocalRotate(Transform* t, Vector3 euler, float d) {
     // Euler values are interpolated, so a turn of 360 degrees really turns.
-    return Make<Vector3>([t] { return t->localEulerAngles(); },
-                         [t](const Vector3& v) { t->SetLocalEulerAngles(v); }, euler, d, t);
+    return Make<Vector3>([t] { return t->localEulerAngles(); }, [t](const Vector3& v) { t->SetLocalEulerAngles(v); },
+                         euler, d, t);
 }
 TweenPtr LocalRotateQuaternion(Transform* t, Quaternion q, float d) {
     auto tw = std::make_shared<ValueTween<Quaternion>>([t] { return t->localRotation; },
@@ -402,7 +451,9 @@ TweenPtr PunchScale(Transform* t, Vector3 punch, float d) {
     return Play(tw);
 }
 
-int Kill(GameObject* target, bool complete) { return Engine::Current()->tweens().Kill(target, complete); }
+int Kill(GameObject* target, bool complete) {
+    return Engine::Current()->tweens().Kill(target, complete);
+}
 
 }  // namespace Tweens
 }  // namespace glint

@@ -17,9 +17,9 @@ namespace glint {
 
 enum class Ease {
     Linear,
-    Smooth,  // x²(3 − 2x)
-    InQuad,  // accelerate x²
-    OutQuad, // decelerate 1 − (1 − x)²
+    Smooth,   // x²(3 − 2x)
+    InQuad,   // accelerate x²
+    OutQuad,  // decelerate 1 − (1 − x)²
     InOutQuad,
     InCubic,
     OutCubic,
@@ -167,7 +167,8 @@ public:
 
 protected:
     void Begin() override {
-        if (capture_ && getter_) start_ = getter_();
+        if (capture_ && getter_)
+            start_ = getter_();
     }
     void Apply(float e, int) override { setter_(Lerp(start_, end_, e)); }
     static T Lerp(const T& a, const T& b, float t) {

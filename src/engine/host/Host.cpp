@@ -3,8 +3,8 @@
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
 
-#include <epoxy/gl.h>
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,8 +21,10 @@ Host* gHost = nullptr;
 }
 
 std::string DefaultDataDir() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/glintwork";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/glintwork";
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
+        return std::string(x) + "/glintwork";
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return std::string(h) + "/.local/share/glintwork";
     return "glintwork-data";
 }
 
@@ -42,13 +44,15 @@ std::string HostUsage() {
 
 std::string HostOptions::ExtraValue(const std::string& name, const std::string& def) const {
     for (size_t i = 0; i + 1 < extra.size(); ++i)
-        if (extra[i] == name) return extra[i + 1];
+        if (extra[i] == name)
+            return extra[i + 1];
     return def;
 }
 
 bool HostOptions::HasExtra(const std::string& name) const {
     for (auto& e : extra)
-        if (e == name) return true;
+        if (e == name)
+            return true;
     return false;
 }
 
@@ -71,13 +75,15 @@ std::optional<int> ParseHostOptions(int argc, char** argv, HostOptions& opt) {
             return 0;
         } else if (a == "--data-dir") {
             const char* v = value("a folder");
-            if (!v) return 2;
+            if (!v)
+                return 2;
             opt.dataDir = v;
         } else if (a == "--headless") {
             opt.headless = true;
         } else if (a == "--frames") {
             const char* v = value("a number");
-            if (!v) return 2;
+            if (!v)
+                return 2;
             char* end = nullptr;
             long long n = std::strtoll(v, &end, 10);
             if (!end || *end || n < 0) {
@@ -87,15 +93,18 @@ std::optional<int> ParseHostOptions(int argc, char** argv, HostOptions& opt) {
             opt.frames = n;
         } else if (a == "--screenshot") {
             const char* v = value("a file name");
-            if (!v) return 2;
+            if (!v)
+                return 2;
             opt.screenshot = v;
         } else if (a == "--input-script") {
             const char* v = value("a file name");
-            if (!v) return 2;
+            if (!v)
+                return 2;
             opt.inputScript = v;
         } else if (a == "--size") {
             const char* v = value("WxH");
-            if (!v) return 2;
+            if (!v)
+                return 2;
             int w = 0, h = 0;
             if (std::sscanf(v, "%dx%d", &w, &h) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192) {
                 std::fprintf(stderr, "glintwork: --size needs WxH, for example 540x960\n");
@@ -107,7 +116,8 @@ std::optional<int> ParseHostOptions(int argc, char** argv, HostOptions& opt) {
             opt.dev = true;
         } else if (a.rfind("--", 0) == 0) {
             opt.extra.push_back(a);
-            if (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) opt.extra.push_back(argv[++i]);
+            if (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0)
+                opt.extra.push_back(argv[++i]);
         } else {
             std::fprintf(stderr, "glintwork: unknown argument '%s' (see --help)\n", a.c_str());
             return 2;
@@ -116,18 +126,26 @@ std::optional<int> ParseHostOptions(int argc, char** argv, HostOptions& opt) {
     return std::nullopt;
 }
 
-Host::Host(HostOptions opt) : opt_(std::move(opt)) { gHost = this; }
+Host::Host(HostOptions opt) : opt_(std::move(opt)) {
+    gHost = this;
+}
 
 Host::~Host() {
     engine_.DestroyAll();
-    if (glContext_) SDL_GL_DeleteContext(glContext_);
-    if (window_) SDL_DestroyWindow(window_);
-    if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (glContext_)
+        SDL_GL_DeleteContext(glContext_);
+    if (window_)
+        SDL_DestroyWindow(window_);
+    if (sdlVideo_)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
-    if (gHost == this) gHost = nullptr;
+    if (gHost == this)
+        gHost = nullptr;
 }
 
-Host* Host::Current() { return gHost; }
+Host* Host::Current() {
+    return gHost;
+}
 
 bool Host::Open() {
     if (!MakeDirs(opt_.dataDir)) {
@@ -148,7 +166,8 @@ bool Host::Open() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!driver || !*driver) && (!x11 || !*x11) && (!wayland || !*wayland)) {
-        std::fprintf(stderr, "glintwork: no display available (DISPLAY is not set); use --headless to run without a window\n");
+        std::fprintf(stderr,
+                     "glintwork: no display available (DISPLAY is not set); use --headless to run without a window\n");
         return false;
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -184,34 +203,53 @@ bool Host::Open() {
 }
 
 void Host::UpdateDrawableSize() {
-    if (!window_) return;
+    if (!window_)
+        return;
     SDL_GetWindowSize(window_, &windowW_, &windowH_);
     SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
 }
 
 bool Host::PumpEvents() {
-    if (!sdlVideo_) return true;
+    if (!sdlVideo_)
+        return true;
     SDL_Event ev;
     bool keepGoing = true;
     while (SDL_PollEvent(&ev)) {
         // Listeners see the new size on a resize event.
-        if (ev.type == SDL_WINDOWEVENT) UpdateDrawableSize();
-        for (auto& l : listeners_) l(ev);
+        if (ev.type == SDL_WINDOWEVENT)
+            UpdateDrawableSize();
+        for (auto& l : listeners_)
+            l(ev);
         switch (ev.type) {
-            case SDL_QUIT: keepGoing = false; break;
+            case SDL_QUIT:
+                keepGoing = false;
+                break;
             case SDL_WINDOWEVENT:
                 switch (ev.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    case SDL_WINDOWEVENT_RESIZED: UpdateDrawableSize(); break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: engine_.SendAppFocus(true); break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: engine_.SendAppFocus(false); break;
-                    case SDL_WINDOWEVENT_MINIMIZED: engine_.SendAppPause(true); break;
-                    case SDL_WINDOWEVENT_RESTORED: engine_.SendAppPause(false); break;
-                    default: break;
+                    case SDL_WINDOWEVENT_RESIZED:
+                        UpdateDrawableSize();
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        engine_.SendAppFocus(true);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        engine_.SendAppFocus(false);
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        engine_.SendAppPause(true);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        engine_.SendAppPause(false);
+                        break;
+                    default:
+                        break;
                 }
                 break;
-            case SDL_APP_LOWMEMORY: break;
-            default: break;
+            case SDL_APP_LOWMEMORY:
+                break;
+            default:
+                break;
         }
     }
     return keepGoing;
@@ -222,23 +260,29 @@ int Host::Run() {
     long long done = 0;
     while (opt_.frames < 0 || done < opt_.frames) {
         uint64_t t0 = sdlVideo_ ? SDL_GetPerformanceCounter() : 0;
-        if (!PumpEvents()) break;
+        if (!PumpEvents())
+            break;
         engine_.Step();
         ++done;
         lastFrame_ = engine_.quitRequested() || (opt_.frames >= 0 && done == opt_.frames);
         if (window_) {
-            for (auto& f : beforeSwap_) f();
+            for (auto& f : beforeSwap_)
+                f();
             SDL_GL_SwapWindow(window_);
             // Swap intervals are not honoured everywhere (Xvfb): keep to 60 frames a second.
             double spent = double(SDL_GetPerformanceCounter() - t0) / double(SDL_GetPerformanceFrequency());
-            if (spent < frameBudget) SDL_Delay(static_cast<uint32_t>((frameBudget - spent) * 1000.0));
+            if (spent < frameBudget)
+                SDL_Delay(static_cast<uint32_t>((frameBudget - spent) * 1000.0));
         } else if (lastFrame_) {
-            for (auto& f : beforeSwap_) f();
+            for (auto& f : beforeSwap_)
+                f();
         }
-        if (engine_.quitRequested()) break;
+        if (engine_.quitRequested())
+            break;
     }
     engine_.Quit();
-    for (auto& f : shutdown_) f();
+    for (auto& f : shutdown_)
+        f();
     return 0;
 }
 

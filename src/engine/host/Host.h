@@ -21,12 +21,12 @@ struct SDL_Window;
 namespace glint {
 
 struct HostOptions {
-    std::string dataDir;          // where saves live
-    bool headless = false;        // no window, fixed frame time
-    long long frames = -1;        // quit after N frames (-1: run until closed)
-    std::string screenshot;       // write the last frame as PNG
-    std::string inputScript;      // scripted input for end-to-end runs
-    bool dev = false;             // the development switch
+    std::string dataDir;      // where saves live
+    bool headless = false;    // no window, fixed frame time
+    long long frames = -1;    // quit after N frames (-1: run until closed)
+    std::string screenshot;   // write the last frame as PNG
+    std::string inputScript;  // scripted input for end-to-end runs
+    bool dev = false;         // the development switch
     int width = 540, height = 960;
     // Options the host does not know, "--name value" or "--flag", for other areas.
     std::vector<std::string> extra;

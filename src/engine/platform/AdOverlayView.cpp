@@ -17,7 +17,6 @@ namespace glint {
 
 namespace {
 
-
 Text* Label(GameObject* parent, const char* name, int size, Vector2 amin, Vector2 amax, Vector2 offMin,
             Vector2 offMax) {
     auto* t = CreateUIObject(name, parent, amin, amax, offMin, offMax)->AddComponent<Text>();

@@ -15,7 +15,6 @@ namespace glint {
 
 namespace {
 
-
 Text* Label(GameObject* parent, const std::string& s, int size, TextAnchor align, Color c) {
     auto* t = CreateUIObject("Label", parent, {0, 0}, {1, 1}, {16, 0}, {-16, 0})->AddComponent<Text>();
     t->SetText(s);
@@ -84,8 +83,8 @@ ImagePickerView* CreateImagePicker(Gallery& gallery) {
     view->panel->AddComponent<Image>()->SetColor({0, 0, 0, 0.6f});
     GameObject* dialog = CreateUIObject("Dialog", view->panel, {0.05f, 0.1f}, {0.95f, 0.9f}, {0, 0}, {0, 0});
     dialog->AddComponent<Image>()->SetColor({0.96f, 0.96f, 0.98f, 1});
-    Label(CreateUIObject("Title", dialog, {0, 1}, {1, 1}, {0, -110}, {0, -20}), "Choose a picture", 48, TextAnchor::MiddleCenter,
-          {0.13f, 0.15f, 0.2f});
+    Label(CreateUIObject("Title", dialog, {0, 1}, {1, 1}, {0, -110}, {0, -20}), "Choose a picture", 48,
+          TextAnchor::MiddleCenter, {0.13f, 0.15f, 0.2f});
 
     view->list = RecyclingListView::Create("List", dialog);
     auto* lrt = RectTransform::Of(view->list->gameObject());

@@ -60,7 +60,6 @@ UiDemo::~UiDemo() = default;
 
 namespace {
 
-
 Text* Label(GameObject* parent, const std::string& s, int size, TextAnchor align, Color c) {
     GameObject* g = CreateUIObject("Label", parent, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     auto* t = g->AddComponent<Text>();

@@ -16,7 +16,8 @@ struct Recorder : Component {
     explicit Recorder(std::string tag) : tag(std::move(tag)) {}
     std::string tag;
     void Add(const char* what) {
-        if (gEvents) gEvents->push_back(tag + "." + what);
+        if (gEvents)
+            gEvents->push_back(tag + "." + what);
     }
     void OnCreated() override { Add("created"); }
     void OnStarted() override { Add("started"); }
@@ -113,7 +114,8 @@ TEST_F(ObjectTest, ObjectsCreatedDuringAFrameStartInTheNext) {
     struct Spawner : Component {
         bool spawned = false;
         void OnFrame() override {
-            if (spawned) return;
+            if (spawned)
+                return;
             spawned = true;
             GameObject::Create("late")->AddComponent<Recorder>("late");
         }
@@ -129,7 +131,8 @@ TEST_F(ObjectTest, FindByNameAndPathAndMessages) {
     struct Receiver : Component {
         std::string got;
         bool OnMessage(std::string_view m, std::string_view arg) override {
-            if (m != "OnResult") return false;
+            if (m != "OnResult")
+                return false;
             got = std::string(arg);
             return true;
         }
@@ -141,7 +144,7 @@ TEST_F(ObjectTest, FindByNameAndPathAndMessages) {
     EXPECT_EQ(canvas->Find("Popup/Title"), title);
     EXPECT_EQ(GameObject::FindGlobal("Canvas/Popup/Title"), title);
     EXPECT_EQ(GameObject::FindGlobal("Title"), title);
-    EXPECT_EQ(canvas->Find("Hidden"), hidden);          // children are found even when inactive
+    EXPECT_EQ(canvas->Find("Hidden"), hidden);             // children are found even when inactive
     EXPECT_EQ(GameObject::FindGlobal("Hidden"), nullptr);  // global search sees active ones only
     EXPECT_EQ(title->Path(), "Canvas/Popup/Title");
 

@@ -40,7 +40,8 @@ TEST_F(TimingTest, RoutineWaitsLandOnTheirFrames) {
     }(stamp));
     engine.Run(10);
     using P = std::pair<std::string, long long>;
-    std::vector<P> expected = {{"begin", 0}, {"next", 1}, {"seconds", 4}, {"frames", 6}, {"child", 7}, {"after-child", 7}};
+    std::vector<P> expected = {{"begin", 0},  {"next", 1},  {"seconds", 4},
+                               {"frames", 6}, {"child", 7}, {"after-child", 7}};
     EXPECT_EQ(log, expected);
 }
 
@@ -130,11 +131,13 @@ TEST_F(TimingTest, ForgottenTaskFailureIsLoggedAndTheLoopGoesOn) {
     []() -> Task<void> {
         co_await Tasks::NextFrame();
         throw std::runtime_error("bad load");
-    }().Forget();
+    }()
+                .Forget();
     []() -> Task<void> {
         co_await Tasks::NextFrame();
         throw OperationCanceledException();
-    }().Forget();
+    }()
+                .Forget();
     int later = 0;
     Tasks::DelayFrames(2).ContinueWith([&] { later++; });
     engine.Run(3);
@@ -171,8 +174,8 @@ TEST(Ease, ValuesAtTheEndsAndMiddle) {
         float half;
     };
     std::vector<Case> cases = {
-        {Ease::Linear, 0.5f}, {Ease::Smooth, 0.5f},     {Ease::InQuad, 0.25f},   {Ease::OutQuad, 0.75f},
-        {Ease::InOutQuad, 0.5f}, {Ease::InCubic, 0.125f}, {Ease::OutCubic, 0.875f}, {Ease::InOutSine, 0.5f},
+        {Ease::Linear, 0.5f},        {Ease::Smooth, 0.5f},         {Ease::InQuad, 0.25f},    {Ease::OutQuad, 0.75f},
+        {Ease::InOutQuad, 0.5f},     {Ease::InCubic, 0.125f},      {Ease::OutCubic, 0.875f}, {Ease::InOutSine, 0.5f},
         {Ease::OutBack, 1.0876975f}, {Ease::OutBounce, 0.765625f},
     };
     for (auto& c : cases) {
@@ -238,9 +241,10 @@ TEST_F(TimingTest, SequenceTimingAppendJoinCallbackDelayAndLoops) {
 
     float v = 0;
     int loops = 0;
-    Tweens::Float(0.f, 1.f, 0.2f, [&](float x) { v = x; })->SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo).OnComplete([&] {
-        loops++;
-    });
+    Tweens::Float(0.f, 1.f, 0.2f, [&](float x) { v = x; })
+        ->SetEase(Ease::Linear)
+        .SetLoops(2, LoopType::Yoyo)
+        .OnComplete([&] { loops++; });
     engine.Run(3);
     EXPECT_NEAR(v, 0.5f, 1e-4);  // on the way back
     engine.Run(2);
