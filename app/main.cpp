@@ -24,8 +24,10 @@ int main(int argc, char** argv) {
         bool help = false;
         for (int i = 1; i < argc; ++i)
             help = help || std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h";
-        if (*code == 0 && help)
+        if (*code == 0 && help) {
             std::fputs(glint::PlatformUsage().c_str(), stdout);
+            std::fputs("  --time-server URL      the web server whose \"date\" header gives the server time\n", stdout);
+        }
         return *code;
     }
     glint::Host host(opt);
