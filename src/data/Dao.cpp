@@ -412,4 +412,8 @@ void Dao::Clear() {
     glint::Log::Info("Cleared");
 }
 
+void Dao::Sample() {
+    EnsureOpen().AddChangeListener([](size_t changedRows) { glint::Log::InfoF("change {}", changedRows); });
+}
+
 }  // namespace glintwork

@@ -168,6 +168,8 @@ public:
     // ---- development
     // Removes every record and every preference; only with the development switch.
     void Clear();
+    // Logs "change" and the number of rows of each committed change from now on.
+    void Sample();
 
 private:
     glint::Database& Db();

@@ -436,6 +436,17 @@ TEST_F(DaoTest, ClearNeedsTheDevelopmentSwitch) {
     EXPECT_TRUE(log.Contains("Cleared"));
 }
 
+TEST_F(DaoTest, SampleLogsEachCommittedChange) {
+    OpenScene(false);
+    glint::LogCapture log;
+    dao->Sample();
+    auto a = std::make_shared<Pic>(), b = std::make_shared<Pic>();
+    dao->Insert(std::vector<std::shared_ptr<Pic>>{a, b});
+    EXPECT_TRUE(log.Contains("change 2"));
+    a->Update([&] { a->Progress = 0.5f; });
+    EXPECT_TRUE(log.Contains("change 1"));
+}
+
 TEST_F(DaoTest, OldAlbumTables) {
     auto named = [](const char* name, const char* category) {
         auto p = std::make_shared<Pic>();
