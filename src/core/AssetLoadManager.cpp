@@ -55,8 +55,9 @@ Task<AssetLoadManager::TexturePtr> AssetLoadManager::LoadTextureAddressable(cons
     TexturePtr tex = co_await Current().fromAddress(address);
     if (!tex)
         throw std::runtime_error("no texture at " + address);
-    if (auto old = addressCache.find(address); old != addressCache.end() && old->second != tex) {
-        // An overlapping load finished first; hand its copy back before replacing it.
+    if (auto old = addressCache.find(address); old != addressCache.end()) {
+        // An overlapping load finished first. Each load holds one reference of the loader (the
+        // same object when the loader shares it) and the cache keeps one: hand the earlier back.
         if (Current().releaseAddress)
             Current().releaseAddress(address, old->second);
     }

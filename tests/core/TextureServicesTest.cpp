@@ -223,6 +223,29 @@ TEST_F(AssetLoadManagerTest, OverlappingLoadsKeepTheLaterAndReleaseTheEarlier) {
     EXPECT_EQ(released, std::vector<std::string>{"k"});
 }
 
+TEST_F(AssetLoadManagerTest, OverlappingLoadsOfOneSharedTextureLeaveNoReferenceBehind) {
+    // The loader hands overlapping loads the same object and counts a reference for each.
+    glint::TaskCompletionSource<TexturePtr> first, second;
+    int n = 0, references = 0;
+    AssetLoadManager::Sources s;
+    s.fromAddress = [&](const std::string&) {
+        ++references;
+        return ++n == 1 ? first.task() : second.task();
+    };
+    s.releaseAddress = [&](const std::string&, const TexturePtr&) { --references; };
+    AssetLoadManager::SetSources(s);
+    auto t1 = AssetLoadManager::LoadTextureAddressable("k");
+    auto t2 = AssetLoadManager::LoadTextureAddressable("k");
+    auto shared = Texture2D::Create(1, 1);
+    first.TrySetResult(shared);
+    second.TrySetResult(shared);
+    EXPECT_EQ(t1.Result(), shared);
+    EXPECT_EQ(t2.Result(), shared);
+    EXPECT_EQ(references, 1);  // the cache holds one
+    AssetLoadManager::ClearCache();
+    EXPECT_EQ(references, 0);
+}
+
 TEST_F(AssetLoadManagerTest, DefaultFileLoaderDecodesAndFailsCleanly) {
     AssetLoadManager::UseDefaultSources();
     fs::path dir = TempDir("assets");
