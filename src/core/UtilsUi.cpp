@@ -163,7 +163,7 @@ void SetOutlineWidthSafely(glint::LocalizedText* label, float width) {
                 Log::InfoF("SetOutlineWidthSafely: {} has no text", l->gameObject()->name());
                 return;
             }
-            text->SetOutline(width > 0.f, glint::Color::Black(), {width, width});
+            text->SetOutline(width > 0.f, text->outlineColor(), {width, width});
         });
     };
     if (runner)

@@ -39,6 +39,8 @@ public:
     void SetRichText(bool on);
     // An outline of copies offset by distance around the text, drawn beneath it.
     bool outline() const { return outline_; }
+    Color outlineColor() const { return outlineColor_; }
+    Vector2 outlineDistance() const { return outlineDistance_; }
     void SetOutline(bool on, Color color = Color::Black(), Vector2 distance = {1.f, 1.f});
 
     Texture* mainTexture() const override;
