@@ -379,7 +379,7 @@ class Builder:
         pixels.update(albums_out)
         config2 = {"pixels": pixels, "photos": {"daily": [], "sequence": []}}
         self.w.json("config/config2.json", config2, "text")
-        self.w.json("config/countrySpecificConfig.json", {}, "text")
+        self.w.json("config/countryConfig.json", {}, "text")
 
         self.w.json("config/patchPixelTheme.json", {"pixels": self.pixel_albums(plan.PIXEL_ALBUMS_1, used)}, "text")
         self.w.json("config/patchPixelTheme2.json", {"pixels": self.pixel_albums(plan.PIXEL_ALBUMS_2, used)}, "text")

@@ -473,7 +473,7 @@ const std::vector<std::pair<std::string, std::string>>& TextFiles() {
         {"stitchConfig", "config/stitchConfig.json"},
         {"config2", "config/config2.json"},
         {"patch2", "config/patch2.json"},
-        {"countrySpecificConfig", "config/countrySpecificConfig.json"},
+        {"countrySpecificConfig", "config/countryConfig.json"},
         {"patchPixelTheme", "config/patchPixelTheme.json"},
         {"patchPixelTheme2", "config/patchPixelTheme2.json"},
         {"levelConfig", "config/levelConfig.json"},

@@ -25,7 +25,7 @@ TEST(CatalogueTexts, EveryShippedTextParsesThroughItsReader) {
                 coverFound |= p.name == a.cover;
             EXPECT_TRUE(coverFound) << a.NameText();
         }
-    EXPECT_TRUE(ReadCountryCodes(ShippedText("countrySpecificConfig.json")).empty());
+    EXPECT_TRUE(ReadCountryCodes(ShippedText("countryConfig.json")).empty());
 
     auto chapters = ReadLevelConfig(ShippedText("levelConfig.json"));
     ASSERT_EQ(chapters.size(), 2u);
