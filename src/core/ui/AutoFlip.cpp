@@ -23,6 +23,16 @@ AutoFlip::Arc AutoFlip::MakeArc() const {
     return a;
 }
 
+Book* AutoFlip::LiveBook() {
+    if (!ControledBook)
+        return nullptr;
+    if (ControledBook != liveRaw_) {
+        liveRaw_ = ControledBook;
+        liveRef_ = glint::Ref<Book>(ControledBook);
+    }
+    return liveRef_ ? ControledBook : nullptr;
+}
+
 void AutoFlip::OnStarted() {
     if (!ControledBook)
         ControledBook = GetComponent<Book>();
@@ -37,8 +47,8 @@ void AutoFlip::OnStarted() {
 }
 
 void AutoFlip::OnDestroyed() {
-    if (bookRef_ && flipListener_)
-        ControledBook->OnFlip.RemoveListener(flipListener_);
+    if (auto* book = static_cast<Book*>(bookRef_.Get()); book && flipListener_)
+        book->OnFlip.RemoveListener(flipListener_);
     flipListener_ = 0;
 }
 
@@ -60,7 +70,7 @@ void AutoFlip::PageFlipped() {
 }
 
 void AutoFlip::StartFlipping() {
-    if (!ControledBook)
+    if (!LiveBook())
         return;
     StartRoutine(FlipAll());
 }
@@ -87,7 +97,7 @@ glint::Routine AutoFlip::FlipAll() {
 }
 
 void AutoFlip::FlipRightPage() {
-    if (!ControledBook || isFlipping || ControledBook->currentPage >= ControledBook->TotalPageCount())
+    if (!LiveBook() || isFlipping || ControledBook->currentPage >= ControledBook->TotalPageCount())
         return;
     isFlipping = true;
     float frameTime = PageFlipTime / AnimationFramesCount;
@@ -112,7 +122,7 @@ glint::Routine AutoFlip::FlipRTL(float frameTime, float xc, float xl, float h, f
 }
 
 void AutoFlip::FlipLeftPage() {
-    if (!ControledBook || isFlipping || ControledBook->currentPage <= 0)
+    if (!LiveBook() || isFlipping || ControledBook->currentPage <= 0)
         return;
     SetClip(true);
     StopLast();
@@ -155,7 +165,7 @@ glint::Routine AutoFlip::FlipLTR(float xc, float xl, float h, float dx, int toke
 }
 
 void AutoFlip::LoopFlip() {
-    if (!ControledBook || isFlipping || ControledBook->currentPage <= 0)
+    if (!LiveBook() || isFlipping || ControledBook->currentPage <= 0)
         return;
     SetClip(true);
     AnimationFramesCount = 400;
@@ -191,7 +201,7 @@ glint::Routine AutoFlip::PeekLoop(float xc, float xl, float h, float dx) {
 }
 
 void AutoFlip::Clear() {
-    if (!isCleared_ && ControledBook) {
+    if (!isCleared_ && LiveBook()) {
         StopLast();
         ControledBook->UpdateBookLTRToPoint({endXl, -endH, 0.f});
         ControledBook->ReleasePage();

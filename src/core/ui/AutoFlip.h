@@ -47,6 +47,8 @@ private:
         glint::Vector3 At(float x) const;
     };
     Arc MakeArc() const;
+    // The driven book, or nothing once it was destroyed (it may live on another object).
+    Book* LiveBook();
     void SetClip(bool on);
     void StopLast();
     glint::Routine FlipRTL(float frameTime, float xc, float xl, float h, float dx);
@@ -61,7 +63,10 @@ private:
     int lastToken_ = 0;
     int nextToken_ = 0;
     int flipListener_ = 0;
+    // The book whose OnFlip is listened to.
     glint::Ref<glint::Component> bookRef_;
+    Book* liveRaw_ = nullptr;
+    glint::Ref<Book> liveRef_;
 };
 
 }  // namespace glintwork

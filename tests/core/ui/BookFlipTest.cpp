@@ -266,6 +266,27 @@ TEST_F(AutoFlipTest, ClearFinishesARunningBackwardTurn) {
     EXPECT_EQ(book->currentPage, 0);
 }
 
+TEST_F(AutoFlipTest, ABookOnAnotherObjectThatGoesAwayStopsEverything) {
+    glint::GameObject* driver = glint::GameObject::Create("Driver");
+    auto* other = driver->AddComponent<AutoFlip>();
+    other->AutoStartFlip = false;
+    other->ControledBook = MakeBook(4);
+    other->ControledBook->currentPage = 2;
+    Step();
+    other->LoopFlip();
+    Step(3);
+    glint::GameObject::DestroyImmediate(other->ControledBook->gameObject());
+    Step(10);
+    other->FlipRightPage();
+    other->FlipLeftPage();
+    other->LoopFlip();
+    other->StartFlipping();
+    other->Clear();
+    EXPECT_FALSE(other->isFlipping);
+    Step(60);
+    glint::GameObject::DestroyImmediate(driver);
+}
+
 TEST_F(AutoFlipTest, WholeBookRunBothWays) {
     flip->TimeBetweenPages = 1.3f;
     flip->StartFlipping();
