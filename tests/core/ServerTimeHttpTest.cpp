@@ -1,91 +1,23 @@
 // ServerTime over the engine's HTTP against a small server on 127.0.0.1.
 #include "Fakes.h"
 
+#include "../support/LoopbackHttpServer.h"
+
 #include "engine/core/Log.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <chrono>
-#include <thread>
 
 namespace glintwork::testing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Answers every request with a fixed reply, or holds the connection silent when the reply is
-// empty. Stops within 50 ms of its destruction and never serves longer than 15 s.
-class TimeServer {
+// Every request the client makes is one HEAD on its own connection.
+class TimeServer : public glint::test::LoopbackServer {
 public:
-    explicit TimeServer(std::string reply) : reply_(std::move(reply)) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 4) != 0) {
-            ADD_FAILURE() << "cannot listen on 127.0.0.1";
-            return;
-        }
-        socklen_t len = sizeof addr;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~TimeServer() {
-        stop_ = true;
-        if (thread_.joinable())
-            thread_.join();
-        ::close(fd_);
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-    int requests() const { return requests_; }
-
-private:
-    void Serve() {
-        auto end = Clock::now() + std::chrono::seconds(15);
-        std::vector<int> held;
-        while (!stop_ && Clock::now() < end) {
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0)
-                continue;
-            int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (c < 0)
-                continue;
-            std::string req;
-            char buf[512];
-            auto until = Clock::now() + std::chrono::seconds(2);
-            while (req.find("\r\n\r\n") == std::string::npos && Clock::now() < until) {
-                pollfd q{c, POLLIN, 0};
-                if (::poll(&q, 1, 50) <= 0)
-                    continue;
-                ssize_t n = ::recv(c, buf, sizeof buf, 0);
-                if (n <= 0)
-                    break;
-                req.append(buf, size_t(n));
-            }
-            if (req.rfind("HEAD ", 0) == 0)
-                ++requests_;
-            if (reply_.empty()) {
-                held.push_back(c);
-                continue;
-            }
-            (void)!::send(c, reply_.data(), reply_.size(), MSG_NOSIGNAL);
-            ::close(c);
-        }
-        for (int c : held)
-            ::close(c);
-    }
-    std::string reply_;
-    int fd_ = -1;
-    int port_ = 0;
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
-    std::atomic<int> requests_{0};
+    using LoopbackServer::LoopbackServer;
+    std::string Url() const { return LoopbackServer::Url("/"); }
+    int requests() const { return connections(); }
 };
 
 class ServerTimeHttpTest : public CoreTest {
