@@ -9,23 +9,8 @@ namespace glintwork {
 using glint::PointerEventData;
 using glint::Vector2;
 
-void FastScrollRect::OnDrag(PointerEventData& e) {
-    if (!dragging_ || !IsActive())
-        return;
-    Vector2 local;
-    if (!viewRect()->ScreenPointToLocalPoint(e.position, local))
-        return;
-    UpdateBounds();
-    Vector2 position = contentStartPosition_ + (local - pointerStartLocal_) * m_ScrollFactor;
-    Vector2 offset = CalculateOffset(position - content->anchoredPosition());
-    position += offset;
-    if (movementType == MovementType::Elastic) {
-        if (offset.x != 0)
-            position.x -= RubberDelta(offset.x, viewBounds_.size().x);
-        if (offset.y != 0)
-            position.y -= RubberDelta(offset.y, viewBounds_.size().y);
-    }
-    SetContentAnchoredPosition(position);
+glint::Vector2 FastScrollRect::DragDelta(glint::Vector2 pointerDelta) const {
+    return pointerDelta * m_ScrollFactor;
 }
 
 float AutoVelocityScrollRect::Now() const {

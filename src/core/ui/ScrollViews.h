@@ -15,7 +15,9 @@ public:
     float scrollFactor() const { return m_ScrollFactor; }
     void SetScrollFactor(float f) { m_ScrollFactor = f; }
 
-    void OnDrag(glint::PointerEventData& e) override;
+protected:
+    // The pointer's move, times the factor.
+    glint::Vector2 DragDelta(glint::Vector2 pointerDelta) const override;
 
 private:
     float m_ScrollFactor = 1.f;

@@ -113,55 +113,42 @@ void Canvas::ForceUpdateCanvases() {
     }
 }
 
-float CanvasGroup::EffectiveAlpha(const GameObject* g) {
-    float a = 1.f;
+namespace {
+// Calls visit on every enabled canvas group from g up to the root, nearest first, until visit
+// returns false or a group ignores its parents.
+template <class F>
+void VisitGroupsUp(const GameObject* g, F&& visit) {
     for (; g; g = g->parent()) {
         for (auto& comp : g->components()) {
             auto* cg = comp->destroyed() ? nullptr : UiCast<CanvasGroup>(comp.get());
-            if (!cg)
+            if (!cg || !cg->enabled())
                 continue;
-            if (!cg->enabled())
-                continue;
-            a *= cg->alpha;
-            if (cg->ignoreParentGroups)
-                return a;
+            if (!visit(*cg) || cg->ignoreParentGroups)
+                return;
         }
     }
+}
+}  // namespace
+
+float CanvasGroup::EffectiveAlpha(const GameObject* g) {
+    float a = 1.f;
+    VisitGroupsUp(g, [&](const CanvasGroup& cg) {
+        a *= cg.alpha;
+        return true;
+    });
     return a;
 }
 
 bool CanvasGroup::AllowsRaycasts(const GameObject* g) {
-    for (; g; g = g->parent()) {
-        for (auto& comp : g->components()) {
-            auto* cg = comp->destroyed() ? nullptr : UiCast<CanvasGroup>(comp.get());
-            if (!cg)
-                continue;
-            if (!cg->enabled())
-                continue;
-            if (!cg->blocksRaycasts)
-                return false;
-            if (cg->ignoreParentGroups)
-                return true;
-        }
-    }
-    return true;
+    bool allowed = true;
+    VisitGroupsUp(g, [&](const CanvasGroup& cg) { return allowed = cg.blocksRaycasts; });
+    return allowed;
 }
 
 bool CanvasGroup::AllowsInteraction(const GameObject* g) {
-    for (; g; g = g->parent()) {
-        for (auto& comp : g->components()) {
-            auto* cg = comp->destroyed() ? nullptr : UiCast<CanvasGroup>(comp.get());
-            if (!cg)
-                continue;
-            if (!cg->enabled())
-                continue;
-            if (!cg->interactable)
-                return false;
-            if (cg->ignoreParentGroups)
-                return true;
-        }
-    }
-    return true;
+    bool allowed = true;
+    VisitGroupsUp(g, [&](const CanvasGroup& cg) { return allowed = cg.interactable; });
+    return allowed;
 }
 
 Rect RectMask2D::ClipRect() const {

@@ -181,7 +181,7 @@ void ScrollRect::OnDrag(PointerEventData& e) {
     if (!viewRect()->ScreenPointToLocalPoint(e.position, local))
         return;
     UpdateBounds();
-    Vector2 position = contentStartPosition_ + (local - pointerStartLocal_);
+    Vector2 position = contentStartPosition_ + DragDelta(local - pointerStartLocal_);
     Vector2 offset = CalculateOffset(position - content->anchoredPosition());
     position += offset;
     if (movementType == MovementType::Elastic) {

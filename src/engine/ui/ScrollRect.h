@@ -85,6 +85,8 @@ protected:
         bool operator==(const Bounds&) const = default;
     };
     virtual void SetContentAnchoredPosition(Vector2 position);
+    // The content's move for a pointer move while dragging; subclasses may scale it.
+    virtual Vector2 DragDelta(Vector2 pointerDelta) const { return pointerDelta; }
     virtual void SetNormalizedPosition(float value, int axis);
     void UpdateBounds();
     Vector2 CalculateOffset(Vector2 delta) const;
