@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the game and the tests need.
-# Only missing packages are installed; safe to run repeatedly.
+# Installs the Debian packages the build, the game and the tests need, or the packages named
+# as arguments instead. Only missing packages are installed; safe to run repeatedly.
 set -euo pipefail
 
 PACKAGES=(
@@ -16,6 +16,10 @@ PACKAGES=(
   fonts-dejavu-core fonts-noto-core
   xvfb xauth
 )
+
+if [ $# -gt 0 ]; then
+  PACKAGES=("$@")
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -10,27 +10,4 @@ if ! command -v npm >/dev/null 2>&1; then
   echo "note: npm not found; install Node.js/npm to fetch the emoji set" >&2
 fi
 
-PACKAGES=(
-  python3 python3-pil pngquant
-)
-
-missing=()
-for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then
-  SUDO="sudo"
-fi
-
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+exec bash "$(dirname "$0")/../scripts/install-deps.sh" python3 python3-pil pngquant
