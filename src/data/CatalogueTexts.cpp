@@ -334,32 +334,42 @@ ThemePatch ReadPatchTheme(std::string_view text) {
     return out;
 }
 
-std::vector<std::pair<std::string, std::vector<PhotoEntry>>> ReadPhotoConfig(std::string_view text) {
-    Place at("photoConfig");
+namespace {
+// A text that is an object of named lists of entries, each read by readEntry(entry, place).
+template <class Entry, class ReadEntry>
+std::vector<std::pair<std::string, std::vector<Entry>>> ReadNamedLists(std::string_view text, const char* textName,
+                                                                       ReadEntry readEntry) {
+    Place at(textName);
     Json j = Parse(text, at);
     Object(j, at);
-    std::vector<std::pair<std::string, std::vector<PhotoEntry>>> out;
+    std::vector<std::pair<std::string, std::vector<Entry>>> out;
     for (const auto& [key, value] : j.items()) {
         Place here = at.Member(key);
         Array(value, here);
-        std::vector<PhotoEntry> list;
+        std::vector<Entry> list;
         for (size_t i = 0; i < value.size(); ++i) {
             Place item = here.Item(i);
-            const Json& e = Object(value[i], item);
-            PhotoEntry p;
-            p.name = LenientString(e, "name", item);
-            if (const Json* w = Find(e, "width"))
-                p.width = Int32(*w, item.Member("width"));
-            if (const Json* h = Find(e, "height"))
-                p.height = Int32(*h, item.Member("height"));
-            p.firstDay = OptionalBool(e, "firstDay", item);
-            p.flag = Find(e, "flag") != nullptr;
-            p.extraTime = OptionalInt64(e, "extraTime", item);
-            list.push_back(std::move(p));
+            list.push_back(readEntry(Object(value[i], item), item));
         }
         out.emplace_back(key, std::move(list));
     }
     return out;
+}
+}  // namespace
+
+std::vector<std::pair<std::string, std::vector<PhotoEntry>>> ReadPhotoConfig(std::string_view text) {
+    return ReadNamedLists<PhotoEntry>(text, "photoConfig", [](const Json& e, const Place& item) {
+        PhotoEntry p;
+        p.name = LenientString(e, "name", item);
+        if (const Json* w = Find(e, "width"))
+            p.width = Int32(*w, item.Member("width"));
+        if (const Json* h = Find(e, "height"))
+            p.height = Int32(*h, item.Member("height"));
+        p.firstDay = OptionalBool(e, "firstDay", item);
+        p.flag = Find(e, "flag") != nullptr;
+        p.extraTime = OptionalInt64(e, "extraTime", item);
+        return p;
+    });
 }
 
 AlbumCatalogue ReadAlbumCatalogue(std::string_view text, std::string_view textName, std::string_view member) {
@@ -409,28 +419,15 @@ std::vector<TetrisEntry> ReadTetrisConfig(std::string_view text) {
 }
 
 std::vector<std::pair<std::string, std::vector<StitchEntry>>> ReadStitchConfig(std::string_view text) {
-    Place at("stitchConfig");
-    Json j = Parse(text, at);
-    Object(j, at);
-    std::vector<std::pair<std::string, std::vector<StitchEntry>>> out;
-    for (const auto& [key, value] : j.items()) {
-        Place here = at.Member(key);
-        Array(value, here);
-        std::vector<StitchEntry> list;
-        for (size_t i = 0; i < value.size(); ++i) {
-            Place item = here.Item(i);
-            const Json& e = Object(value[i], item);
-            StitchEntry s;
-            s.name = String(e, "name", item);
-            s.width = RequiredInt(e, "width", item);
-            s.height = RequiredInt(e, "height", item);
-            s.ad = Find(e, "ad") != nullptr;
-            s.noPreview = Find(e, "noPreview") != nullptr;
-            list.push_back(std::move(s));
-        }
-        out.emplace_back(key, std::move(list));
-    }
-    return out;
+    return ReadNamedLists<StitchEntry>(text, "stitchConfig", [](const Json& e, const Place& item) {
+        StitchEntry s;
+        s.name = String(e, "name", item);
+        s.width = RequiredInt(e, "width", item);
+        s.height = RequiredInt(e, "height", item);
+        s.ad = Find(e, "ad") != nullptr;
+        s.noPreview = Find(e, "noPreview") != nullptr;
+        return s;
+    });
 }
 
 MigrationSettings ReadMigrationSettings(std::string_view text) {
