@@ -128,14 +128,16 @@ void AutoFlip::FlipLeftPage() {
     StopLast();
     AnimationFramesCount = 18;
     isFlipping = true;
+    isCleared_ = false;
     Arc a = MakeArc();
+    endXl = a.xl;
+    endH = a.h;
     StartBackward(a.xc, a.xl, a.h, 2.f * a.xl / 18.f);
 }
 
+// The whole-book run comes here directly: it keeps the end point and isCleared of the last
+// single backward turn, so a Clear during the run finishes against those.
 void AutoFlip::StartBackward(float xc, float xl, float h, float dx) {
-    isCleared_ = false;
-    endXl = xl;
-    endH = h;
     int token = ++nextToken_;
     lastToken_ = token;
     glint::Routine* r = StartRoutine(FlipLTR(xc, xl, h, dx, token));

@@ -252,9 +252,11 @@ TEST_F(AutoFlipTest, ClearFinishesARunningBackwardTurn) {
     EXPECT_NEAR(book->corner().x, 360, 1e-3f);
     EXPECT_NEAR(book->corner().y, -270, 1e-3f);
     EXPECT_TRUE(book->releasing());
+    EXPECT_FALSE(flip->hasRunningRoutine());
     Step(30);
     EXPECT_EQ(book->currentPage, 2);
     EXPECT_EQ(book->grabbed(), Book::Grab::None);
+    EXPECT_FALSE(flip->isCleared()) << "the stopped turn ran on to its end";
 
     // After a turn that ran to its end, Clear only clears the flag.
     flip->FlipLeftPage();
@@ -270,6 +272,7 @@ TEST_F(AutoFlipTest, ABookOnAnotherObjectThatGoesAwayStopsEverything) {
     glint::GameObject* driver = glint::GameObject::Create("Driver");
     auto* other = driver->AddComponent<AutoFlip>();
     other->AutoStartFlip = false;
+    other->clipMask = clip;
     other->ControledBook = MakeBook(4);
     other->ControledBook->currentPage = 2;
     Step();
@@ -277,14 +280,59 @@ TEST_F(AutoFlipTest, ABookOnAnotherObjectThatGoesAwayStopsEverything) {
     Step(3);
     glint::GameObject::DestroyImmediate(other->ControledBook->gameObject());
     Step(10);
+    clip->SetEnabled(false);
+
     other->FlipRightPage();
+    EXPECT_FALSE(other->isFlipping);
     other->FlipLeftPage();
+    EXPECT_FALSE(other->isFlipping);
+    EXPECT_EQ(other->AnimationFramesCount, 400) << "a backward turn was set up";
     other->LoopFlip();
     other->StartFlipping();
+    EXPECT_FALSE(clip->enabled());
     other->Clear();
-    EXPECT_FALSE(other->isFlipping);
     Step(60);
+    EXPECT_FALSE(clip->enabled());
+    EXPECT_FALSE(other->isFlipping);
     glint::GameObject::DestroyImmediate(driver);
+}
+
+// The backward run turns pages without a single turn's set-up, so Clear during it finishes
+// against what the last single backward turn left.
+TEST_F(AutoFlipTest, BackwardRunKeepsTheEndOfTheLastSingleTurn) {
+    book->currentPage = 6;
+    book->Refresh();
+    flip->Mode = AutoFlip::FlipMode::LeftToRight;
+    flip->TimeBetweenPages = 1.f;
+
+    // No backward turn yet: Clear jumps to (0, 0), not to the run's own arc end.
+    flip->StartFlipping();
+    Step(5);
+    ASSERT_EQ(book->grabbed(), Book::Grab::LeftPage);
+    EXPECT_TRUE(flip->hasRunningRoutine());
+    EXPECT_FALSE(flip->isCleared());
+    flip->Clear();
+    EXPECT_NEAR(book->corner().x, 0, 1e-3f);
+    EXPECT_NEAR(book->corner().y, 0, 1e-3f);
+    EXPECT_TRUE(book->releasing());
+    Step(60 * 6);
+    ASSERT_EQ(book->currentPage, 0);
+
+    // After a backward turn ran to its end, Clear during the run leaves the turn going.
+    book->currentPage = 6;
+    book->Refresh();
+    flip->FlipLeftPage();
+    Step(40);
+    ASSERT_TRUE(flip->isCleared());
+    flip->StartFlipping();
+    Step(5);
+    ASSERT_EQ(book->grabbed(), Book::Grab::LeftPage);
+    flip->Clear();
+    EXPECT_TRUE(flip->isCleared());
+    EXPECT_FALSE(book->releasing());
+    EXPECT_EQ(book->grabbed(), Book::Grab::LeftPage);
+    Step(60 * 6);
+    EXPECT_EQ(book->currentPage, 0);
 }
 
 TEST_F(AutoFlipTest, WholeBookRunBothWays) {
