@@ -167,6 +167,7 @@ TEST(GridTest, CountFillAndShuffle) {
 class SceneUtilsTest : public CoreTest {};
 
 TEST_F(SceneUtilsTest, GroupConditionVetoesTheRestOfTheList) {
+    // Answers its request and-ed with answer, and remembers what it was asked.
     struct Veto : glint::Component, GroupItemCondition {
         bool answer = false;
         std::vector<bool> asked;
@@ -180,9 +181,12 @@ TEST_F(SceneUtilsTest, GroupConditionVetoesTheRestOfTheList) {
     GameObject* a = GameObject::Create("a", nullptr, false);
     GameObject* b = GameObject::Create("b", nullptr, false);
     GameObject* c = GameObject::Create("c", nullptr, false);
+    GameObject* d = GameObject::Create("d", nullptr, false);
     GameObject* gone = GameObject::Create("gone");
     auto* veto = b->AddComponent<Veto>();
-    group->objects = {a, nullptr, gone, b, c};
+    auto* later = d->AddComponent<Veto>();
+    later->answer = true;
+    group->objects = {a, nullptr, gone, b, c, d};
     GameObject::DestroyImmediate(gone);
 
     group->SetActive(true);
@@ -190,20 +194,24 @@ TEST_F(SceneUtilsTest, GroupConditionVetoesTheRestOfTheList) {
     EXPECT_TRUE(a->activeSelf());
     EXPECT_FALSE(b->activeSelf());
     EXPECT_FALSE(c->activeSelf());
+    EXPECT_FALSE(d->activeSelf());
     EXPECT_EQ(veto->asked, std::vector<bool>{true});
+    EXPECT_EQ(later->asked, std::vector<bool>{false}) << "a later condition is asked the earlier answer";
 
     veto->answer = true;
     group->SetActive(true);
-    EXPECT_TRUE(b->activeSelf() && c->activeSelf());
+    EXPECT_TRUE(b->activeSelf() && c->activeSelf() && d->activeSelf());
+    EXPECT_EQ(later->asked, (std::vector<bool>{false, true}));
     group->SetActive(false);
     EXPECT_FALSE(group->IsActive());
-    EXPECT_FALSE(a->activeSelf() || b->activeSelf() || c->activeSelf());
+    EXPECT_FALSE(a->activeSelf() || b->activeSelf() || c->activeSelf() || d->activeSelf());
 
     auto vetoes = group->GetComponents<Veto>();
-    ASSERT_EQ(vetoes.size(), 3u);  // a, b, c: the empty and destroyed entries are skipped
+    ASSERT_EQ(vetoes.size(), 4u);  // a, b, c, d: the empty and destroyed entries are skipped
     EXPECT_EQ(vetoes[0], nullptr);
     EXPECT_EQ(vetoes[1], veto);
     EXPECT_EQ(vetoes[2], nullptr);
+    EXPECT_EQ(vetoes[3], later);
 }
 
 TEST_F(SceneUtilsTest, FindRecursiveLooksOneLevelUnderTheFirstParentOnly) {
