@@ -2,6 +2,8 @@
 
 #include "core/AndroidMethods.h"
 #include "core/Coroutines.h"
+#include "core/sdk/EventTracker.h"
+#include "core/sdk/RemoteControl.h"
 
 namespace glintwork {
 
@@ -45,6 +47,14 @@ GameProcessRecorder* Facade::gameProcessRecorder() {
 
 Coroutines* Facade::coroutines() {
     return Coroutines::instance.Get();
+}
+
+RemoteControl* Facade::remoteControl() {
+    return RemoteControl::instance.Get();
+}
+
+EventTracker* Facade::eventTracker() {
+    return EventTracker::instance.Get();
 }
 
 void Facade::SetIslandResourceManagerResolver(std::function<IslandResourceManager*()> resolver) {

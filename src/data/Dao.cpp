@@ -1,6 +1,7 @@
 #include "data/Dao.h"
 
 #include "core/DevSwitch.h"
+#include "core/Facade.h"
 #include "core/Utils.h"
 #include "data/AppPaths.h"
 #include "data/CatalogueMark.h"
@@ -60,6 +61,7 @@ Dao::Dao()
 void Dao::OnCreated() {
     usePreviousCoinReward = glint::Preferences::Current().GetInt("usePreviousCoinReward", 0) == 1;
     instance = this;
+    Facade::slots.dao.Set(this);
     // Opened here, synchronously, so that no page can query a database that is still opening.
     if (!database) {
         try {

@@ -52,6 +52,7 @@ std::optional<int> ParseDecimal(std::string_view s) {
 
 void UserAgent::OnCreated() {
     instance = this;
+    Facade::slots.userAgent.Set(this);
     Utils::profileAbGroup = [] { return instance ? instance->abGroup : std::string(); };
     Init();
 }

@@ -1,6 +1,7 @@
 #include "Fakes.h"
 
 #include "core/AndroidCpuInfo.h"
+#include "core/Coroutines.h"
 #include "core/DummpyMethods.h"
 #include "core/Facade.h"
 
@@ -368,6 +369,8 @@ public:
     static inline int made = 0;
     IAPManager() { ++made; }
 };
+class Game : public glint::Component {};
+class ModalQuitWarn : public glint::Component {};
 }  // namespace glintwork
 
 namespace glintwork::testing {
@@ -393,6 +396,32 @@ TEST(FacadeTest, HoldsOneAndroidBridgeAndResolvesServicesWhenAsked) {
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(Facade::iapManager(), m);
     EXPECT_EQ(IAPManager::made, 1);
+}
+
+TEST_F(DeviceBridgeTest, FacadeFindsSceneSingletonsWhileTheyLive) {
+    EXPECT_EQ(Facade::game(), nullptr);
+    EXPECT_EQ(Facade::modalQuitWarn(), nullptr);
+    EXPECT_EQ(Facade::coroutines(), nullptr);
+
+    auto* scene = glint::GameObject::Create("Main");
+    auto* game = scene->AddComponent<Game>();
+    Facade::slots.game.Set(game);
+    auto* dialog = glint::GameObject::Create("Dialog")->AddComponent<ModalQuitWarn>();
+    Facade::slots.modalQuitWarn.Set(dialog);
+    auto* coroutines = scene->AddComponent<Coroutines>();
+    EXPECT_EQ(Facade::game(), game);
+    EXPECT_EQ(Facade::modalQuitWarn(), dialog);
+    EXPECT_EQ(Facade::coroutines(), coroutines);
+    EXPECT_EQ(Facade::userAgent(), nullptr) << "slots are not shared";
+
+    glint::GameObject::DestroyImmediate(dialog->gameObject());
+    EXPECT_EQ(Facade::modalQuitWarn(), nullptr);
+    EXPECT_EQ(Facade::game(), game);
+    glint::GameObject::DestroyImmediate(scene);
+    EXPECT_EQ(Facade::game(), nullptr);
+    EXPECT_EQ(Facade::coroutines(), nullptr);
+    Facade::slots.game.Reset();
+    Facade::slots.modalQuitWarn.Reset();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "core/AndroidMethods.h"
 #include "core/DesktopDeviceHost.h"
+#include "core/Facade.h"
 
 #include <fstream>
 
@@ -99,6 +100,17 @@ TEST_F(UserAgentTest, AFreshInstall) {
     EXPECT_TRUE(user->CanSign());
     engine->Step();  // first frame: the analytics hear the balance
     EXPECT_EQ(analytics->properties["latest_golds"], 300);
+}
+
+TEST_F(UserAgentTest, TheLocatorFindsTheCatalogueAndTheProfileWhileTheyLive) {
+    EXPECT_EQ(Facade::dao(), nullptr);
+    EXPECT_EQ(Facade::userAgent(), nullptr);
+    OpenScene();
+    EXPECT_EQ(Facade::dao(), dao);
+    EXPECT_EQ(Facade::userAgent(), user);
+    CloseScene();
+    EXPECT_EQ(Facade::dao(), nullptr);
+    EXPECT_EQ(Facade::userAgent(), nullptr);
 }
 
 TEST_F(UserAgentTest, EveryWalletChangeIsClampedSavedAndReported) {
