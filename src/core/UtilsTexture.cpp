@@ -1,7 +1,10 @@
 #include "core/UtilsTexture.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/Components.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/Material.h"
+#include "engine/storage/AssetLoader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,6 +123,53 @@ bool GetSupportReadGraphicsFormat(GraphicsFormat& format) {
     }
     format = readable.front();
     return true;
+}
+
+std::shared_ptr<glint::Mesh> HeightFieldMesh(const glint::Texture2D& texture) {
+    const int w = texture.width(), h = texture.height();
+    std::vector<glint::Color32> px = texture.GetPixels32();
+    std::vector<glint::Vector3> vertices;
+    std::vector<glint::Vector2> uv;
+    vertices.reserve(px.size());
+    uv.reserve(px.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const glint::Color32& c = px[size_t(y) * w + x];
+            float luma = (0.299f * c.r + 0.587f * c.g + 0.114f * c.b) / 255.f;
+            vertices.emplace_back(float(x), 100.f * luma, float(y));
+            uv.emplace_back(float(x), float(y));
+        }
+    // Rows are w apart, so a texture that is not square gets its own squares too.
+    std::vector<uint32_t> triangles;
+    if (w > 1 && h > 1)
+        triangles.reserve(size_t(w - 1) * (h - 1) * 6);
+    for (int y = 0; y + 1 < h; ++y)
+        for (int x = 0; x + 1 < w; ++x) {
+            uint32_t i = uint32_t(y) * w + x, up = i + uint32_t(w);
+            triangles.insert(triangles.end(), {i, up, i + 1, i + 1, up, up + 1});
+        }
+    auto mesh = std::make_shared<glint::Mesh>();
+    mesh->name = "ProcPlane";
+    mesh->SetVertices(std::move(vertices));
+    mesh->SetUVs(std::move(uv));
+    mesh->SetTriangles(std::move(triangles));
+    mesh->RecalculateNormals();
+    return mesh;
+}
+
+glint::Task<glint::GameObject*> CreateMesh() {
+    std::shared_ptr<glint::Texture2D> sample;
+    try {
+        sample = co_await glint::AssetLoader::Main().LoadTexture(SAMPLE_TEXTURE);
+    } catch (const std::exception& e) {
+        glint::Log::ErrorF("CreateMesh: {} did not load: {}", SAMPLE_TEXTURE, e.what());
+        co_return nullptr;
+    }
+    auto* plane = glint::GameObject::Create("ProcPlane");
+    plane->AddComponent<glint::MeshFilter>()->sharedMesh = HeightFieldMesh(*sample);
+    plane->AddComponent<glint::MeshRenderer>()->SetSharedMaterial(glint::Material::Create("lambert"));
+    glint::AssetLoader::Main().Release(sample);
+    co_return plane;
 }
 
 }  // namespace Utils

@@ -3,6 +3,9 @@
 // resizing). Colours as bytes are RGBA, 4 bytes a pixel, rows bottom-up.
 
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Task.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
@@ -35,6 +38,15 @@ bool Flip(std::span<const uint8_t> data, int width, int height, std::span<uint8_
 bool Blend(std::span<const uint8_t> src, std::span<uint8_t> dst, int x, int y, int width, int height, int size);
 // Whether asynchronous GPU read-back works, and the format to read back in.
 bool GetSupportReadGraphicsFormat(glint::GraphicsFormat& format);
+
+// A development aid for looking at a texture as terrain.
+inline constexpr const char* SAMPLE_TEXTURE = "Assets/sample.png";
+// One vertex a pixel (x, y) at (x, 100 x luma, y) with texture coordinates (x, y), two
+// triangles facing up for every square of four neighbouring pixels, normals recomputed.
+std::shared_ptr<glint::Mesh> HeightFieldMesh(const glint::Texture2D& texture);
+// The object "ProcPlane" showing the height field of SAMPLE_TEXTURE under the lit shader; null
+// (logged) when the texture does not load.
+glint::Task<glint::GameObject*> CreateMesh();
 
 }  // namespace Utils
 

@@ -4,10 +4,13 @@
 #include "core/UtilsTexture.h"
 
 #include "engine/core/FileUtil.h"
+#include "engine/render/Components.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/storage/AssetLoader.h"
 
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 namespace glintwork::testing {
@@ -276,6 +279,83 @@ TEST_F(AssetLoadManagerTest, DefaultFileLoaderDecodesAndFailsCleanly) {
         EXPECT_ANY_THROW(t.Result());
     }
     EXPECT_EQ(AssetLoadManager::reqCacheSize(), 1u);
+    fs::remove_all(dir);
+}
+
+// A texture wider than tall: every square of four pixels becomes two upward triangles.
+TEST(HeightFieldTest, OneVertexAPixelRaisedByLumaAndTwoUpwardTrianglesASquare) {
+    auto tex = Texture2D::Create(3, 2, TextureFormat::RGBA32, false);
+    tex->SetPixels32(std::vector<Color32>{{0, 0, 0, 255},
+                                          {255, 255, 255, 255},
+                                          {255, 0, 0, 255},  // row y = 0
+                                          {0, 255, 0, 255},
+                                          {0, 0, 255, 255},
+                                          {0, 0, 0, 255}});
+    auto mesh = Utils::HeightFieldMesh(*tex);
+    ASSERT_EQ(mesh->vertexCount(), 6);
+    const auto& v = mesh->vertices();
+    EXPECT_EQ(v[0], glint::Vector3(0, 0, 0));
+    EXPECT_NEAR(v[1].y, 100.f, 1e-3f);
+    EXPECT_NEAR(v[2].y, 29.9f, 1e-3f);
+    EXPECT_EQ(v[3], glint::Vector3(0, 58.7f, 1));
+    EXPECT_NEAR(v[4].y, 11.4f, 1e-3f);
+    EXPECT_EQ(v[5].x, 2.f);
+    EXPECT_EQ(v[5].z, 1.f);
+    EXPECT_EQ(mesh->uv()[4], glint::Vector2(1, 1));
+
+    auto tris = mesh->triangles();
+    ASSERT_EQ(tris.size(), 12u);
+    std::set<uint32_t> used(tris.begin(), tris.end());
+    EXPECT_EQ(used.size(), 6u) << "every pixel is in a triangle";
+    for (size_t t = 0; t < tris.size(); t += 3) {
+        glint::Vector3 a = v[tris[t]], b = v[tris[t + 1]], c = v[tris[t + 2]];
+        a.y = b.y = c.y = 0;  // the flat layout
+        EXPECT_GT(glm::cross(b - a, c - a).y, 0.f) << "triangle " << t / 3 << " faces down";
+    }
+
+    auto flat = Texture2D::Create(2, 2, TextureFormat::RGBA32, false);
+    flat->Fill(Color32(128, 128, 128, 255));
+    auto flatMesh = Utils::HeightFieldMesh(*flat);
+    for (const auto& n : flatMesh->normals())
+        EXPECT_NEAR(n.y, 1.f, 1e-5f);
+}
+
+TEST_F(AssetLoadManagerTest, CreateMeshShowsTheSampleOrNothing) {
+    auto& assets = glint::AssetLoader::Main();
+    const std::string root = assets.root();
+    fs::path dir = TempDir("sample");
+    fs::create_directories(dir);
+    assets.SetRoot(dir.string());
+    auto await = [this](const Task<glint::GameObject*>& t) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!t.IsCompleted() && std::chrono::steady_clock::now() < end) {
+            engine.Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(t.IsCompleted());
+    };
+
+    auto missing = Utils::CreateMesh();
+    await(missing);
+    EXPECT_EQ(missing.Result(), nullptr);
+
+    auto tex = Texture2D::Create(4, 4, TextureFormat::RGBA32, false);
+    tex->Fill(Color32(255, 255, 255, 255));
+    auto png = tex->EncodeToPNG();
+    glint::WriteFileAtomic((dir / "sample.png").string(), png.data(), png.size());
+    auto made = Utils::CreateMesh();
+    await(made);
+    glint::GameObject* plane = made.Result();
+    ASSERT_NE(plane, nullptr);
+    EXPECT_EQ(plane->name(), "ProcPlane");
+    auto* filter = plane->GetComponent<glint::MeshFilter>();
+    ASSERT_TRUE(filter && filter->sharedMesh);
+    EXPECT_EQ(filter->sharedMesh->vertexCount(), 16);
+    EXPECT_NEAR(filter->sharedMesh->vertices()[5].y, 100.f, 1e-3f);
+    auto* renderer = plane->GetComponent<glint::MeshRenderer>();
+    ASSERT_TRUE(renderer && renderer->sharedMaterial());
+
+    assets.SetRoot(root);
     fs::remove_all(dir);
 }
 
