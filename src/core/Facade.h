@@ -84,7 +84,7 @@ public:
     static void SetIapManagerFactory(std::function<std::shared_ptr<IAPManager>()> factory);
     static void SetGameProcessRecorderFactory(std::function<std::shared_ptr<GameProcessRecorder>()> factory);
 
-    // Scene singletons of this subsystem: their instance fields.
+    // Scene singletons of the core: their instance fields.
     static Coroutines* coroutines();
     static RemoteControl* remoteControl();
     static EventTracker* eventTracker();
