@@ -9,6 +9,7 @@
 #include "engine/ui/Widgets.h"
 #include "engine/ui/input/InputScript.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 using namespace glint;
@@ -266,6 +267,7 @@ TEST_F(UiRenderTest, RasterHonoursGroupsMasksAndOrder) {
     std::string path = ::testing::TempDir() + "/ui_raster.png";
     ASSERT_TRUE(WriteUiScreenshot(list, path));
     auto bytes = ReadBinaryFile(path);
+    std::remove(path.c_str());
     ASSERT_TRUE(bytes);
     auto shot = Texture2D::FromPng(bytes->data(), bytes->size(), nullptr, TextureFormat::RGBA32);
     ASSERT_TRUE(shot);
