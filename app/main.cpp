@@ -2,6 +2,7 @@
 #include "Boot.h"
 #include "core/DevSwitch.h"
 #include "data/AppPaths.h"
+#include "engine/core/DataFolder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
 #include "engine/host/Host.h"
@@ -29,6 +30,13 @@ int main(int argc, char** argv) {
             std::fputs("  --time-server URL      the web server whose \"date\" header gives the server time\n", stdout);
         }
         return *code;
+    }
+    // Before anything reads or writes the saves: one game per folder, and one that can save.
+    std::string folderError;
+    auto dataFolder = glint::DataFolderLock::Acquire(opt.dataDir, &folderError);
+    if (!dataFolder) {
+        std::fprintf(stderr, "glintwork: %s\n", folderError.c_str());
+        return 2;
     }
     glint::Host host(opt);
     if (!host.Open())

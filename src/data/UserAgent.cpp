@@ -69,6 +69,7 @@ void UserAgent::OnDestroyed() {
 
 void UserAgent::Init() {
     auto& p = Prefs();
+    overridden_.clear();
     coins = p.GetInt("coins", manyCoins ? 20000 : 300);
     props = p.GetInt("props", 1);
     diamonds = p.GetInt("diamonds", 0);
@@ -98,13 +99,23 @@ void UserAgent::Init() {
         if (auto n = ParseDecimal(items)) {
             bombs = *n;
             props = *n;
+            overridden_.insert({"bombs", "props"});
         }
     }
     if (DevSwitch::enabled) {
         importFreeCount = 50;
         coins = 100000;
         props = 100;
+        overridden_.insert({"importFreeCount", "coins", "props"});
     }
+}
+
+void UserAgent::Store(const std::string& key, int value) {
+    // An overridden field plays with its override; the player's own value stays as saved.
+    if (overridden_.count(key))
+        return;
+    Prefs().SetInt(key, value);
+    SaveStore();
 }
 
 // ---------------------------------------------------------------- wallet
@@ -116,8 +127,7 @@ int UserAgent::ApplyWalletChange(int& field, int count, const char* key) {
     if (v > INT_MAX)
         v = INT_MAX;
     field = static_cast<int>(v);
-    Prefs().SetInt(key, field);
-    SaveStore();
+    Store(key, field);
     return field;
 }
 
@@ -189,7 +199,7 @@ void UserAgent::UseFreeImport() {
     if (importFreeCount <= 0)
         return;
     --importFreeCount;
-    Prefs().SetInt("importFreeCount", importFreeCount);
+    Store("importFreeCount", importFreeCount);
 }
 
 void UserAgent::BuyPic(int price) {
@@ -199,9 +209,12 @@ void UserAgent::BuyPic(int price) {
 }
 
 void UserAgent::BuyGallerySeat() {
-    AddCoins(-GALLERY_SEAT_PRICE, "buy_gallery_seat");
+    // The seat is written first, so that the coins' save carries both: never one without the other.
     ++gallerySeat;
     Prefs().SetInt("gallerySeat", gallerySeat);
+    AddCoins(-GALLERY_SEAT_PRICE, "buy_gallery_seat");
+    if (Prefs().dirty())  // the coins are under a developer override
+        SaveStore();
     if (auto* a = DataServices::analytics.Get())
         a->TrackGallerySeatUnlock();
     if (auto* m = DataServices::missions.Get())
@@ -212,7 +225,7 @@ void UserAgent::BuyGallerySeat() {
 
 void UserAgent::ReturnGallerySeat(Pic& pic) {
     ++gallerySeat;
-    Prefs().SetInt("gallerySeat", gallerySeat);
+    Store("gallerySeat", gallerySeat);
     if (auto* a = DataServices::analytics.Get())
         a->TrackGalleryRemove();
     pic.Update([&] {
@@ -237,6 +250,7 @@ void UserAgent::SignIn() {
     Prefs().SetInt("signDays", signDays);
     lastSignTime = Utils::ElapsedRealtime();
     Utils::SetLong("lastSignTime", lastSignTime);
+    SaveStore();
 }
 
 bool UserAgent::CanSign() const {
@@ -262,14 +276,14 @@ void UserAgent::SetDiamondOwn(int index) {
     if (index < 0 || index >= static_cast<int>(diamondOwns.size()))
         return;
     diamondOwns[index] = true;
-    Prefs().SetInt(diamondNames[index], 1);
+    Store(diamondNames[index], 1);
 }
 
 void UserAgent::SetFrameOwn(int index) {
     if (index < 0 || index >= static_cast<int>(frameOwns.size()))
         return;
     frameOwns[index] = true;
-    Prefs().SetInt(frameNames[index], 1);
+    Store(frameNames[index], 1);
 }
 
 // ---------------------------------------------------------------- flags
@@ -278,30 +292,27 @@ void UserAgent::SetHasUseFillTool() {
     if (hasUseFillTool)
         return;
     hasUseFillTool = true;
-    Prefs().SetInt("hasUseFillTool", 1);
+    Store("hasUseFillTool", 1);
 }
 
 void UserAgent::SetUnlockAllWatchAdPic() {
     if (isUnlockAllWatchAdPic)
         return;
     isUnlockAllWatchAdPic = true;
-    Prefs().SetInt("isUnlockAllWatchAdPic", 1);
+    Store("isUnlockAllWatchAdPic", 1);
 }
 
 void UserAgent::SetSurveyComplete() {
     isSurveyComplete = true;
-    Prefs().SetInt("isSurveyComplete", 1);
-    SaveStore();
+    Store("isSurveyComplete", 1);
     if (auto* s = DataServices::shell.Get())
         s->ClearNewbieButton();
 }
 
 void UserAgent::IncreaseGameZoomBackTutorialCount() {
     int before = gameZoomBackTutorialCount++;
-    if (before <= 1) {
-        Prefs().SetInt("gameZoomBackTutorialCount", gameZoomBackTutorialCount);
-        SaveStore();
-    }
+    if (before <= 1)
+        Store("gameZoomBackTutorialCount", gameZoomBackTutorialCount);
 }
 
 // ---------------------------------------------------------------- A/B group
@@ -335,7 +346,7 @@ bool UserAgent::CanShowCompleteRewarded(int level) const {
 
 void UserAgent::SetCompleteRewardObtain(int level) {
     completeRewardObtains[level] = true;
-    Prefs().SetInt(fmt::format("completeRewardObtain_{}", level), 1);
+    Store(fmt::format("completeRewardObtain_{}", level), 1);
 }
 
 bool UserAgent::IsNewUserSince(const std::string& version) const {

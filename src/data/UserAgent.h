@@ -2,7 +2,9 @@
 // The player's profile and wallet, kept in the preference store (one entry per field). Every
 // wallet change goes through AddCoins, AddProps, AddBombs or AddDiamonds with a reason: the
 // balance is clamped at 0, written and saved at once, and (but for island diamonds) reported
-// to analytics with the requested amount.
+// to analytics with the requested amount. Every other profile change is saved at once too.
+// Developer overrides (the "--dev" switch, the debug items property) change what the fields
+// read for the run only: an overridden field is never written to the store.
 
 #include "data/Services.h"
 
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -134,7 +137,10 @@ public:
 
 private:
     // Clamps, writes and saves one wallet entry; returns the new value.
-    static int ApplyWalletChange(int& field, int count, const char* key);
+    int ApplyWalletChange(int& field, int count, const char* key);
+    // Writes one entry and saves the store, unless a developer override holds the key.
+    void Store(const std::string& key, int value);
+    std::set<std::string> overridden_;
     static void ReportResource(const char* resource, int count, const std::string& reason);
 };
 

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -32,8 +33,11 @@ protected:
     void SetUp() override {
         static int counter = 0;
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        // A parameterised test's name holds a '/': one folder, not a parent left behind.
+        std::string name = info->name();
+        std::replace(name.begin(), name.end(), '/', '_');
         dir = fs::temp_directory_path() /
-              ("glint-data-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + "-" + info->name());
+              ("glint-data-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + "-" + name);
         fs::remove_all(dir);
         fs::create_directories(dir);
         AppPaths::SetDataFolder(dir.string());

@@ -323,6 +323,80 @@ TEST_F(UserAgentTest, DeveloperOverridesStayInMemory) {
     EXPECT_EQ(Stored("coins"), -999);
 }
 
+TEST_F(UserAgentTest, DevelopmentOverridesNeverReachTheSavedProfile) {
+    auto device = std::make_shared<FakeDevice>();
+    AndroidMethods::SetHost(device);
+    device->properties["debug.velmora.items"] = "5";
+    DevSwitch::enabled = true;
+    OpenScene();
+    user->UseFreeImport();
+    user->AddCoins(-300, "import_pic");
+    user->AddProps(1, "game");
+    user->AddBombs(-1, "game");
+    user->AddDiamonds(3, "game");
+    EXPECT_EQ(user->importFreeCount, 49);
+    EXPECT_EQ(user->coins, 99700);
+    EXPECT_EQ(user->props, 101);
+    EXPECT_EQ(user->bombs, 4);
+    for (const char* key : {"importFreeCount", "coins", "props", "bombs"})
+        EXPECT_EQ(Stored(key), -999) << key;
+    EXPECT_EQ(Stored("diamonds"), 3);  // not overridden: saved as always
+
+    prefs->Save();  // as at a clean exit
+    DevSwitch::enabled = false;
+    device->properties.clear();
+    Restart();
+    EXPECT_EQ(user->importFreeCount, 1);
+    EXPECT_EQ(user->coins, 300);
+    EXPECT_EQ(user->props, 1);
+    EXPECT_EQ(user->bombs, 2);
+    EXPECT_EQ(user->diamonds, 3);
+}
+
+TEST_F(UserAgentTest, EveryProfileChangeIsOnDiskAtOnce) {
+    OpenScene();
+    auto pic = std::make_shared<Pic>();
+    pic->Name = std::string("cat");
+    pic->ShowAtGallery = true;
+    dao->Insert(pic);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* key;
+        int stored;
+    };
+    const std::vector<Case> cases = {
+        {"free import used", [&] { user->UseFreeImport(); }, "importFreeCount", 0},
+        {"gallery seat bought", [&] { user->BuyGallerySeat(); }, "gallerySeat", 4},
+        {"gallery seat returned", [&] { user->ReturnGallerySeat(*pic); }, "gallerySeat", 5},
+        {"signed in", [&] { user->SignIn(); }, "signDays", 1},
+        {"diamond style owned", [&] { user->SetDiamondOwn(1); }, "diamond1", 1},
+        {"frame owned", [&] { user->SetFrameOwn(2); }, "frame2", 1},
+        {"fill tool used", [&] { user->SetHasUseFillTool(); }, "hasUseFillTool", 1},
+        {"video pictures unlocked", [&] { user->SetUnlockAllWatchAdPic(); }, "isUnlockAllWatchAdPic", 1},
+        {"completion reward taken", [&] { user->SetCompleteRewardObtain(5); }, "completeRewardObtain_5", 1},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        EXPECT_FALSE(prefs->dirty()) << c.what;
+        EXPECT_EQ(Stored(c.key), c.stored) << c.what;
+    }
+    const int64_t signedAt = user->lastSignTime;
+
+    Restart();  // killed: nothing saved at exit
+    EXPECT_EQ(user->importFreeCount, 0);
+    EXPECT_EQ(user->coins, 100);
+    EXPECT_EQ(user->gallerySeat, 5);
+    EXPECT_EQ(user->signDays, 1);
+    EXPECT_EQ(user->lastSignTime, signedAt);
+    EXPECT_FALSE(user->CanSign());
+    EXPECT_EQ(user->GetBuyDiamonds(), (std::vector<std::string>{"diamond1"}));
+    EXPECT_TRUE(user->GetFrameOwnState()[2]);
+    EXPECT_TRUE(user->HasUseFillTool());
+    EXPECT_TRUE(user->IsUnlockAllWatchAdPic());
+    EXPECT_FALSE(user->CanShowCompleteRewarded(5));
+}
+
 TEST_F(UserAgentTest, ReturningAGallerySeat) {
     OpenScene();
     auto pic = std::make_shared<Pic>();

@@ -6,9 +6,76 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <optional>
+
 namespace glint {
 
 using nlohmann::json;
+
+namespace {
+
+std::string BackupPath(const std::string& path) {
+    return path + ".bak";
+}
+
+// The store's document in the file at path; nullopt with the reason when it has none.
+std::optional<json> ReadStore(const std::string& path, std::string& why) {
+    auto text = ReadTextFile(path);
+    if (!text) {
+        why = "cannot be read";
+        return std::nullopt;
+    }
+    if (text->empty()) {
+        why = "empty";
+        return std::nullopt;
+    }
+    json doc = json::parse(*text, nullptr, false);
+    if (doc.is_discarded()) {
+        why = "not JSON";
+        return std::nullopt;
+    }
+    if (!doc.is_object()) {
+        why = std::string("a JSON ") + doc.type_name() + ", not an object";
+        return std::nullopt;
+    }
+    return doc;
+}
+
+// Renames a damaged file to "<path>.bad-<UTC time>", with "-2", "-3"... when that name is
+// taken, so that no earlier one is ever replaced. Returns the new name, "" when it could not.
+std::string KeepAside(const std::string& path) {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    const std::string base = path + ".bad-" + stamp;
+    for (int n = 1; n <= 1000; ++n) {
+        std::string to = n == 1 ? base : base + "-" + std::to_string(n);
+        int rc = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+        if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            // File systems without the no-replace rename: check, then rename.
+            if (FileExists(to))
+                continue;
+            rc = std::rename(path.c_str(), to.c_str());
+        }
+        if (rc == 0)
+            return to;
+        if (errno != EEXIST) {
+            Log::ErrorF("cannot move {} aside: {}", path, std::strerror(errno));
+            return {};
+        }
+    }
+    Log::ErrorF("cannot move {} aside: too many damaged copies", path);
+    return {};
+}
+
+}  // namespace
 
 Preferences::Preferences(std::string path) : path_(std::move(path)) {
     if (!path_.empty())
@@ -92,20 +159,50 @@ bool Preferences::Save() {
     if (!WriteFileAtomic(path_, text))
         return false;
     dirty_ = false;
+    // The copy Load falls back on when the file is found damaged.
+    if (!WriteFileAtomic(BackupPath(path_), text))
+        Log::WarningF("preferences saved to {}, but not its copy", path_);
     return true;
 }
 
 void Preferences::Load() {
     values_.clear();
     dirty_ = false;
-    auto text = ReadTextFile(path_);
-    if (!text)
-        return;
-    json doc = json::parse(*text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        Log::ErrorF("preferences file {} is unreadable; starting empty", path_);
+    const std::string backup = BackupPath(path_);
+    std::string why;
+    if (FileExists(path_)) {
+        if (auto doc = ReadStore(path_, why)) {
+            Fill(*doc);
+            return;
+        }
+        // Aside before anything can save over it: it may be all that is left of the progress.
+        std::string aside = KeepAside(path_);
+        Log::ErrorF("preferences file {} is unreadable ({}); {}", path_, why,
+                    aside.empty() ? std::string("it could not be moved aside") : "kept as " + aside);
+    } else if (FileExists(backup)) {
+        Log::WarningF("preferences file {} is missing beside its copy", path_);
+    } else {
+        return;  // a first start
+    }
+
+    std::string backupWhy;
+    if (auto doc = ReadStore(backup, backupWhy)) {
+        Fill(*doc);
+        Log::WarningF("preferences restored from the last good copy {}", backup);
+        if (auto text = ReadTextFile(backup); !text || !WriteFileAtomic(path_, *text))
+            dirty_ = true;  // the next save puts the file back
         return;
     }
+    if (FileExists(backup)) {
+        std::string aside = KeepAside(backup);
+        Log::ErrorF("the copy {} is unreadable too ({}){}; starting empty", backup, backupWhy,
+                    aside.empty() ? std::string() : ", kept as " + aside);
+    } else {
+        Log::ErrorF("preferences file {} has no good copy; starting empty", path_);
+    }
+}
+
+void Preferences::Fill(const nlohmann::json& doc) {
     for (auto& [k, v] : doc.items()) {
         if (!v.is_array() || v.size() != 2 || !v[0].is_string())
             continue;

@@ -38,6 +38,10 @@ void LogUnhandled(std::exception_ptr e, const char* where) {
     }
 }
 
+void ThrowNoResult(const char* what) {
+    throw std::logic_error(what);
+}
+
 bool IsCanceledError(const std::exception_ptr& e) {
     if (!e)
         return false;

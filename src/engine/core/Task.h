@@ -117,6 +117,9 @@ template <>
 struct TaskState<void> : TaskStateBase {};
 
 void LogUnhandled(std::exception_ptr e, const char* where);
+// A result asked of a task that has none yet (or of an empty task) is a programming error; say
+// which instead of reading an empty value.
+[[noreturn]] void ThrowNoResult(const char* what);
 }  // namespace detail
 
 template <class T = void>
@@ -160,34 +163,50 @@ public:
     bool IsCompleted() const { return !state_ || state_->done; }
     bool IsFaulted() const { return state_ && state_->done && state_->error; }
     bool IsCanceled() const;
-    // The value of a completed task; rethrows its failure.
+    // The value of a completed task; rethrows its failure. Throws std::logic_error for an empty
+    // task or one that has not finished.
     T Result() const {
+        if (!state_)
+            detail::ThrowNoResult("Result() of an empty task");
         state_->observed = true;
         if (state_->error)
             std::rethrow_exception(state_->error);
+        if (!state_->done || !state_->value)
+            detail::ThrowNoResult("Result() of a task that has not finished");
         return *state_->value;
     }
     std::exception_ptr Error() const { return state_ ? state_->error : nullptr; }
 
     struct Awaiter {
         std::shared_ptr<detail::TaskState<T>> s;
-        bool await_ready() const noexcept { return s->done; }
+        // An empty task resumes at once and fails the awaiting coroutine.
+        bool await_ready() const noexcept { return !s || s->done; }
         void await_suspend(std::coroutine_handle<> h) {
             s->Then([h] { h.resume(); });
         }
         T await_resume() {
+            if (!s)
+                detail::ThrowNoResult("co_await of an empty task");
             s->observed = true;
             if (s->error)
                 std::rethrow_exception(s->error);
+            if (!s->value)
+                detail::ThrowNoResult("co_await resumed before the task had a value");
             return std::move(*s->value);
         }
     };
     Awaiter operator co_await() const { return {state_}; }
 
-    // Runs f when the task ends (at once if it has).
-    void ContinueWith(std::function<void()> f) const { state_->Then(std::move(f)); }
+    // Runs f when the task ends (at once if it has). An empty task never ends: std::logic_error.
+    void ContinueWith(std::function<void()> f) const {
+        if (!state_)
+            detail::ThrowNoResult("ContinueWith on an empty task");
+        state_->Then(std::move(f));
+    }
     // Drops the task; a failure is logged as an error line (a cancellation is not).
     void Forget() const {
+        if (!state_)
+            return;
         auto s = state_;
         s->observed = true;
         s->Then([s] {
@@ -229,12 +248,15 @@ public:
     bool IsCompleted() const { return !state_ || state_->done; }
     bool IsFaulted() const { return state_ && state_->done && state_->error; }
     bool IsCanceled() const;
+    // An empty task counts as completed; one still running throws std::logic_error.
     void Result() const {
         if (!state_)
             return;
         state_->observed = true;
         if (state_->error)
             std::rethrow_exception(state_->error);
+        if (!state_->done)
+            detail::ThrowNoResult("Result() of a task that has not finished");
     }
     std::exception_ptr Error() const { return state_ ? state_->error : nullptr; }
 

@@ -47,6 +47,7 @@ TEST_F(ImportDropTest, ADroppedPhotoBecomesAStoredPictureThatOpens) {
     EXPECT_EQ(stored->Width(), 100);
     EXPECT_EQ(stored->Height(), 100);
     EXPECT_EQ(user->importFreeCount, 0);
+    EXPECT_EQ(glint::Preferences(PrefsPath()).GetInt("importFreeCount", -1), 0);  // spent for good, even if killed now
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace glint;
 
@@ -124,6 +128,41 @@ TEST_F(TimingTest, CancellationAndTimeout) {
     auto t3 = DelayedValue(5000, later.Token());
     engine.Run(3);
     EXPECT_TRUE(t3.IsCanceled());
+}
+
+TEST_F(TimingTest, ResultsOfUnfinishedOrEmptyTasksAreClearErrors) {
+    TaskCompletionSource<int> pending;
+    Task<int> running = pending.task();
+    Task<int> empty;
+    TaskCompletionSource<void> pendingVoid;
+    struct Case {
+        const char* what;
+        std::function<void()> misuse;
+    };
+    std::vector<Case> cases = {
+        {"Result of a running task", [&] { (void)running.Result(); }},
+        {"Result of an empty task", [&] { (void)empty.Result(); }},
+        {"ContinueWith on an empty task", [&] { empty.ContinueWith([] {}); }},
+        {"Result of a running void task", [&] { pendingVoid.task().Result(); }},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.misuse();
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const std::logic_error& e) {
+            EXPECT_NE(std::string(e.what()).find("task"), std::string::npos) << c.what << ": " << e.what();
+        }
+    }
+    // Awaiting an empty task fails the awaiting task, not the process.
+    auto awaiting = [](Task<int> t) -> Task<int> { co_return co_await t; }(empty);
+    ASSERT_TRUE(awaiting.IsFaulted());
+    EXPECT_THROW(awaiting.Result(), std::logic_error);
+    empty.Forget();  // nothing to forget
+
+    pending.TrySetResult(4);
+    EXPECT_EQ(running.Result(), 4);
+    pendingVoid.TrySetResult();
+    EXPECT_NO_THROW(pendingVoid.task().Result());
 }
 
 TEST_F(TimingTest, ForgottenTaskFailureIsLoggedAndTheLoopGoesOn) {

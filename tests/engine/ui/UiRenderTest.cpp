@@ -9,7 +9,10 @@
 #include "engine/ui/Widgets.h"
 #include "engine/ui/input/InputScript.h"
 
+#include <unistd.h>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 using namespace glint;
 using namespace glint::test;
@@ -263,9 +266,11 @@ TEST_F(UiRenderTest, RasterHonoursGroupsMasksAndOrder) {
     EXPECT_TRUE(list.batches[1].clipped);
 
     // The same drawing as a headless screenshot file.
-    std::string path = ::testing::TempDir() + "/ui_raster.png";
+    // Named by process: runs of other trees share the temporary folder.
+    std::string path = ::testing::TempDir() + "/ui_raster-" + std::to_string(::getpid()) + ".png";
     ASSERT_TRUE(WriteUiScreenshot(list, path));
     auto bytes = ReadBinaryFile(path);
+    std::remove(path.c_str());
     ASSERT_TRUE(bytes);
     auto shot = Texture2D::FromPng(bytes->data(), bytes->size(), nullptr, TextureFormat::RGBA32);
     ASSERT_TRUE(shot);
