@@ -1,10 +1,12 @@
 #include "Boot.h"
 
 #include "core/Coroutines.h"
+#include "core/LaunchComplete.h"
 #include "core/Utils.h"
 #include "core/sdk/EventTracker.h"
 #include "core/sdk/Plinth.h"
 #include "core/sdk/RemoteControl.h"
+#include "data/CatalogueStart.h"
 #include "data/CatalogueTexts.h"
 #include "data/CoreBridges.h"
 #include "data/Dao.h"
@@ -13,7 +15,6 @@
 #include "data/import/ImportServices.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Preferences.h"
 #include "engine/render/Texture.h"
 #include "engine/storage/AssetLoader.h"
 #include "engine/ui/Canvas.h"
@@ -95,29 +96,15 @@ Task<void> SeedCatalogue(Ref<GameObject> grid, Ref<Text> status) {
     Dao* dao = Dao::instance.Get();
     if (!dao)
         co_return;
-    auto& prefs = Preferences::Current();
     catalogue::LoadTexts(*dao);
-    bool ok = false;
-    try {
-        if (prefs.GetInt("dbInited", 0) != 1) {
-            ok = co_await dao->InitDb("");
-            if (ok) {
-                prefs.SetInt("dbInited", 1);
-                prefs.SetInt("isNewBusinessMode", 1);
-                prefs.Save();
-            }
-        } else {
-            ok = co_await dao->CheckPatch();
-            co_await dao->EnsureInitDb();
-        }
-    } catch (const std::exception& e) {
-        Log::ErrorF("catalogue set-up failed: {}", e.what());
-    }
-    if (!ok) {
+    CatalogueStartResult started = co_await StartCatalogue(*dao, "");
+    if (!started.ok) {
         if (Text* s = status.Get())
             s->SetText("The catalogue could not be opened");
         co_return;
     }
+    // Until the shell's pages exist the splash stays up as the first page.
+    HandOverLaunchComplete(nullptr);
     co_await ShowPictures(grid, status);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/platform/PlatformSettings.h"
 #include "engine/render/RenderSetup.h"
 #include "engine/storage/Audio.h"
+#include "engine/ui/TreeDump.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/input/Input.h"
 #include "engine/ui/input/InputScript.h"
@@ -90,9 +91,17 @@ int main(int argc, char** argv) {
         ui.SetInputScript(std::move(script));
     }
 
+    bool dumpFailed = false;
     host.AddBeforeSwap([&] {
         if (!opt.screenshot.empty() && render.attached() && host.lastFrame())
             render.SaveScreenshot(opt.screenshot);
+        if (!opt.dumpTree.empty() && host.lastFrame()) {
+            std::string error;
+            if (!glint::WriteObjectTree(engine, opt.dumpTree, &error)) {
+                glint::Log::Error(error);
+                dumpFailed = true;
+            }
+        }
     });
     host.AddShutdown([] { glint::Audio::Shutdown(); });
 
@@ -102,6 +111,8 @@ int main(int argc, char** argv) {
     int code = host.Run();
     // A broken input script must fail the run that depends on it.
     if (code == 0 && ui.inputScript() && ui.inputScript()->errorCount() > 0)
+        code = 3;
+    if (code == 0 && dumpFailed)
         code = 3;
     return code;
 }

@@ -15,6 +15,7 @@ PACKAGES=(
   pngquant
   fonts-dejavu-core fonts-noto-core
   xvfb xauth
+  python3 time
 )
 
 if [ $# -gt 0 ]; then

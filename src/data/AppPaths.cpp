@@ -6,10 +6,6 @@
 #include <filesystem>
 #include <system_error>
 
-#ifndef GLINT_VERSION
-#define GLINT_VERSION "0.0.0"
-#endif
-
 namespace glintwork {
 
 namespace fs = std::filesystem;

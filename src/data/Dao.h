@@ -86,6 +86,8 @@ public:
     struct MigrateData;
     struct Counts;
     glint::Task<bool> InitDb(std::string migrateJson);
+    // The database holds the seeding of the running style (opens it when needed).
+    bool IsSeeded();
     glint::Task<bool> InitDbNew();
     glint::Task<bool> InitDbDrawPuzzle();
     glint::Task<bool> InitDbOld(std::string migrateJson);

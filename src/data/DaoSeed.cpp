@@ -164,6 +164,15 @@ void CatalogueMark::Add(glint::Database& db, const std::string& name, int64_t no
 
 // ---------------------------------------------------------------- first run
 
+bool Dao::IsSeeded() {
+    auto& db = EnsureOpen();
+    UserAgent* user = UserAgent::instance.Get();
+    if (user && user->hasDrawPuzzle)
+        return CatalogueMark::Has(db, marks::SEED_DRAW_PUZZLE);
+    // A catalogue made by the older app's path counts as the classic one.
+    return CatalogueMark::Has(db, marks::SEED_CLASSIC) || CatalogueMark::Has(db, marks::SEED_OLD);
+}
+
 glint::Task<bool> Dao::InitDb(std::string migrateJson) {
     UserAgent* user = UserAgent::instance.Get();
     isSpecificThemeFree = user && user->isSpecificThemeFree;

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# End-to-end checks of the executable: headless run, missing display, options.
+# End-to-end checks of the executable: what a first and a later start show and store,
+# missing display, options, memory over a long headless run.
+# run_checks.sh GLINTWORK VERSION
 set -u
 bin="$1"
+version="$2"
+here=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail=0
@@ -16,19 +20,48 @@ check() {  # name, expected status, command...
         echo "ok   $name"
     fi
 }
-check "headless run" 0 "$bin" --headless --frames 60 --data-dir "$tmp/d"
-[ -s "$tmp/d/prefs.json" ] && echo "ok   saved preferences" || { echo "FAIL no preferences saved"; fail=1; }
-[ -s "$tmp/d/catalogue.db" ] && echo "ok   catalogue seeded" || { echo "FAIL no catalogue"; fail=1; }
+screen() {  # name, tree dump: the splash of pictures over a seeded catalogue
+    if python3 "$here/check_start.py" "$2" "$tmp/d" "$version"; then
+        echo "ok   $1 shows the splash of pictures"
+    else
+        echo "FAIL $1 does not show the splash of pictures"; fail=1
+    fi
+}
+# Thumbnails decode on worker threads while headless frames run unpaced: many frames, a
+# fraction of a second, give them time.
+start_frames=6000
+check "first start" 0 "$bin" --headless --frames $start_frames --data-dir "$tmp/d" --dump-tree "$tmp/first.json"
+screen "first start" "$tmp/first.json"
 grep -q '"dbInited"' "$tmp/d/prefs.json" && echo "ok   seeding recorded" || { echo "FAIL dbInited not saved"; fail=1; }
-check "second start patches" 0 "$bin" --headless --frames 30 --data-dir "$tmp/d"
+check "second start" 0 "$bin" --headless --frames $start_frames --data-dir "$tmp/d" --dump-tree "$tmp/second.json"
+screen "second start" "$tmp/second.json"
+: >"$tmp/d/catalogue.db"
+check "start over an emptied catalogue" 0 "$bin" --headless --frames $start_frames --data-dir "$tmp/d" \
+    --dump-tree "$tmp/third.json"
+screen "start over an emptied catalogue" "$tmp/third.json"
 check "no display" 2 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$bin" --frames 1 --data-dir "$tmp/d"
 grep -q "no display" "$tmp/out" || { echo "FAIL no clear message"; fail=1; }
 check "help" 0 "$bin" --help
 check "version" 0 "$bin" --version
+[ "$(cat "$tmp/out")" = "glintwork $version" ] && echo "ok   version text" ||
+    { echo "FAIL version text: $(cat "$tmp/out")"; fail=1; }
 check "bad frames" 2 "$bin" --headless --frames x
-check "headless screenshot" 0 "$bin" --headless --frames 20 --data-dir "$tmp/d" --screenshot "$tmp/shot.png"
-[ -s "$tmp/shot.png" ] && echo "ok   screenshot written" || { echo "FAIL no screenshot"; fail=1; }
-here=$(cd "$(dirname "$0")" && pwd)
+# Rendering offscreen every frame must not grow: compare the peak after 200 and 2000 frames
+# (a small screen keeps it quick).
+peak() {  # frames -> peak resident KB, or nothing when the run fails
+    /usr/bin/time -f "%M" -o "$tmp/peak" "$bin" --headless --frames "$1" --size 135x240 --data-dir "$tmp/d" \
+        --screenshot "$tmp/mem.png" >/dev/null 2>&1 && cat "$tmp/peak"
+}
+short=$(peak 200)
+long=$(peak 2000)
+if [ -z "$short" ] || [ -z "$long" ]; then
+    echo "FAIL memory runs did not complete"; fail=1
+elif [ "$long" -gt $((short + 16384)) ]; then
+    echo "FAIL memory grows: ${short} KB after 200 frames, ${long} KB after 2000"; fail=1
+else
+    echo "ok   memory flat (${short} KB after 200 frames, ${long} KB after 2000)"
+fi
+[ -s "$tmp/mem.png" ] && echo "ok   headless screenshot written" || { echo "FAIL no screenshot"; fail=1; }
 assets=$(cd "$here/../../assets" && pwd)
 check "scripted photo import" 0 "$bin" --headless --frames 600 --data-dir "$tmp/imp" \
     --input-script "$here/data/import.script" --pick-image "$assets/ImageAssets/animal/free_animal_penguin.png"

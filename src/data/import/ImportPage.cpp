@@ -190,7 +190,6 @@ ImportPage ImportPage::Build(GameObject* parent, std::shared_ptr<glint::Font> fo
     bind(page.adjustBackButton, &ImportScene::PreviousStep);
     bind(page.rotateButton, &ImportScene::OnRotateClick);
 
-    root->SetActive(true);
     return page;
 }
 

@@ -25,7 +25,8 @@ struct ImportPage {
     // 1:1, 3:4, 4:3, in that order.
     std::array<glint::Toggle*, 3> aspectToggles{};
 
-    // Builds the page under parent (a canvas or a page holder), named "ImportScene".
+    // Builds the page under parent (a canvas or a page holder), named "ImportScene". The page
+    // is built closed: whoever opens it turns its object on.
     static ImportPage Build(glint::GameObject* parent, std::shared_ptr<glint::Font> font = nullptr);
 };
 

@@ -10,10 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#ifndef GLINT_VERSION
-#define GLINT_VERSION "0.0.0"
-#endif
-
 namespace glint {
 
 namespace {
@@ -38,6 +34,7 @@ std::string HostUsage() {
            "  --frames N           quit after N frames\n"
            "  --screenshot FILE    write the last frame as PNG\n"
            "  --input-script FILE  play timed taps, drags and keys from FILE\n"
+           "  --dump-tree FILE     write the object tree as JSON at the last frame\n"
            "  --size WxH           window size (default 540x960)\n"
            "  --dev                the development switch (debug menus, editor-only paths)\n";
 }
@@ -101,6 +98,11 @@ std::optional<int> ParseHostOptions(int argc, char** argv, HostOptions& opt) {
             if (!v)
                 return 2;
             opt.inputScript = v;
+        } else if (a == "--dump-tree") {
+            const char* v = value("a file name");
+            if (!v)
+                return 2;
+            opt.dumpTree = v;
         } else if (a == "--size") {
             const char* v = value("WxH");
             if (!v)

@@ -26,6 +26,7 @@ struct HostOptions {
     long long frames = -1;    // quit after N frames (-1: run until closed)
     std::string screenshot;   // write the last frame as PNG
     std::string inputScript;  // scripted input for end-to-end runs
+    std::string dumpTree;     // write the object tree as JSON at the last frame
     bool dev = false;         // the development switch
     int width = 540, height = 960;
     // Options the host does not know, "--name value" or "--flag", for other areas.

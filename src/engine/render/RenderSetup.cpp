@@ -1,6 +1,7 @@
 #include "engine/render/RenderSetup.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/Gl.h"
 #include "engine/render/Graphics.h"
 
 namespace glint {
@@ -12,10 +13,17 @@ RenderSetup::RenderSetup(Engine& engine) : engine_(engine), renderer_(engine) {
         Vector2Int s = sizeSource_();
         SetScreenSize(s.x, s.y);
     });
+    // No swap ends an offscreen frame: unflushed, the driver keeps every frame's commands and
+    // the buffer copies they use (about half a megabyte a frame with llvmpipe).
+    endHandler_ = engine_.AddPhaseHandler(FramePhase::EndOfFrame, [this] {
+        if (offscreen_)
+            glFlush();
+    });
 }
 
 RenderSetup::~RenderSetup() {
     engine_.RemovePhaseHandler(inputHandler_);
+    engine_.RemovePhaseHandler(endHandler_);
     Detach();
 }
 

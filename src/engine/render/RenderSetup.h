@@ -52,7 +52,7 @@ private:
     std::unique_ptr<GraphicsDevice> device_;
     std::unique_ptr<OffscreenContext> offscreen_;
     std::function<Vector2Int()> sizeSource_;
-    int inputHandler_ = 0;
+    int inputHandler_ = 0, endHandler_ = 0;
 };
 
 }  // namespace glint

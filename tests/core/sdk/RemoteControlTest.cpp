@@ -1,5 +1,6 @@
 #include "SdkTestSupport.h"
 
+#include "core/LaunchComplete.h"
 #include "core/sdk/EventTracker.h"
 #include "core/sdk/RemoteControl.h"
 
@@ -25,14 +26,15 @@ protected:
         SdkNeighbours::profile.Set(profile);
     }
     // The pacing and the analytics front of a new run of the app on the current store.
-    void Start() {
+    void Start(bool stampStart = true) {
         if (obj)
             glint::GameObject::DestroyImmediate(obj);
         Utils::ResetClockState();
         obj = glint::GameObject::Create("Services");
         tracker = obj->AddComponent<EventTracker>();
         rc = obj->AddComponent<RemoteControl>();
-        Utils::appStartTime = Now();
+        if (stampStart)
+            Utils::appStartTime = Now();
     }
     int64_t Now() { return Utils::ElapsedRealtime(); }
     // Interstitials unlocked and the last one long ago.
@@ -172,6 +174,31 @@ TEST_F(RemoteControlTest, InterstitialDecisionsFollowUnlockIntervalAndWatchInste
             EXPECT_EQ(rc->ridInterstitialAdStartTime, 0);
         }
     }
+}
+
+// The real start-up: nothing but the launch-complete action stamps the app's start, and the
+// monotonic clock is far from zero then (it runs on from the wall clock).
+TEST_F(RemoteControlTest, AFreshInstallKeepsInterstitialsLockedFor240SecondsAfterTheLaunch) {
+    Start(false);
+    int opened = 0;
+    HandOverLaunchComplete([&] { ++opened; });
+    Advance(2);  // the SDK's launch flow takes its time
+    EXPECT_EQ(opened, 0);
+    Send(glint::SDK_MSG_ON_LAUNCH_FLOW_COMPLETE, "");
+    EXPECT_EQ(opened, 1);
+
+    Advance(240);
+    EXPECT_FALSE(rc->ShouldShowInterstitialBase());
+    EXPECT_FALSE(prefs.HasKey("canShowInterstitial"));
+    Advance(1);
+    EXPECT_TRUE(rc->ShouldShowInterstitialBase());
+    EXPECT_EQ(prefs.GetInt("canShowInterstitial"), 1);
+
+    // Once unlocked it stays so in the next run, from its first decision.
+    Start(false);
+    HandOverLaunchComplete(nullptr);
+    Send(glint::SDK_MSG_ON_LAUNCH_FLOW_COMPLETE, "");
+    EXPECT_TRUE(rc->ShouldShowInterstitialBase());
 }
 
 TEST_F(RemoteControlTest, ARewardedVideoShownRestartsTheGap) {

@@ -13,6 +13,25 @@ namespace {
 
 class ImportSceneTest : public ImportTest {};
 
+// The page must not cover the screen it is built over; opened later, it sets up as the open one.
+TEST_F(ImportSceneTest, APageIsBuiltClosedAndSetsItsFrameUpWhenOpened) {
+    glint::GameObject* holder = glint::CreateUIObject("Canvas2");
+    holder->AddComponent<glint::Canvas>()->UpdateScale();
+    ImportPage closed = ImportPage::Build(holder);
+    glint::GameObject* g = closed.scene->gameObject();
+    engine->Step();
+    EXPECT_FALSE(g->activeSelf());
+    EXPECT_EQ(closed.scene->originSize, glint::Vector2(0.f));
+
+    g->SetActive(true);
+    engine->Step();
+    EXPECT_TRUE(g->Find("PickPanel")->activeInHierarchy());
+    EXPECT_FALSE(g->Find("CropPanel")->activeSelf());
+    EXPECT_GT(closed.scene->originSize.x, 0.f);
+    EXPECT_EQ(closed.scene->originSize, scene->originSize);
+    glint::GameObject::DestroyImmediate(holder);
+}
+
 TEST_F(ImportSceneTest, TableOfPhotos) {
     struct Case {
         const char* what;

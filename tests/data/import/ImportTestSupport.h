@@ -53,6 +53,7 @@ protected:
         canvasObject->AddComponent<glint::Canvas>()->UpdateScale();
         page = ImportPage::Build(canvasObject);
         scene = page.scene;
+        scene->gameObject()->SetActive(true);
         engine->Step();  // OnStarted sets up the crop frame
     }
     void TearDown() override {
