@@ -1,7 +1,7 @@
 #include "DataTestSupport.h"
 
 #include "core/AndroidMethods.h"
-#include "core/DesktopDeviceHost.h"
+#include "desktop/DesktopDeviceHost.h"
 
 #include <fstream>
 

@@ -33,7 +33,7 @@ TEST(AdOverlayView, PlaceholderShowsWhileAnAdvertIsUpAndItsCloseButtonSkips) {
             return true;
         }
     };
-    GameObject::Create(SDK_OBJECT_NAME)->AddComponent<Plinth>()->out = &results;
+    GameObject::Create(AppIdentity{}.sdkObjectName)->AddComponent<Plinth>()->out = &results;
 
     engine.Step();
     EXPECT_FALSE(view->fullScreen->activeSelf());
