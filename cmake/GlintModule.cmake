@@ -23,10 +23,16 @@ function(glint_unit_of rel out)
   set(${out} "${unit}" PARENT_SCOPE)
 endfunction()
 
-# Stops the configuration when target (of unit) would use a library its layer may not use.
-function(glint_check_deps target unit)
+# Stops the configuration when target links a library its layer may not use. Run once every
+# target exists (deferred to the end of the configuration), over all its links.
+function(glint_check_deps target)
+  get_target_property(unit ${target} GLINT_UNIT)
   set(mine "${GLINT_LAYER_${unit}}")
-  foreach(dep ${ARGN})
+  get_target_property(links ${target} LINK_LIBRARIES)
+  if(NOT links)
+    set(links "")
+  endif()
+  foreach(dep ${links})
     if(NOT TARGET ${dep})
       continue()
     endif()
@@ -36,9 +42,9 @@ function(glint_check_deps target unit)
     endif()
     set(theirs "${GLINT_LAYER_${dep_unit}}")
     if(mine GREATER_EQUAL 6 AND theirs GREATER_EQUAL 6)
-      message(FATAL_ERROR "${target} (${unit}) may not use ${dep} (${dep_unit}): the modes 6 to 8 never use each other")
+      message(FATAL_ERROR "${target} (${unit}) may not link ${dep} (${dep_unit}): the modes 6 to 8 never use each other")
     elseif(theirs GREATER_EQUAL mine)
-      message(FATAL_ERROR "${target} (${unit}, layer ${mine}) may not use ${dep} (${dep_unit}, layer ${theirs}): "
+      message(FATAL_ERROR "${target} (${unit}, layer ${mine}) may not link ${dep} (${dep_unit}, layer ${theirs}): "
                           "a layer uses only those before it")
     endif()
   endforeach()
@@ -65,7 +71,6 @@ function(glint_module name dir)
   if(NOT DEFINED GLINT_LAYER_${unit})
     message(FATAL_ERROR "${name}: ${dir} is in no layer of src/")
   endif()
-  glint_check_deps(${name} ${unit} ${GM_DEPS})
 
   set(root "${CMAKE_BINARY_DIR}/include/${name}")
   get_filename_component(parent "${root}/${rel}" DIRECTORY)
@@ -79,6 +84,8 @@ function(glint_module name dir)
   target_include_directories(${name} PUBLIC "${root}")
   target_link_libraries(${name} PUBLIC ${GM_DEPS})
   target_compile_definitions(${name} PUBLIC GLINT_ASSETS_DIR="${GLINT_ASSETS_DIR}")
+  # Deferred arguments are expanded at call time, so the name goes in as text now.
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL glint_check_deps [[${name}]])")
 endfunction()
 
 # glint_test(NAME DIR [DEPS ...]): one GoogleTest binary from every .cpp below DIR.
