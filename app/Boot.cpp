@@ -22,7 +22,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiDemo.h"
+#include "engine/ui/Widgets.h"
 #include "engine/ui/input/Input.h"
 
 namespace glintwork {

@@ -2,6 +2,7 @@
 #include "Boot.h"
 #include "core/DevSwitch.h"
 #include "data/AppPaths.h"
+#include "desktop/DesktopBridges.h"
 #include "engine/core/DataFolder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
@@ -10,6 +11,7 @@
 #include "engine/platform/DesktopPlatform.h"
 #include "engine/platform/PlatformSettings.h"
 #include "engine/render/RenderSetup.h"
+#include "engine/storage/AssetLoader.h"
 #include "engine/storage/Audio.h"
 #include "engine/ui/TreeDump.h"
 #include "engine/ui/UISystem.h"
@@ -21,35 +23,32 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    const glint::AppIdentity identity = glintwork::GameIdentity();
+    // Every option belongs to the host, the platform stand-ins or the game; anything else is refused.
+    glint::HostSettings hostSettings{
+        identity, GLINT_VERSION, {glint::PlatformOptionGroup(identity), glintwork::CoreOptionGroup()}};
     glint::HostOptions opt;
-    if (auto code = glint::ParseHostOptions(argc, argv, opt)) {
-        bool help = false;
-        for (int i = 1; i < argc; ++i)
-            help = help || std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h";
-        if (*code == 0 && help) {
-            std::fputs(glint::PlatformUsage().c_str(), stdout);
-            std::fputs("  --time-server URL      the web server whose \"date\" header gives the server time\n", stdout);
-        }
+    if (auto code = glint::ParseHostOptions(argc, argv, hostSettings, opt))
         return *code;
-    }
     // Before anything reads or writes the saves: one game per folder, and one that can save.
     std::string folderError;
     auto dataFolder = glint::DataFolderLock::Acquire(opt.dataDir, &folderError);
     if (!dataFolder) {
-        std::fprintf(stderr, "glintwork: %s\n", folderError.c_str());
+        std::fprintf(stderr, "%s: %s\n", identity.programName.c_str(), folderError.c_str());
         return 2;
     }
-    glint::Host host(opt);
+    glint::Host host(hostSettings, opt);
     if (!host.Open())
         return 2;
     glint::Engine& engine = host.engine();
 
-    glintwork::DevSwitch::enabled = opt.dev;
     glintwork::ApplyCoreCommandLine(opt.extra);
     glintwork::AppPaths::SetDataFolder(opt.dataDir);
+    glintwork::UseDesktopStandIns();
+    glintwork::UseDesktopImportGallery();
 
     std::vector<std::string> errors;
-    auto settings = glint::LoadPlatformSettings(opt.dataDir, opt.extra, &errors);
+    auto settings = glint::LoadPlatformSettings(opt.dataDir, opt.extra, &errors, identity);
     for (auto& e : errors)
         glint::Log::Warning(e);
     // Declared after the host, so both go before the GL context and the engine.
@@ -103,6 +102,7 @@ int main(int argc, char** argv) {
             }
         }
     });
+    host.SetSettledCheck([] { return glint::AssetLoader::BackgroundLoadsInFlight() == 0; });
     host.AddShutdown([] { glint::Audio::Shutdown(); });
 
     glintwork::RegisterBootScenes();

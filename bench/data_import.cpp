@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct PathGallery : DesktopImportGallery {
+struct PathGallery : IImportGallery {
     std::string path;
     void RequestReadPermission(std::function<void(bool)> done) override { done(true); }
     void PickImage(const std::string&, std::function<void(const std::string&)> done) override { done(path); }

@@ -1,6 +1,5 @@
 #include "core/AndroidMethods.h"
 
-#include "core/DesktopDeviceHost.h"
 #include "core/DevSwitch.h"
 #include "core/Text.h"
 
@@ -21,14 +20,19 @@ float MainCanvasScale() {
 }
 }  // namespace
 
-std::shared_ptr<IDeviceHost> AndroidMethods::cls = std::make_shared<DesktopDeviceHost>();
+std::shared_ptr<IDeviceHost> AndroidMethods::cls;
 
 void AndroidMethods::SetHost(std::shared_ptr<IDeviceHost> host) {
     cls = std::move(host);
 }
 
+void AndroidMethods::SetDefaultHost(std::shared_ptr<IDeviceHost> host) {
+    defaultCls = std::move(host);
+    cls = defaultCls;
+}
+
 void AndroidMethods::UseDefaultHost() {
-    cls = std::make_shared<DesktopDeviceHost>();
+    cls = defaultCls;
 }
 
 bool AndroidMethods::isTargetPlatform() {

@@ -17,9 +17,13 @@ public:
     static constexpr const char* GALLERY_ALBUM = "Glintwork";
     static constexpr const char* STORAGE_PERMISSION = "android.permission.WRITE_EXTERNAL_STORAGE";
 
-    // The host that plays the helper class and the plugins: the desktop stand-ins unless a test
-    // installs another; without one (or while it is unavailable) nothing is callable.
+    // The host that plays the helper class and the plugins. The app registers the default one
+    // (on desktop, its adapter to the engine's stand-ins) and tests install their own; without
+    // one (or while it is unavailable) nothing is callable.
     static void SetHost(std::shared_ptr<IDeviceHost> host);
+    // Registers the default host and uses it.
+    static void SetDefaultHost(std::shared_ptr<IDeviceHost> host);
+    // Goes back to the default host (none until one is registered).
     static void UseDefaultHost();
     static IDeviceHost* host() { return cls.get(); }
     // Whether the app runs on a device (DeviceSwitch::onDevice).
@@ -71,6 +75,7 @@ private:
     static ISdkBridge* Sdk();
 
     static std::shared_ptr<IDeviceHost> cls;
+    static inline std::shared_ptr<IDeviceHost> defaultCls;
     static inline std::optional<std::string> model;
     static inline int apiLevel = 0;
 

@@ -1,6 +1,8 @@
 #pragma once
 // Process-wide switches set from the command line.
 
+#include "engine/core/CommandLine.h"
+
 #include <string>
 #include <vector>
 
@@ -18,9 +20,14 @@ struct DeviceSwitch {
     static inline bool onDevice = true;
 };
 
+// What the debug system properties the game reads start with ("debug.velmora.abtest", ...).
+inline constexpr const char* SYSTEM_PROPERTY_PREFIX = "debug.velmora.";
+
 // Applies the switches and settings of the core services found in the arguments: "--dev",
 // "--off-device", "--time-server URL" (or "--time-server=URL"). Others are left alone.
 void ApplyCoreCommandLine(const std::vector<std::string>& args);
 void ApplyCoreCommandLine(int argc, const char* const* argv);
+// Those options with their usage text, and the system properties the game reads.
+glint::OptionGroup CoreOptionGroup();
 
 }  // namespace glintwork

@@ -1,8 +1,8 @@
 #pragma once
 // What a device offers the device bridge: the app's helper class com.glintwork.migrate.Migration,
 // the Android system facilities the bridge reads, and the native plugins (gallery, share,
-// vibration, colour quantiser). On desktop the engine's platform stand-ins play this part
-// (DesktopDeviceHost); tests install their own.
+// vibration, colour quantiser). On desktop the app registers an adapter to the engine's platform
+// stand-ins (AndroidMethods::SetDefaultHost); tests install their own.
 
 #include <functional>
 #include <optional>

@@ -5,7 +5,6 @@
 #include "core/Utils.h"
 
 #include "engine/core/FileUtil.h"
-#include "engine/platform/DesktopPlatform.h"
 
 #include <unistd.h>
 #include <charconv>
@@ -106,11 +105,11 @@ std::optional<Scanned> ScanNumber(std::string_view in) {
     return out;
 }
 
-// The desktop's device facts when the platform is up (its setting can play a small device),
-// else the machine's memory.
+// The device host's memory when one answers (the desktop's setting can play a small device),
+// else the machine's.
 int SystemMemoryMegabytes() {
-    if (auto* p = glint::DesktopPlatform::Current())
-        return static_cast<int>(p->device().RamMb());
+    if (auto* host = AndroidMethods::host(); host && host->available())
+        return static_cast<int>(host->GetRamSize());
     long pages = ::sysconf(_SC_PHYS_PAGES);
     long size = ::sysconf(_SC_PAGE_SIZE);
     if (pages <= 0 || size <= 0)

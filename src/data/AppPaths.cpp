@@ -1,7 +1,6 @@
 #include "data/AppPaths.h"
 
 #include "engine/core/Log.h"
-#include "engine/host/Host.h"
 
 #include <filesystem>
 #include <system_error>
@@ -26,8 +25,11 @@ State& S() {
 const std::string& AppPaths::DataFolder() {
     auto& s = S();
     if (!s.dataFolderSet) {
-        s.dataFolder = glint::DefaultDataDir();
+        // The app always sets it; a folder of its own keeps a forgotten call from writing into
+        // whatever the working folder is.
+        s.dataFolder = (fs::temp_directory_path() / "glint-unset-data-folder").string();
         s.dataFolderSet = true;
+        glint::Log::ErrorF("no data folder was set; using {}", s.dataFolder);
     }
     return s.dataFolder;
 }

@@ -10,7 +10,8 @@ namespace glintwork {
 
 class AppPaths {
 public:
-    // The app's persistent data folder; the host's default data folder until set.
+    // The app's persistent data folder, set by the app at start (until then a temporary folder,
+    // with a logged error).
     static const std::string& DataFolder();
     static void SetDataFolder(std::string folder);
 

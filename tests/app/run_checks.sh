@@ -27,9 +27,9 @@ screen() {  # name, tree dump: the splash of pictures over a seeded catalogue
         echo "FAIL $1 does not show the splash of pictures"; fail=1
     fi
 }
-# Thumbnails decode on worker threads while headless frames run unpaced: many frames, a
-# fraction of a second, give them time.
-start_frames=6000
+# The run settles past its last frame until no thumbnail is loading; 120 frames cover the
+# start-up waits of game time.
+start_frames=120
 check "first start" 0 "$bin" --headless --frames $start_frames --data-dir "$tmp/d" --dump-tree "$tmp/first.json"
 screen "first start" "$tmp/first.json"
 grep -q '"dbInited"' "$tmp/d/prefs.json" && echo "ok   seeding recorded" || { echo "FAIL dbInited not saved"; fail=1; }
@@ -42,6 +42,13 @@ screen "start over an emptied catalogue" "$tmp/third.json"
 check "no display" 2 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$bin" --frames 1 --data-dir "$tmp/d"
 grep -q "no display" "$tmp/out" || { echo "FAIL no clear message"; fail=1; }
 check "help" 0 "$bin" --help
+# Every part's options are listed, --dev says what it changes, and the debug properties are named.
+for want in "--data-dir DIR" "--input-script FILE" "--ads-video ANSWER" "--prop KEY=VALUE" \
+        "--time-server URL" "--off-device" "100000 coins" "debug.velmora.abtest" \
+        "debug.velmora.localtime" "debug.velmora.items"; do
+    grep -qF -- "$want" "$tmp/out" || { echo "FAIL help does not mention '$want'"; fail=1; }
+done
+[ "$(grep -c -- "--off-device" "$tmp/out")" = 1 ] || { echo "FAIL --off-device listed more than once"; fail=1; }
 check "version" 0 "$bin" --version
 [ "$(cat "$tmp/out")" = "glintwork $version" ] && echo "ok   version text" ||
     { echo "FAIL version text: $(cat "$tmp/out")"; fail=1; }
@@ -62,6 +69,17 @@ else
     echo "ok   memory flat (${short} KB after 200 frames, ${long} KB after 2000)"
 fi
 [ -s "$tmp/mem.png" ] && echo "ok   headless screenshot written" || { echo "FAIL no screenshot"; fail=1; }
+for bad in "--no-such-option" "--headless=yes" "stray"; do
+    check "refused: $bad" 2 "$bin" --headless --frames 1 --data-dir "$tmp/d" "$bad"
+    grep -q "^Usage: glintwork" "$tmp/out" || [ "$bad" = "--headless=yes" ] ||
+        { echo "FAIL no usage text after $bad"; fail=1; }
+done
+check "missing value" 2 "$bin" --headless --frames 1 --data-dir "$tmp/d" --ads-video
+check "options of other parts" 0 "$bin" --headless --frames 2 --data-dir "$tmp/d" --ads-video=skipped \
+    --prop debug.velmora.items=3 --ad-delay 5 --dev
+check "bad value warned once" 0 "$bin" --headless --frames 2 --data-dir "$tmp/d" --ads-video sometimes
+[ "$(grep -c -- "--ads-video: watched, skipped or never" "$tmp/out")" = 1 ] ||
+    { echo "FAIL the warning for a bad value is not printed exactly once"; cat "$tmp/out"; fail=1; }
 assets=$(cd "$here/../../assets" && pwd)
 check "scripted photo import" 0 "$bin" --headless --frames 600 --data-dir "$tmp/imp" \
     --input-script "$here/data/import.script" --pick-image "$assets/ImageAssets/animal/free_animal_penguin.png"

@@ -2,6 +2,7 @@
 #include "Fakes.h"
 
 #include "core/Facade.h"
+#include "desktop/DesktopBridges.h"
 
 #include "engine/core/FileUtil.h"
 #include "engine/platform/DesktopPlatform.h"
@@ -20,11 +21,12 @@ protected:
     void SetUp() override {
         engine.UseFakeClock(1 / 60.0);
         engine.SetPreferences(&prefs);
-        AndroidMethods::UseDefaultHost();
+        UseDesktopStandIns();
         AndroidMethods::ResetCaches();
         dir = TempDir("desktop_bridge");
         fs::remove_all(dir);
         fs::create_directories(dir);
+        settings.identity = GameIdentity();
         settings.dataDir = (dir / "data").string();
         settings.picturesDir = (dir / "pictures").string();
         settings.ramMb = 1536;

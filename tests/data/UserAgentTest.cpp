@@ -1,8 +1,8 @@
 #include "DataTestSupport.h"
 
 #include "core/AndroidMethods.h"
-#include "core/DesktopDeviceHost.h"
 #include "core/Facade.h"
+#include "desktop/DesktopDeviceHost.h"
 
 #include <fstream>
 

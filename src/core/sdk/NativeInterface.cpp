@@ -4,7 +4,6 @@
 #include "core/sdk/Plinth.h"
 
 #include "engine/core/Engine.h"
-#include "engine/platform/DesktopPlatform.h"
 
 namespace glintwork {
 
@@ -13,8 +12,16 @@ std::shared_ptr<glint::ISdkTransport>& Installed() {
     static std::shared_ptr<glint::ISdkTransport> t;
     return t;
 }
+std::function<glint::ISdkTransport*()>& Source() {
+    static std::function<glint::ISdkTransport*()> source;
+    return source;
+}
 glint::ISdkTransport* gStarted = nullptr;
 }  // namespace
+
+void NativeInterface::SetTransportSource(std::function<glint::ISdkTransport*()> source) {
+    Source() = std::move(source);
+}
 
 void NativeInterface::SetTransport(std::shared_ptr<glint::ISdkTransport> transport) {
     Installed() = std::move(transport);
@@ -30,8 +37,8 @@ void NativeInterface::SetTransport(std::shared_ptr<glint::ISdkTransport> transpo
 glint::ISdkTransport* NativeInterface::sdk() {
     if (auto& t = Installed())
         return t.get();
-    auto* platform = glint::DesktopPlatform::Current();
-    return platform ? platform->sdk() : nullptr;
+    auto& source = Source();
+    return source ? source() : nullptr;
 }
 
 bool NativeInterface::isTargetPlatform() {

@@ -1,7 +1,6 @@
 #include "data/import/ImportServices.h"
 
 #include "engine/core/Log.h"
-#include "engine/platform/DesktopPlatform.h"
 #include "engine/platform/Gallery.h"
 #include "engine/ui/Widgets.h"
 
@@ -9,34 +8,29 @@ namespace glintwork {
 
 namespace {
 bool ownBusy = false;
-}
 
-void DesktopImportGallery::RequestReadPermission(std::function<void(bool)> done) {
-    if (auto* p = glint::DesktopPlatform::Current())
-        p->gallery().RequestStoragePermission(std::move(done));
-    else if (done)
-        done(true);
-}
-
-void DesktopImportGallery::PickImage(const std::string& mimeType, std::function<void(const std::string&)> done) {
-    auto* p = glint::DesktopPlatform::Current();
-    if (!p) {
+class NoGallery : public IImportGallery {
+public:
+    void RequestReadPermission(std::function<void(bool)> done) override {
+        if (done)
+            done(true);
+    }
+    void PickImage(const std::string&, std::function<void(const std::string&)> done) override {
         glint::Log::Warning("import: no gallery to pick a photo from");
         if (done)
             done("");
-        return;
     }
-    p->gallery().PickImage(std::move(done), mimeType);
-}
+};
+}  // namespace
 
-std::shared_ptr<glint::Texture2D> DesktopImportGallery::LoadTexture(const std::string& path, int maxSize,
-                                                                    std::string* error) {
+std::shared_ptr<glint::Texture2D> IImportGallery::LoadTexture(const std::string& path, int maxSize,
+                                                              std::string* error) {
     return glint::Gallery::LoadTexture(path, maxSize, error);
 }
 
 IImportGallery& ImportServices::Gallery() {
-    static DesktopImportGallery desktop;
-    return gallery ? *gallery : desktop;
+    static NoGallery none;
+    return gallery ? *gallery : none;
 }
 
 bool ImportServices::Busy() {

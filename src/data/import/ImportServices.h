@@ -25,21 +25,13 @@ public:
     // done(path), "" when the player chose nothing. May answer on a later frame.
     virtual void PickImage(const std::string& mimeType, std::function<void(const std::string&)> done) = 0;
     // A readable RGBA texture whose longer side is at most maxSize, without mipmaps; null (with
-    // error) when the file cannot be read as an image.
-    virtual std::shared_ptr<glint::Texture2D> LoadTexture(const std::string& path, int maxSize, std::string* error) = 0;
-};
-
-// The engine's gallery stand-in: the picker answers with the path given on the command line, a
-// file dropped onto the window or a file dialog; without a platform every pick is cancelled.
-class DesktopImportGallery : public IImportGallery {
-public:
-    void RequestReadPermission(std::function<void(bool)> done) override;
-    void PickImage(const std::string& mimeType, std::function<void(const std::string&)> done) override;
-    std::shared_ptr<glint::Texture2D> LoadTexture(const std::string& path, int maxSize, std::string* error) override;
+    // error) when the file cannot be read as an image. By default the engine's PNG/JPEG decoder.
+    virtual std::shared_ptr<glint::Texture2D> LoadTexture(const std::string& path, int maxSize, std::string* error);
 };
 
 struct ImportServices {
-    // Null: DesktopImportGallery.
+    // The app registers its gallery (on desktop, the engine's stand-in). Null: permission is
+    // granted and every pick is cancelled (logged).
     static inline std::shared_ptr<IImportGallery> gallery;
     // SceneManager.ShowGame(pic, no action). Unset: logged.
     static inline std::function<void(const std::shared_ptr<Pic>&)> showGame;

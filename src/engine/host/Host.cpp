@@ -6,7 +6,11 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <optional>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 
@@ -16,27 +20,49 @@ namespace {
 Host* gHost = nullptr;
 }
 
-std::string DefaultDataDir() {
+std::string DefaultDataDir(const std::string& folderName) {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
-        return std::string(x) + "/glintwork";
+        return std::string(x) + "/" + folderName;
     if (const char* h = std::getenv("HOME"); h && *h)
-        return std::string(h) + "/.local/share/glintwork";
-    return "glintwork-data";
+        return std::string(h) + "/.local/share/" + folderName;
+    return folderName + "-data";
 }
 
-std::string HostUsage() {
-    return "Usage: glintwork [options]\n"
-           "  --help               show this help and exit\n"
-           "  --version            show the version and exit\n"
-           "  --data-dir DIR       where saves live (default: $XDG_DATA_HOME/glintwork,\n"
-           "                       else ~/.local/share/glintwork)\n"
-           "  --headless           no window, fixed frame time of 1/60 s\n"
-           "  --frames N           quit after N frames\n"
-           "  --screenshot FILE    write the last frame as PNG\n"
-           "  --input-script FILE  play timed taps, drags and keys from FILE\n"
-           "  --dump-tree FILE     write the object tree as JSON at the last frame\n"
-           "  --size WxH           window size (default 540x960)\n"
-           "  --dev                the development switch (debug menus, editor-only paths)\n";
+OptionGroup HostOptionGroup(const AppIdentity& identity) {
+    const std::string& folder = identity.dataFolderName;
+    return {"",
+            {
+                {"--help", "", "show this help and exit"},
+                {"--version", "", "show the version and exit"},
+                {"--data-dir", "DIR",
+                 "where saves live (default: $XDG_DATA_HOME/" + folder + ",\nelse ~/.local/share/" + folder + ")"},
+                {"--headless", "", "no window, fixed frame time of 1/60 s"},
+                {"--frames", "N", "quit after N frames"},
+                {"--screenshot", "FILE", "write the last frame as PNG"},
+                {"--input-script", "FILE", "play timed taps, drags and keys from FILE"},
+                {"--dump-tree", "FILE", "write the object tree as JSON at the last frame"},
+                {"--size", "WxH", "window size (default 540x960)"},
+            },
+            ""};
+}
+
+std::string HostUsage(const HostSettings& settings) {
+    OptionGroup own = HostOptionGroup(settings.identity);
+    std::string out = "Usage: " + settings.identity.programName + " [options]\n" + FormatOptionGroup(own);
+    // An option two parts both read is listed once, where it first appears.
+    std::vector<std::string> listed;
+    for (auto& o : own.options)
+        listed.push_back(o.name);
+    for (OptionGroup g : settings.moreOptions) {
+        std::erase_if(g.options, [&](const OptionSpec& o) {
+            return std::find(listed.begin(), listed.end(), o.name) != listed.end();
+        });
+        for (auto& o : g.options)
+            listed.push_back(o.name);
+        out += "\n" + FormatOptionGroup(g);
+    }
+    out += "\nA value may also be given as --name=value.\n";
+    return out;
 }
 
 std::string HostOptions::ExtraValue(const std::string& name, const std::string& def) const {
@@ -53,82 +79,110 @@ bool HostOptions::HasExtra(const std::string& name) const {
     return false;
 }
 
-std::optional<int> ParseHostOptions(int argc, char** argv, HostOptions& opt) {
-    opt.dataDir = DefaultDataDir();
+std::optional<int> ParseHostOptions(int argc, char** argv, const HostSettings& settings, HostOptions& opt) {
+    const std::string& prog = settings.identity.programName;
+    opt.dataDir = DefaultDataDir(settings.identity.dataFolderName);
+    auto refuse = [&](const std::string& message, bool withUsage) -> int {
+        std::fprintf(stderr, "%s: %s\n", prog.c_str(), message.c_str());
+        if (withUsage)
+            std::fputs(HostUsage(settings).c_str(), stderr);
+        else
+            std::fprintf(stderr, "(see %s --help)\n", prog.c_str());
+        return 2;
+    };
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        auto value = [&](const char* what) -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "glintwork: %s needs %s\n", a.c_str(), what);
-                return nullptr;
+        std::string name = a;
+        std::optional<std::string> inlineValue;
+        if (size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+            name = a.substr(0, eq);
+            inlineValue = a.substr(eq + 1);
+        }
+        // The option's value: after '=', else the next argument, whatever it looks like.
+        std::string v;
+        auto value = [&](const std::string& what) -> bool {
+            if (inlineValue) {
+                v = *inlineValue;
+                return true;
             }
-            return argv[++i];
+            if (i + 1 >= argc) {
+                refuse(name + " needs " + what, false);
+                return false;
+            }
+            v = argv[++i];
+            return true;
         };
-        if (a == "--help" || a == "-h") {
-            std::fputs(HostUsage().c_str(), stdout);
+        auto flag = [&]() -> bool {
+            if (inlineValue) {
+                refuse(name + " takes no value", false);
+                return false;
+            }
+            return true;
+        };
+        if (name == "--help" || name == "-h") {
+            std::fputs(HostUsage(settings).c_str(), stdout);
             return 0;
-        } else if (a == "--version") {
-            std::printf("glintwork %s\n", GLINT_VERSION);
+        } else if (name == "--version") {
+            std::printf("%s %s\n", prog.c_str(), settings.version.c_str());
             return 0;
-        } else if (a == "--data-dir") {
-            const char* v = value("a folder");
-            if (!v)
+        } else if (name == "--data-dir") {
+            if (!value("a folder"))
                 return 2;
             opt.dataDir = v;
-        } else if (a == "--headless") {
+        } else if (name == "--headless") {
+            if (!flag())
+                return 2;
             opt.headless = true;
-        } else if (a == "--frames") {
-            const char* v = value("a number");
-            if (!v)
+        } else if (name == "--frames") {
+            if (!value("a number"))
                 return 2;
             char* end = nullptr;
-            long long n = std::strtoll(v, &end, 10);
-            if (!end || *end || n < 0) {
-                std::fprintf(stderr, "glintwork: --frames needs a whole number, not '%s'\n", v);
-                return 2;
-            }
+            long long n = std::strtoll(v.c_str(), &end, 10);
+            if (v.empty() || !end || *end || n < 0)
+                return refuse("--frames needs a whole number, not '" + v + "'", false);
             opt.frames = n;
-        } else if (a == "--screenshot") {
-            const char* v = value("a file name");
-            if (!v)
+        } else if (name == "--screenshot") {
+            if (!value("a file name"))
                 return 2;
             opt.screenshot = v;
-        } else if (a == "--input-script") {
-            const char* v = value("a file name");
-            if (!v)
+        } else if (name == "--input-script") {
+            if (!value("a file name"))
                 return 2;
             opt.inputScript = v;
-        } else if (a == "--dump-tree") {
-            const char* v = value("a file name");
-            if (!v)
+        } else if (name == "--dump-tree") {
+            if (!value("a file name"))
                 return 2;
             opt.dumpTree = v;
-        } else if (a == "--size") {
-            const char* v = value("WxH");
-            if (!v)
+        } else if (name == "--size") {
+            if (!value("WxH"))
                 return 2;
             int w = 0, h = 0;
-            if (std::sscanf(v, "%dx%d", &w, &h) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192) {
-                std::fprintf(stderr, "glintwork: --size needs WxH, for example 540x960\n");
-                return 2;
-            }
+            char tail = 0;
+            if (std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192)
+                return refuse("--size needs WxH, for example 540x960", false);
             opt.width = w;
             opt.height = h;
-        } else if (a == "--dev") {
-            opt.dev = true;
-        } else if (a.rfind("--", 0) == 0) {
-            opt.extra.push_back(a);
-            if (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0)
-                opt.extra.push_back(argv[++i]);
+        } else if (const OptionSpec* spec = FindOption(settings.moreOptions, name)) {
+            if (spec->valueName.empty()) {
+                if (!flag())
+                    return 2;
+                opt.extra.push_back(name);
+            } else {
+                if (!value(spec->valueName))
+                    return 2;
+                opt.extra.push_back(name);
+                opt.extra.push_back(v);
+            }
+        } else if (a.rfind("-", 0) == 0) {
+            return refuse("unknown option '" + a + "'", true);
         } else {
-            std::fprintf(stderr, "glintwork: unknown argument '%s' (see --help)\n", a.c_str());
-            return 2;
+            return refuse("unexpected argument '" + a + "'", true);
         }
     }
     return std::nullopt;
 }
 
-Host::Host(HostOptions opt) : opt_(std::move(opt)) {
+Host::Host(HostSettings settings, HostOptions opt) : settings_(std::move(settings)), opt_(std::move(opt)) {
     gHost = this;
 }
 
@@ -150,8 +204,9 @@ Host* Host::Current() {
 }
 
 bool Host::Open() {
+    const char* prog = settings_.identity.programName.c_str();
     if (!MakeDirs(opt_.dataDir)) {
-        std::fprintf(stderr, "glintwork: cannot create the data folder %s\n", opt_.dataDir.c_str());
+        std::fprintf(stderr, "%s: cannot create the data folder %s\n", prog, opt_.dataDir.c_str());
         return false;
     }
     prefs_ = std::make_unique<Preferences>(opt_.dataDir + "/prefs.json");
@@ -168,12 +223,12 @@ bool Host::Open() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!driver || !*driver) && (!x11 || !*x11) && (!wayland || !*wayland)) {
-        std::fprintf(stderr,
-                     "glintwork: no display available (DISPLAY is not set); use --headless to run without a window\n");
+        std::fprintf(stderr, "%s: no display available (DISPLAY is not set); use --headless to run without a window\n",
+                     prog);
         return false;
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "glintwork: no display available (%s); use --headless to run without a window\n",
+        std::fprintf(stderr, "%s: no display available (%s); use --headless to run without a window\n", prog,
                      SDL_GetError());
         return false;
     }
@@ -184,16 +239,17 @@ bool Host::Open() {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    window_ = SDL_CreateWindow("Glintwork", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opt_.width, opt_.height,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ =
+        SDL_CreateWindow(settings_.identity.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         opt_.width, opt_.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
-        std::fprintf(stderr, "glintwork: cannot open a window (%s); use --headless to run without one\n",
+        std::fprintf(stderr, "%s: cannot open a window (%s); use --headless to run without one\n", prog,
                      SDL_GetError());
         return false;
     }
     glContext_ = SDL_GL_CreateContext(window_);
     if (!glContext_) {
-        std::fprintf(stderr, "glintwork: cannot create an OpenGL 3.3 context (%s)\n", SDL_GetError());
+        std::fprintf(stderr, "%s: cannot create an OpenGL 3.3 context (%s)\n", prog, SDL_GetError());
         return false;
     }
     SDL_GL_MakeCurrent(window_, glContext_);
@@ -259,14 +315,34 @@ bool Host::PumpEvents() {
 
 int Host::Run() {
     const double frameBudget = 1.0 / 60.0;
+    const int settledFramesNeeded = 10;
+    const auto settleLimit = std::chrono::seconds(30);
     long long done = 0;
-    while (opt_.frames < 0 || done < opt_.frames) {
+    int settledFrames = 0;
+    std::optional<std::chrono::steady_clock::time_point> settleStart;
+    // Past the last counted frame: settled for a few frames running, or out of patience.
+    auto settled = [&] {
+        if (!settled_)
+            return true;
+        auto now = std::chrono::steady_clock::now();
+        if (!settleStart)
+            settleStart = now;
+        settledFrames = settled_() ? settledFrames + 1 : 0;
+        if (settledFrames >= settledFramesNeeded)
+            return true;
+        if (now - *settleStart > settleLimit) {
+            Log::Warning("the run ends with background work still going");
+            return true;
+        }
+        return false;
+    };
+    while (opt_.frames != 0) {
         uint64_t t0 = sdlVideo_ ? SDL_GetPerformanceCounter() : 0;
         if (!PumpEvents())
             break;
         engine_.Step();
         ++done;
-        lastFrame_ = engine_.quitRequested() || (opt_.frames >= 0 && done == opt_.frames);
+        lastFrame_ = engine_.quitRequested() || (opt_.frames >= 0 && done >= opt_.frames && settled());
         if (window_) {
             for (auto& f : beforeSwap_)
                 f();
@@ -278,8 +354,11 @@ int Host::Run() {
         } else if (lastFrame_) {
             for (auto& f : beforeSwap_)
                 f();
+        } else if (settleStart) {
+            // Waiting for workers: give them the processor instead of spinning frames.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        if (engine_.quitRequested())
+        if (lastFrame_ || engine_.quitRequested())
             break;
     }
     engine_.Quit();

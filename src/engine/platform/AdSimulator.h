@@ -29,7 +29,7 @@ struct AdOverlayState {
 
 class AdSimulator {
 public:
-    // Receives (message, argument) for the "Plinth" object; the desktop SDK forwards them with
+    // Receives (message, argument) for the app's SDK object; the desktop SDK forwards them with
     // Engine::SendMessageTo.
     using Sink = std::function<void(const std::string& message, const std::string& argument)>;
     using OverlayListener = std::function<void(const AdOverlayState&)>;

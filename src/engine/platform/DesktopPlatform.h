@@ -3,12 +3,13 @@
 // app makes once after the engine:
 //
 //   std::vector<std::string> errors;
-//   auto settings = glint::LoadPlatformSettings(host.options().dataDir, host.options().extra, &errors);
+//   auto settings = glint::LoadPlatformSettings(host.options().dataDir, host.options().extra, &errors, identity);
 //   glint::DesktopPlatform platform(host.engine(), settings);
 //   platform.SetWindow(host.window());
 //   host.AddEventListener([&](const SDL_Event& e) { platform.HandleEvent(e); });
 //
-// The game's device bridge and SDK bridge reach it through DesktopPlatform::Current():
+// The app's adapters for the game's device bridge and SDK bridge reach it through
+// DesktopPlatform::Current():
 //   sdk()        the maker's SDK (null when settings.onDevice is false: the off-device defaults)
 //   ads()        the advert simulator and its overlay state, for the UI's placeholder
 //   store()      purchases

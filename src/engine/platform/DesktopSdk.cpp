@@ -32,7 +32,7 @@ DesktopSdk::DesktopSdk(Engine& engine, const PlatformSettings& settings, Analyti
 DesktopSdk::~DesktopSdk() = default;
 
 void DesktopSdk::Send(const std::string& message, const std::string& argument) {
-    engine_.SendMessageTo(SDK_OBJECT_NAME, message, argument);
+    engine_.SendMessageTo(settings_.identity.sdkObjectName, message, argument);
 }
 
 void DesktopSdk::Note(const std::string& text) {

@@ -2,7 +2,8 @@
 // The desktop implementation of the maker's SDK (ISdkTransport): adverts from AdSimulator,
 // online parameters from "online_params.json" in the data folder, events and user properties
 // into the local analytics log, dialogs and pages as log lines (or a browser for a configured
-// page address). Answers go to the "Plinth" object through Engine::SendMessageTo.
+// page address). Answers go to the app's SDK object (AppIdentity::sdkObjectName) through
+// Engine::SendMessageTo.
 //
 // "online_params.json" is one JSON object; a text value is served as it is, a number or a bool
 // as its JSON text ("5", "true"); a key that is absent, or null, is served as "".

@@ -164,7 +164,7 @@ Gallery::~Gallery() {
 
 std::string Gallery::AlbumDir() const {
     std::string pictures = settings_.picturesDir.empty() ? UserPicturesDir() : settings_.picturesDir;
-    return pictures + "/" + GALLERY_ALBUM;
+    return pictures + "/" + settings_.identity.album;
 }
 
 GalleryResult Gallery::CopyInto(const std::string& folder, const std::string& path) {
@@ -341,9 +341,12 @@ bool Gallery::OnFileDropped(const std::string& path) {
     return true;
 }
 
-std::vector<std::string> Gallery::ListImages(const std::string& folder, size_t limit) {
+std::vector<std::string> Gallery::ListImages(const std::string& folder, const std::string& album, size_t limit) {
     std::vector<std::pair<fs::file_time_type, std::string>> found;
-    for (const std::string& dir : {folder, folder + "/" + GALLERY_ALBUM}) {
+    std::vector<std::string> dirs{folder};
+    if (!album.empty())
+        dirs.push_back(folder + "/" + album);
+    for (const std::string& dir : dirs) {
         std::error_code ec;
         fs::directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
         for (; !ec && it != end; it.increment(ec)) {

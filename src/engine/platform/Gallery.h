@@ -1,6 +1,6 @@
 #pragma once
 // The gallery and share plugins on the desktop.
-//  - Saved media go into the album folder "Glintwork" under the user's pictures folder
+//  - Saved media go into the app's album folder (AppIdentity::album) under the user's pictures folder
 //    ($XDG_PICTURES_DIR, else the XDG user-dirs file, else ~/Pictures), under the file name of
 //    the path given (the callers name their files "yyyy-MM-dd-HHmmss.png" / ".mp4"). A name
 //    already taken gets "-1", "-2", ... before its extension: no file is ever overwritten, and a
@@ -30,8 +30,6 @@ class Engine;
 class Texture2D;
 class AnalyticsLog;
 
-inline constexpr const char* GALLERY_ALBUM = "Glintwork";
-
 // $XDG_PICTURES_DIR, else XDG_PICTURES_DIR of $XDG_CONFIG_HOME/user-dirs.dirs (or
 // ~/.config/user-dirs.dirs), else $HOME/Pictures.
 std::string UserPicturesDir();
@@ -53,6 +51,7 @@ public:
     Gallery& operator=(const Gallery&) = delete;
 
     std::string AlbumDir() const;
+    const std::string& album() const { return settings_.identity.album; }
 
     // Copies the file at path into the album under its own file name.
     GalleryResult SaveToAlbum(const std::string& path, bool isImage);
@@ -83,7 +82,7 @@ public:
     using InAppPicker = std::function<void(const std::string& folder, std::function<void(const std::string&)> answer)>;
     void SetInAppPicker(InAppPicker picker) { inAppPicker_ = std::move(picker); }
     // PNG and JPEG files in a folder and its album subfolder, newest first, at most limit.
-    static std::vector<std::string> ListImages(const std::string& folder, size_t limit = 500);
+    static std::vector<std::string> ListImages(const std::string& folder, const std::string& album, size_t limit = 500);
 
     // Decodes a PNG or JPEG file and shrinks it so that neither side exceeds maxSize (<= 0: any
     // size), keeping the aspect ratio. Rows top first.

@@ -51,7 +51,7 @@ void ImagePickerView::Show(const std::string& folder, std::function<void(const s
     if (answer_)
         Choose(-1);  // a new pick replaces a waiting one
     answer_ = std::move(answer);
-    files_ = Gallery::ListImages(folder);
+    files_ = Gallery::ListImages(folder, album_);
     panel->SetActive(true);
     emptyHint->gameObject()->SetActive(files_.empty());
     emptyHint->SetText("No PNG or JPEG pictures in\n" + folder + "\n\nDrop one onto the window.");
@@ -78,6 +78,7 @@ ImagePickerView* CreateImagePicker(Gallery& gallery) {
     auto* view = root->AddComponent<ImagePickerView>();
     view->rows_ = std::make_unique<ImagePickerView::Rows>();
     view->rows_->view = view;
+    view->album_ = gallery.album();
 
     view->panel = CreateUIObject("Panel", root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     view->panel->AddComponent<Image>()->SetColor({0, 0, 0, 0.6f});

@@ -1,6 +1,6 @@
 #pragma once
 // The in-app image picker: a dialog over everything that lists the PNG and JPEG files of the
-// pictures folder (and its "Glintwork" album), newest first; a tap picks one, "Cancel" picks
+// pictures folder (and its album subfolder), newest first; a tap picks one, "Cancel" picks
 // none. Used by the gallery's pick when no file-dialog program is installed.
 
 #include "engine/core/Object.h"
@@ -35,6 +35,7 @@ public:
 private:
     friend ImagePickerView* CreateImagePicker(Gallery& gallery);
     std::vector<std::string> files_;
+    std::string album_;
     std::function<void(const std::string&)> answer_;
     std::unique_ptr<Rows> rows_;
 };

@@ -138,9 +138,10 @@ bool ApplyPlatformSettingsJson(const std::string& text, PlatformSettings& s) {
 
 void ApplyPlatformOptions(const std::vector<std::string>& args, PlatformSettings& s, std::vector<std::string>* errors) {
     auto error = [&](std::string e) {
-        Log::Warning(e);
         if (errors)
             errors->push_back(std::move(e));
+        else
+            Log::Warning(e);
     };
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
@@ -225,9 +226,10 @@ void ApplyPlatformOptions(const std::vector<std::string>& args, PlatformSettings
 }
 
 PlatformSettings LoadPlatformSettings(const std::string& dataDir, const std::vector<std::string>& args,
-                                      std::vector<std::string>* errors) {
+                                      std::vector<std::string>* errors, const AppIdentity& identity) {
     PlatformSettings s;
     s.dataDir = dataDir;
+    s.identity = identity;
     std::string path = dataDir + "/" + PLATFORM_SETTINGS_FILE;
     if (FileExists(path)) {
         if (auto text = ReadTextFile(path)) {
@@ -241,24 +243,30 @@ PlatformSettings LoadPlatformSettings(const std::string& dataDir, const std::vec
     return s;
 }
 
-std::string PlatformUsage() {
-    return "Device stand-ins:\n"
-           "  --off-device           behave as off the device (no SDK, adverts or quantiser)\n"
-           "  --ads-video ANSWER     rewarded videos end watched, skipped or never\n"
-           "  --no-video             no rewarded video available\n"
-           "  --no-interstitial      no interstitial available\n"
-           "  --no-banner            no banner available\n"
-           "  --ad-delay MS          how long a simulated advert stays up\n"
-           "  --banner-height PX     banner height the SDK reports\n"
-           "  --offline              the network check answers false\n"
-           "  --pngquant PATH        the colour quantiser program\n"
-           "  --pictures-dir PATH    the pictures folder (its album \"Glintwork\" gets saved media)\n"
-           "  --share-dir PATH       where shared files are copied\n"
-           "  --pick-image PATH      the image the gallery picker answers with\n"
-           "  --country CC           country code (default: from the locale)\n"
-           "  --language LL          language code (default: from the locale)\n"
-           "  --safe-area X-Y-W-H    the SDK's safe area\n"
-           "  --prop KEY=VALUE       a system property (debug.velmora.*)\n";
+OptionGroup PlatformOptionGroup(const AppIdentity& identity) {
+    return {
+        "Device stand-ins",
+        {
+            {"--off-device", "", "behave as off the device (no SDK, adverts or quantiser)"},
+            {"--ads-video", "ANSWER", "rewarded videos end watched, skipped or never"},
+            {"--no-video", "", "no rewarded video available"},
+            {"--no-interstitial", "", "no interstitial available"},
+            {"--no-banner", "", "no banner available"},
+            {"--ad-delay", "MS", "how long a simulated advert stays up"},
+            {"--banner-height", "PX", "banner height the SDK reports"},
+            {"--offline", "", "the network check answers false"},
+            {"--pngquant", "PATH", "the colour quantiser program"},
+            {"--pictures-dir", "PATH", "the pictures folder (its album \"" + identity.album + "\" gets saved media)"},
+            {"--share-dir", "PATH", "where shared files are copied"},
+            {"--pick-image", "PATH", "the image the gallery picker answers with"},
+            {"--country", "CC", "country code (default: from the locale)"},
+            {"--language", "LL", "language code (default: from the locale)"},
+            {"--safe-area", "X-Y-W-H", "the SDK's safe area"},
+            {"--prop", "KEY=VALUE",
+             "a system property (" + identity.propertyPrefix + "*); also from the\n" +
+                 "environment (KEY upper-cased, '.' as '_') or " + SYSTEM_PROPERTIES_FILE + "\nin the data folder"},
+        },
+        ""};
 }
 
 }  // namespace glint

@@ -10,6 +10,9 @@
 // The app fills a PlatformSettings from its argv with LoadPlatformSettings and hands it to
 // DesktopPlatform (DesktopPlatform.h).
 
+#include "engine/core/AppIdentity.h"
+#include "engine/core/CommandLine.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -37,7 +40,8 @@ struct AdSettings {
 };
 
 struct PlatformSettings {
-    std::string dataDir;  // the app's data folder; the files below live in it
+    std::string dataDir;   // the app's data folder; the files below live in it
+    AppIdentity identity;  // the album and the SDK's answer object come from here
 
     // false: the game uses its off-device defaults (no SDK, no adverts, no quantiser call), as
     // when it does not run on the device. Used by tests of those defaults.
@@ -55,7 +59,7 @@ struct PlatformSettings {
     std::string feedbackUrl;
 
     std::string pngquant = "pngquant";  // a name looked up on PATH, or a path
-    std::string picturesDir;            // "" = the user's XDG pictures folder
+    std::string picturesDir;            // "" = the user's XDG pictures folder (saved media go to its album)
     std::string shareDir;               // "" = the data folder + "/share"
     std::string pickImage;              // an image the picker answers with at once
     std::string fileDialog;             // a file-dialog program (zenity or kdialog); "" = look on PATH
@@ -83,11 +87,13 @@ inline constexpr const char* ANALYTICS_LOG_FILE = "analytics.jsonl";
 // logged and skipped; the rest still applies. Returns false when anything was skipped.
 bool ApplyPlatformSettingsJson(const std::string& text, PlatformSettings& s);
 // Applies command-line tokens ("--name value", "--name=value" or "--flag") on top of s. Tokens it
-// does not know are left alone; bad values are appended to errors.
+// does not know are left alone. A bad value keeps the default and is appended to errors, or
+// logged when errors is null.
 void ApplyPlatformOptions(const std::vector<std::string>& args, PlatformSettings& s, std::vector<std::string>* errors);
-// Defaults, then dataDir + "/platform.json" when it exists, then args.
+// Defaults, then dataDir + "/platform.json" when it exists, then args. identity is kept as given.
 PlatformSettings LoadPlatformSettings(const std::string& dataDir, const std::vector<std::string>& args,
-                                      std::vector<std::string>* errors = nullptr);
-std::string PlatformUsage();
+                                      std::vector<std::string>* errors = nullptr, const AppIdentity& identity = {});
+// The options ApplyPlatformOptions knows, with their usage text.
+OptionGroup PlatformOptionGroup(const AppIdentity& identity);
 
 }  // namespace glint

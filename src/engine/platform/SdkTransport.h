@@ -1,12 +1,12 @@
 #pragma once
-// The maker's SDK as the game's bridge object "Plinth" reaches it: one method per method of the
+// The maker's SDK as the app's bridge object reaches it: one method per method of the
 // SDK's Java class (same names, PascalCase), with the same arguments and results.
 //
 // How answers come back
 // ---------------------
 // Methods with a result return it at once. Everything that ends later (a rewarded video, an
 // interstitial, a dialog, the launch flow) is answered with an engine message to the scene
-// object named "Plinth" (SDK_OBJECT_NAME), delivered on the main thread by
+// object the app names (AppIdentity::sdkObjectName), delivered on the main thread by
 // Engine::SendMessageTo, exactly as the Java side does on the device:
 //
 //   message "OnResult"             argument {"identifier": <id given in the request>, "value": <text>}
@@ -34,7 +34,6 @@
 
 namespace glint {
 
-inline constexpr const char* SDK_OBJECT_NAME = "Plinth";
 inline constexpr const char* SDK_MSG_ON_RESULT = "OnResult";
 inline constexpr const char* SDK_MSG_ON_AD_EVENT = "OnAdEvent";
 inline constexpr const char* SDK_MSG_ON_LAUNCH_FLOW_COMPLETE = "OnLaunchFlowComplete";

@@ -1,9 +1,8 @@
 #pragma once
-// The device's debug system properties ("debug.velmora.abtest", "debug.velmora.localtime",
-// "debug.velmora.items", "debug.velmora.ct", "debug.velmora.addebugger",
-// "debug.velmora.countryCode"). On the desktop they come from, in this order of precedence:
+// The device's debug system properties (keys such as "debug.app.abtest"; the app names its own
+// under AppIdentity::propertyPrefix). On the desktop they come from, in this order of precedence:
 //   1. values set in code or from the command line (Set),
-//   2. the environment, the key upper-cased with '.' turned into '_' (DEBUG_VELMORA_ABTEST),
+//   2. the environment, the key upper-cased with '.' turned into '_' (DEBUG_APP_ABTEST),
 //   3. a properties file of "key=value" lines ('#' starts a comment line).
 // An unset property reads as "". Safe from any thread.
 
@@ -25,7 +24,7 @@ public:
     // Drops set and file values (tests).
     void Clear();
 
-    // "debug.velmora.abtest" -> "DEBUG_VELMORA_ABTEST".
+    // "debug.app.abtest" -> "DEBUG_APP_ABTEST".
     static std::string EnvName(const std::string& key);
 
 private:

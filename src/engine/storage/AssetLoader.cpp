@@ -105,6 +105,16 @@ std::string AtlasIndexPath(const std::string& imagePath) {
     return imagePath.substr(0, dot) + ".json";
 }
 
+std::atomic<int> backgroundInFlight{0};
+
+// Counts a background load from its posting until the frame loop has taken its result.
+struct InFlight {
+    InFlight() { backgroundInFlight.fetch_add(1); }
+    ~InFlight() { backgroundInFlight.fetch_sub(1); }
+    InFlight(const InFlight&) = delete;
+    InFlight& operator=(const InFlight&) = delete;
+};
+
 // Runs the work on a worker and waits in the frame loop; inline when there is no frame loop.
 Task<void> RunBackground(std::shared_ptr<Job> job, std::function<void(Job&)> work) {
     auto run = [job, work = std::move(work)] {
@@ -118,6 +128,7 @@ Task<void> RunBackground(std::shared_ptr<Job> job, std::function<void(Job&)> wor
     if (!Engine::Current()) {
         run();
     } else {
+        InFlight counted;
         Pool().Post(std::move(run));
         // Named: g++ 12 destroys class prvalues of a co_await operand twice.
         std::function<bool()> finished = [job] { return job->done.load(); };
@@ -352,6 +363,8 @@ Task<std::shared_ptr<void>> AssetLoader::Load(Kind kind, std::string address) {
     e->ready.TrySetResult();  // overlapping loads take their references as they resume
     co_return e->asset;
 }
+
+int AssetLoader::BackgroundLoadsInFlight() { return backgroundInFlight.load(); }
 
 Task<std::shared_ptr<Texture2D>> AssetLoader::LoadTexture(std::string address) {
     auto load = Load(Kind::Texture, std::move(address));

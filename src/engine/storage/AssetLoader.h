@@ -87,6 +87,10 @@ public:
     Task<std::shared_ptr<TextAsset>> LoadText(std::string address);
     Task<std::shared_ptr<AudioClip>> LoadAudioClip(std::string address);
 
+    // Loads of any loader whose file work is on a worker or whose result the frame loop has not
+    // taken yet: 0 when nothing is loading in the background.
+    static int BackgroundLoadsInFlight();
+
     // One reference less; false (and a warning) when the object is not a loaded asset.
     bool Release(const void* asset);
     template <class T>

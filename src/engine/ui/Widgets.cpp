@@ -2,6 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Tween.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
@@ -354,6 +356,24 @@ void PageSwiper::OnFrame() {
         moving_ = false;
         onSwipe.Invoke(currentPage);
     }
+}
+
+std::shared_ptr<Sprite> CreateRoundedRectSprite(int size, int radius) {
+    auto tex = Texture2D::Create(size, size, TextureFormat::RGBA32, false);
+    tex->SetWrapMode(TextureWrapMode::Clamp);
+    float r = static_cast<float>(radius);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            // Distance outside the rounded corner, antialiased over one pixel.
+            float cx = std::clamp(x + 0.5f, r, size - r), cy = std::clamp(y + 0.5f, r, size - r);
+            float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy) - r;
+            float a = std::clamp(0.5f - d, 0.f, 1.f);
+            tex->SetPixel32(x, y, {255, 255, 255, FloatToByte(a)});
+        }
+    tex->Apply(false);
+    auto s = Sprite::FromTexture(tex);
+    s->border = Vector4(r, r, r, r);
+    return s;
 }
 
 }  // namespace glint

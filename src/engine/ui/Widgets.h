@@ -1,6 +1,6 @@
 #pragma once
 // Widgets on top of the UI: dialog windows, drag and resize handles, the safe-area fitter,
-// toasts and a page swiper.
+// toasts, a page swiper and a rounded panel sprite.
 
 #include "engine/core/Object.h"
 #include "engine/ui/EventSystem.h"
@@ -15,6 +15,7 @@
 namespace glint {
 
 class Tween;
+class Sprite;
 class CanvasGroup;
 
 // A window that dialogs turn on and off. With a transition it fades and scales in (on) and out
@@ -139,5 +140,8 @@ private:
     Vector3 moveFrom_{0.f}, moveTo_{0.f};
     float t_ = 0.f;
 };
+
+// A white rounded rectangle with 9-slice borders of the radius (for panels and buttons).
+std::shared_ptr<Sprite> CreateRoundedRectSprite(int size, int radius);
 
 }  // namespace glint

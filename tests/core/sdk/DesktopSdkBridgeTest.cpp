@@ -7,6 +7,7 @@
 #include "core/sdk/Plinth.h"
 #include "core/sdk/RemoteControl.h"
 
+#include "desktop/DesktopBridges.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Preferences.h"
 #include "engine/platform/DesktopPlatform.h"
@@ -30,7 +31,9 @@ protected:
         Utils::ResetClockState();
         Actions::Clear();
         SdkNeighbours::ResetAll();
+        UseDesktopStandIns();
         NativeInterface::SetTransport(nullptr);
+        settings.identity = GameIdentity();
         settings.ads.delayMs = 500;
         settings.ads.ecpm = 0.004;
         settings.ads.networkName = "desktop";

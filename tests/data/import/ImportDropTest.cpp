@@ -4,6 +4,7 @@
 
 #include "core/AndroidMethods.h"
 
+#include "desktop/DesktopBridges.h"
 #include "engine/platform/DesktopPlatform.h"
 
 #include <SDL.h>
@@ -18,9 +19,9 @@ TEST_F(ImportDropTest, ADroppedPhotoBecomesAStoredPictureThatOpens) {
     glint::PlatformSettings settings = glint::LoadPlatformSettings(dir.string(), {}, &errors);
     settings.fileDialog = (dir / "no-dialog").string();  // no dialog window: the pick waits for a drop
     glint::DesktopPlatform platform(*engine, settings);
-    ImportServices::gallery.reset();  // the platform's gallery
+    UseDesktopImportGallery();  // the platform's gallery
     DevSwitch::enabled = false;
-    AndroidMethods::UseDefaultHost();
+    UseDesktopStandIns();
     ASSERT_TRUE(ImportScene::UseDeviceQuantizer());
 
     scene->OnGalleryClick();

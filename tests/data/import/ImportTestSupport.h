@@ -31,9 +31,6 @@ struct FakeGallery : IImportGallery {
         ++picks;
         done(answer);
     }
-    std::shared_ptr<glint::Texture2D> LoadTexture(const std::string& path, int maxSize, std::string* error) override {
-        return DesktopImportGallery().LoadTexture(path, maxSize, error);
-    }
 };
 
 class ImportTest : public DataTest {

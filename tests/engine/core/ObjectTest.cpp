@@ -148,8 +148,8 @@ TEST_F(ObjectTest, FindByNameAndPathAndMessages) {
     EXPECT_EQ(GameObject::FindGlobal("Hidden"), nullptr);  // global search sees active ones only
     EXPECT_EQ(title->Path(), "Canvas/Popup/Title");
 
-    auto* rcv = GameObject::Create("Plinth")->AddComponent<Receiver>();
-    engine.SendMessageTo("Plinth", "OnResult", "{\"identifier\":1}");
+    auto* rcv = GameObject::Create("Bridge")->AddComponent<Receiver>();
+    engine.SendMessageTo("Bridge", "OnResult", "{\"identifier\":1}");
     EXPECT_TRUE(rcv->got.empty());  // delivered on the main thread, next frame
     engine.Step();
     EXPECT_EQ(rcv->got, "{\"identifier\":1}");

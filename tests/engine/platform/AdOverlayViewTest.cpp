@@ -24,7 +24,7 @@ TEST(AdOverlayView, PlaceholderShowsWhileAnAdvertIsUpAndItsCloseButtonSkips) {
     AdOverlayView* view = CreatePlatformOverlay();
     ASSERT_NE(view, nullptr);
     std::vector<std::string> results;
-    class Plinth : public Component {
+    class SdkReceiver : public Component {
     public:
         std::vector<std::string>* out;
         bool OnMessage(std::string_view m, std::string_view a) override {
@@ -33,7 +33,7 @@ TEST(AdOverlayView, PlaceholderShowsWhileAnAdvertIsUpAndItsCloseButtonSkips) {
             return true;
         }
     };
-    GameObject::Create(SDK_OBJECT_NAME)->AddComponent<Plinth>()->out = &results;
+    GameObject::Create(AppIdentity{}.sdkObjectName)->AddComponent<SdkReceiver>()->out = &results;
 
     engine.Step();
     EXPECT_FALSE(view->fullScreen->activeSelf());

@@ -45,7 +45,7 @@ public:
 struct SdkFixture : ::testing::Test {
     SdkFixture() {
         engine.UseFakeClock(1 / 60.0);
-        receiver = GameObject::Create(SDK_OBJECT_NAME)->AddComponent<Receiver>();
+        receiver = GameObject::Create(AppIdentity{}.sdkObjectName)->AddComponent<Receiver>();
     }
     void MakeSdk() {
         log = std::make_unique<AnalyticsLog>(settings.AnalyticsLogPath());

@@ -22,6 +22,7 @@ struct GalleryFixture : ::testing::Test {
         engine.UseFakeClock(1 / 60.0);
         settings.dataDir = dir / "data";
         settings.picturesDir = dir / "Pictures";
+        settings.identity.album = "Sketches";  // the app names the album
         MakeDirs(settings.dataDir);
     }
     test::TempDir dir;
@@ -105,8 +106,8 @@ TEST_F(GalleryFixture, AnMp4AndAPngLandInTheAlbumAndNothingIsOverwritten) {
     GalleryResult v = gallery.SaveToAlbum(mp4, false);
     ASSERT_TRUE(a.ok) << a.error;
     ASSERT_TRUE(v.ok) << v.error;
-    EXPECT_EQ(a.path, settings.picturesDir + "/Glintwork/" + fs::path(png).filename().string());
-    EXPECT_EQ(v.path, settings.picturesDir + "/Glintwork/2024-05-06-070809.mp4");
+    EXPECT_EQ(a.path, settings.picturesDir + "/Sketches/" + fs::path(png).filename().string());
+    EXPECT_EQ(v.path, settings.picturesDir + "/Sketches/2024-05-06-070809.mp4");
     EXPECT_TRUE(LoadImageFile(a.path).ok);
     EXPECT_EQ(fs::file_size(v.path), fs::file_size(mp4));
 
@@ -121,7 +122,7 @@ TEST_F(GalleryFixture, AnMp4AndAPngLandInTheAlbumAndNothingIsOverwritten) {
     EXPECT_NE(Text(v.path), "second video");
     // No temporary files are left behind.
     int files = 0;
-    for (auto& e : fs::directory_iterator(settings.picturesDir + "/Glintwork"))
+    for (auto& e : fs::directory_iterator(settings.picturesDir + "/Sketches"))
         files += e.is_regular_file();
     EXPECT_EQ(files, 4);
 }

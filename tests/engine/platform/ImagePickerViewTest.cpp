@@ -22,10 +22,11 @@ TEST(ImagePickerView, ListsPicturesNewestFirstAndAnswersTheTapOrCancel) {
     PlatformSettings s;
     s.dataDir = dir / "data";
     s.picturesDir = dir / "Pictures";
+    s.identity.album = "Sketches";
     s.fileDialog = "/nonexistent/dialog";
-    MakeDirs(s.picturesDir + "/Glintwork");
+    MakeDirs(s.picturesDir + "/Sketches");
     ASSERT_TRUE(SavePng(s.picturesDir + "/old.png", test::Gradient(4, 4)));
-    ASSERT_TRUE(SavePng(s.picturesDir + "/Glintwork/new.png", test::Gradient(4, 4)));
+    ASSERT_TRUE(SavePng(s.picturesDir + "/Sketches/new.png", test::Gradient(4, 4)));
     WriteFileAtomic(s.picturesDir + "/notes.txt", "not listed");
     fs::last_write_time(s.picturesDir + "/old.png", fs::file_time_type::clock::now() - std::chrono::hours(1));
 

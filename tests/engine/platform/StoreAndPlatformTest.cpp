@@ -70,10 +70,10 @@ TEST(DesktopPlatform, WiresTheStandInsFromTheDataFolderAndTheCommandLine) {
     test::TempDir dir;
     WriteFileAtomic(dir / "platform.json", R"({"ads": {"delayMs": 100, "videoAnswer": "skipped"}, "channel": "itch"})");
     WriteFileAtomic(dir / "store.json", CATALOG);
-    WriteFileAtomic(dir / "system.properties", "debug.velmora.items=5\n");
+    WriteFileAtomic(dir / "system.properties", "debug.app.items=5\n");
     std::vector<std::string> errors;
     PlatformSettings s = LoadPlatformSettings(
-        dir.path(), {"--ads-video", "never", "--prop", "debug.velmora.abtest=1", "--unknown", "x"}, &errors);
+        dir.path(), {"--ads-video", "never", "--prop", "debug.app.abtest=1", "--unknown", "x"}, &errors);
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(s.ads.videoAnswer, AdAnswer::Never);  // the command line beats the file
     EXPECT_EQ(s.ads.delayMs, 100);
@@ -87,8 +87,8 @@ TEST(DesktopPlatform, WiresTheStandInsFromTheDataFolderAndTheCommandLine) {
         ASSERT_NE(platform.sdk(), nullptr);
         EXPECT_EQ(platform.sdk()->GetChannel(), "itch");
         EXPECT_EQ(platform.store().Products().size(), 3u);
-        EXPECT_EQ(SystemProperties::Instance().Get("debug.velmora.items"), "5");
-        EXPECT_EQ(SystemProperties::Instance().Get("debug.velmora.abtest"), "1");
+        EXPECT_EQ(SystemProperties::Instance().Get("debug.app.items"), "5");
+        EXPECT_EQ(SystemProperties::Instance().Get("debug.app.abtest"), "1");
 
         int lowMemory = 0;
         platform.device().AddLowMemoryListener([&] { ++lowMemory; });
@@ -155,7 +155,7 @@ TEST(DeviceFacts, LocaleCodesAndSettings) {
     DeviceFacts facts(s, nullptr);
     EXPECT_EQ(facts.Country(), "FR");
     EXPECT_EQ(facts.RamMb(), 2048);
-    EXPECT_FALSE(OpenUrl("market://details?id=com.glintwork.app"));  // no store program here
+    EXPECT_FALSE(OpenUrl("market://details?id=org.example.app"));  // no store program here
     EXPECT_FALSE(OpenUrl("file:///etc/passwd"));
     facts.Vibrate();
     EXPECT_EQ(facts.vibrationCount(), 1);

@@ -12,23 +12,23 @@ TEST(SystemProperties, UnsetReadsEmptyAndSourcesHaveTheirPrecedence) {
     std::string file = dir / "system.properties";
     WriteFileAtomic(file,
                     "# debug switches\n"
-                    "debug.velmora.abtest = 2\n"
-                    "debug.velmora.items=coins:100\n"
+                    "debug.app.abtest = 2\n"
+                    "debug.app.items=coins:100\n"
                     "not a property line\n"
-                    "debug.velmora.localtime=2024-01-01\n");
+                    "debug.app.localtime=2024-01-01\n");
     SystemProperties props;
     EXPECT_TRUE(props.LoadFile(file));
-    EXPECT_EQ(props.Get("debug.velmora.abtest"), "2");
-    EXPECT_EQ(props.Get("debug.velmora.items"), "coins:100");
-    EXPECT_EQ(props.Get("debug.velmora.ct"), "");
+    EXPECT_EQ(props.Get("debug.app.abtest"), "2");
+    EXPECT_EQ(props.Get("debug.app.items"), "coins:100");
+    EXPECT_EQ(props.Get("debug.app.ct"), "");
 
-    setenv("DEBUG_VELMORA_LOCALTIME", "2025-05-05", 1);
-    EXPECT_EQ(props.Get("debug.velmora.localtime"), "2025-05-05");  // the environment beats the file
-    props.Set("debug.velmora.localtime", "2030-01-01");
-    EXPECT_EQ(props.Get("debug.velmora.localtime"), "2030-01-01");  // a set value beats both
-    unsetenv("DEBUG_VELMORA_LOCALTIME");
+    setenv("DEBUG_APP_LOCALTIME", "2025-05-05", 1);
+    EXPECT_EQ(props.Get("debug.app.localtime"), "2025-05-05");  // the environment beats the file
+    props.Set("debug.app.localtime", "2030-01-01");
+    EXPECT_EQ(props.Get("debug.app.localtime"), "2030-01-01");  // a set value beats both
+    unsetenv("DEBUG_APP_LOCALTIME");
 
     EXPECT_TRUE(props.LoadFile(dir / "missing.properties"));  // no file: no values
-    EXPECT_EQ(props.Get("debug.velmora.abtest"), "");
-    EXPECT_EQ(SystemProperties::EnvName("debug.velmora.countryCode"), "DEBUG_VELMORA_COUNTRYCODE");
+    EXPECT_EQ(props.Get("debug.app.abtest"), "");
+    EXPECT_EQ(SystemProperties::EnvName("debug.app.countryCode"), "DEBUG_APP_COUNTRYCODE");
 }

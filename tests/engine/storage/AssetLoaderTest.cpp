@@ -228,3 +228,15 @@ TEST(AssetLoaderBuild, TheCommittedIconAtlasLoads) {
 }
 
 }  // namespace
+
+// Scripted runs wait on this count before their last frame: a load counts until the frame loop
+// has taken its result, whether it succeeds or fails.
+TEST_F(AssetLoaderTest, BackgroundLoadsCountUntilTheFrameLoopTakesThem) {
+    ASSERT_EQ(AssetLoader::BackgroundLoadsInFlight(), 0);
+    auto good = loader->LoadTexture("Assets/ImageAssets/pics/a.png");
+    auto missing = loader->LoadTexture("Assets/ImageAssets/pics/none.png");
+    EXPECT_EQ(AssetLoader::BackgroundLoadsInFlight(), 2);
+    EXPECT_TRUE(Await(good));
+    EXPECT_EQ(FailureOf(missing), AssetError::Kind::NotFound);
+    EXPECT_EQ(AssetLoader::BackgroundLoadsInFlight(), 0);
+}

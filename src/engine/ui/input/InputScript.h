@@ -1,5 +1,5 @@
 #pragma once
-// Scripted input for end-to-end runs (glintwork --input-script FILE). The script's gestures are
+// Scripted input for end-to-end runs (the host's --input-script FILE). The script's gestures are
 // turned into SDL events and fed to Input::HandleSdlEvent, the path a person's input takes.
 //
 // One command a line; '#' starts a comment. Commands run in order, each when its time comes:

@@ -1,4 +1,4 @@
-#include "core/DesktopDeviceHost.h"
+#include "desktop/DesktopDeviceHost.h"
 
 #include "engine/core/Log.h"
 #include "engine/platform/DesktopPlatform.h"

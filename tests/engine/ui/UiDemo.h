@@ -1,7 +1,7 @@
 #pragma once
 // A small demo canvas: a dialog with a title, rich text, a recycling list and two buttons, and a
 // status line counting clicks. End-to-end scripted tests click through it and the golden image
-// test draws it; the host can show it for a look at the UI.
+// test draws it.
 
 #include "engine/core/Object.h"
 
@@ -31,8 +31,5 @@ struct UiDemo {
 
 // Canvas "DemoCanvas" > "Dialog" > "Title", "Body", "List", "Cancel", "Ok"; "Status" below it.
 std::unique_ptr<UiDemo> BuildUiDemo();
-
-// A white rounded rectangle with 9-slice borders of the radius (for panels and buttons).
-std::shared_ptr<Sprite> CreateRoundedRectSprite(int size, int radius);
 
 }  // namespace glint

@@ -1,7 +1,8 @@
 #pragma once
 // The device as the desktop has it: the engine's platform stand-ins (DesktopPlatform) play the
 // helper class, the Android system facilities and the plugins. Unavailable while no platform
-// exists, or when the platform was set up as off the device.
+// exists, or when the platform was set up as off the device. The game reaches it only through
+// IDeviceHost; UseDesktopStandIns (DesktopBridges.h) registers it.
 
 #include "core/DeviceHost.h"
 
