@@ -156,6 +156,15 @@ bool HalfFilled(int x, int y) {
     return x < 8 || (x == 8 && y < 6) || (x == 9 && y < 3);
 }
 
+TEST_F(BoardRender, ShadersCompile) {
+    for (const char* name : {"diamond_board", "diamond_error_plane"}) {
+        auto shader = Shader::Find(name);
+        ASSERT_TRUE(shader) << name;
+        EXPECT_TRUE(shader->Use()) << name << ": " << shader->compileLog();
+    }
+    EXPECT_EQ(Shader::Find("diamond_error_plane")->renderQueue(), RenderQueue::TRANSPARENT);
+}
+
 TEST_F(BoardRender, GoldenWholeBoard) {
     Picture p(16, 20, Landscape, HalfFilled, 2);
     Show(p);
