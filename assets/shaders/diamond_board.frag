@@ -116,9 +116,9 @@ void main() {
 
     // Open cells: a pale print of the colour; the selected colour comes forward as a stronger,
     // slightly greyed print, the others step back while a colour is selected.
-    vec3 pale = mix(mix(vec3(Luma(picture)), picture, 0.65), vec3(1.0), 0.72);
+    vec3 pale = mix(mix(vec3(Luma(picture)), picture, 0.75), vec3(1.0), 0.62);
     vec3 strong = mix(picture, vec3(0.5), 0.3) * 0.92;
-    vec3 open = mix(pale, vec3(1.0), 0.45 * anyHighlight * fade);
+    vec3 open = mix(pale, vec3(1.0), 0.38 * anyHighlight * fade);
     open = mix(open, strong, selected * fade);
     vec3 under = ShowBg > 0.5 ? picture : CANVAS;
     vec3 c = mix(open, under, filled);
