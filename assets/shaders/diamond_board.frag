@@ -1,9 +1,10 @@
 // The diamond-mode board, drawn like a diamond-painting canvas: every cell a pale print of its
 // colour with its palette number, thin cell lines, darker area borders; the selected colour's
 // cells stand out, the rest step back. Filled cells show the picture (or a plain canvas with
-// ShowBg 0) under their diamonds. Untouched areas lie under a frosted tint (CoverTintMask x
+// ShowBg 0) under their diamonds. Untouched areas lie under a satin film (CoverTintMask x
 // CoverTintFactor); zoomed into an area (HighlightAllPeels 0) everything outside PeelArea is
-// under the satin peel-off sheet. Gray greys the whole board. HasPlaneTex has no effect.
+// under the same film as a peel-off sheet (ShowPeel 1 keeps it there at any zoom). Gray greys the whole
+// board. HasPlaneTex has no effect.
 //
 // Lines and numbers are sized in screen pixels from derivatives: borders never drop below a
 // pixel, cell lines and numbers fade out before they are too small to draw without shimmer,
