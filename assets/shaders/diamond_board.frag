@@ -3,8 +3,8 @@
 // cells stand out, the rest step back. Filled cells show the picture (or a plain canvas with
 // ShowBg 0) under their diamonds. Untouched areas lie under a satin film (CoverTintMask x
 // CoverTintFactor); zoomed into an area (HighlightAllPeels 0) everything outside PeelArea is
-// under the same film as a peel-off sheet (ShowPeel 1 keeps it there at any zoom). Gray greys the whole
-// board. HasPlaneTex has no effect.
+// under the same film as a peel-off sheet (ShowPeel 1 keeps it there at any zoom). Gray greys
+// the whole board. HasPlaneTex has no effect.
 //
 // Lines and numbers are sized in screen pixels from derivatives: borders never drop below a
 // pixel, cell lines and numbers fade out before they are too small to draw without shimmer,
