@@ -25,13 +25,10 @@ namespace {
 
 constexpr int W = 540, H = 960, CELLS = 100;
 
-// The process has one graphics device; another benchmark file may have made it already.
-bool EnsureGl() {
-    static std::unique_ptr<OffscreenContext> ctx;
-    if (GraphicsDevice::Current())
-        return true;
-    ctx = OffscreenContext::Create(W, H);
-    return ctx != nullptr;
+// The process has one graphics device: use the one another benchmark made, else make one for
+// this run only, so that benchmarks after this one can make their own.
+std::unique_ptr<OffscreenContext> ContextIfNone() {
+    return GraphicsDevice::Current() ? nullptr : OffscreenContext::Create(W, H);
 }
 
 std::shared_ptr<Texture2D> Alpha(int w, int h, const std::function<uint8_t(int, int)>& value) {
@@ -104,15 +101,18 @@ struct BoardScene {
 };
 
 void Run(benchmark::State& state, const std::function<void(BoardScene&)>& setUp) {
-    if (!EnsureGl()) {
+    auto context = ContextIfNone();
+    if (!GraphicsDevice::Current()) {
         state.SkipWithError("no OpenGL context");
         return;
     }
-    BoardScene scene;
-    setUp(scene);
-    scene.Draw();  // first uploads outside the timing
-    for (auto _ : state)
-        scene.Draw();
+    {
+        BoardScene scene;
+        setUp(scene);
+        scene.Draw();  // first uploads outside the timing
+        for (auto _ : state)
+            scene.Draw();
+    }
     state.counters["cells"] = double(CELLS * CELLS);
 }
 
@@ -132,5 +132,5 @@ void BM_DiamondBoardZoomed100(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DiamondBoardFlat100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DiamondBoardZoomed100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiamondBoardFlat100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DiamondBoardZoomed100)->Unit(benchmark::kMillisecond)->UseRealTime();
