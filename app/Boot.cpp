@@ -31,13 +31,15 @@ using namespace glint;
 
 namespace {
 
+const Color PAGE_BACKGROUND{1.0f, 0.973f, 0.945f};
+
 Text* Label(GameObject* parent, const char* name, const std::string& s, int size, Vector2 offMin, Vector2 offMax) {
     GameObject* g = CreateUIObject(name, parent, {0, 1}, {1, 1}, offMin, offMax);
     auto* t = g->AddComponent<Text>();
     t->SetText(s);
     t->SetFontSize(size);
     t->SetAlignment(TextAnchor::MiddleCenter);
-    t->SetColor({1, 1, 1});
+    t->SetColor({0.169f, 0.165f, 0.227f});
     return t;
 }
 
@@ -85,7 +87,13 @@ Task<void> ShowPictures(Ref<GameObject> grid, Ref<Text> status, std::shared_ptr<
         int col = shown % 4, row = shown / 4;
         GameObject* cell = CreateUIObject("Cell", g, {0, 1}, {0, 1}, {12.f + col * 124.f, -124.f - row * 124.f},
                                           {124.f + col * 124.f, -12.f - row * 124.f});
-        cell->AddComponent<RawImage>()->SetTexture(tex);
+        // A white card with the picture inset, as the picture cells of the lists show it.
+        auto* card = cell->AddComponent<Image>();
+        card->SetSprite(CreateRoundedRectSprite(40, 20));
+        card->SetType(Image::Type::Sliced);
+        card->SetColor({1, 1, 1});
+        GameObject* thumb = CreateUIObject("Thumb", cell, {0, 0}, {1, 1}, {10, 10}, {-10, -10});
+        thumb->AddComponent<RawImage>()->SetTexture(tex);
         ++shown;
     }
     if (Text* s = status.Get())
@@ -135,9 +143,10 @@ void BuildMainScene() {
     canvas->matchWidthOrHeight = 0.5f;
     canvas->UpdateScale();
     GameObject* splash = CreateUIObject("Splash", root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    splash->AddComponent<Image>()->SetColor({0.16f, 0.18f, 0.27f});
+    splash->AddComponent<Image>()->SetColor(PAGE_BACKGROUND);
     Label(splash, "Title", "Glintwork", 54, {0, -240}, {0, -150});
-    Text* status = Label(splash, "Status", "Preparing pictures…", 24, {0, -300}, {0, -250});
+    Text* status = Label(splash, "Status", "Preparing pictures…", 22, {0, -300}, {0, -250});
+    status->SetColor({0.549f, 0.541f, 0.627f});
     GameObject* grid = CreateUIObject("Pictures", splash, {0.5f, 0.5f}, {0.5f, 0.5f}, {-254, -260}, {254, 130});
 
     // Photo import: its own page over a canvas of the page's reference size.
@@ -151,11 +160,12 @@ void BuildMainScene() {
     Ref<GameObject> importPage(page.scene->gameObject());
     // The page draws over the splash: give it a floor of its own.
     if (!page.scene->GetComponent<Image>())
-        page.scene->gameObject()->AddComponent<Image>()->SetColor({0.16f, 0.18f, 0.27f});
+        page.scene->gameObject()->AddComponent<Image>()->SetColor(PAGE_BACKGROUND);
     GameObject* importButton = CreateUIObject("Import", splash, {0.5f, 0}, {0.5f, 0}, {-150, 120}, {150, 190});
-    importButton->AddComponent<Image>()->SetSprite(CreateRoundedRectSprite(48, 16));
+    // The page's one main action: a brand pill.
+    importButton->AddComponent<Image>()->SetSprite(CreateRoundedRectSprite(72, 36));
     importButton->GetComponent<Image>()->SetType(Image::Type::Sliced);
-    importButton->GetComponent<Image>()->SetColor({0.23f, 0.51f, 0.96f});
+    importButton->GetComponent<Image>()->SetColor({0.482f, 0.361f, 1.0f});
     Text* importLabel = CreateUIObject("Label", importButton, {0, 0}, {1, 1}, {0, 0}, {0, 0})->AddComponent<Text>();
     importLabel->SetText("Import a photo");
     importLabel->SetFontSize(26);

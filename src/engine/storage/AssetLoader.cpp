@@ -364,7 +364,9 @@ Task<std::shared_ptr<void>> AssetLoader::Load(Kind kind, std::string address) {
     co_return e->asset;
 }
 
-int AssetLoader::BackgroundLoadsInFlight() { return backgroundInFlight.load(); }
+int AssetLoader::BackgroundLoadsInFlight() {
+    return backgroundInFlight.load();
+}
 
 Task<std::shared_ptr<Texture2D>> AssetLoader::LoadTexture(std::string address) {
     auto load = Load(Kind::Texture, std::move(address));
