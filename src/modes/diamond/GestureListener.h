@@ -28,40 +28,15 @@ public:
 
 class GestureAdapter : public GestureListener {
 public:
-    bool fling(float velocityX, float velocityY, int button) override {
-        (void)velocityX, (void)velocityY, (void)button;
-        return false;
-    }
-    bool longPress(float x, float y) override {
-        (void)x, (void)y;
-        return false;
-    }
-    bool pan(float x, float y, float deltaX, float deltaY) override {
-        (void)x, (void)y, (void)deltaX, (void)deltaY;
-        return false;
-    }
-    bool panStop(float x, float y, int pointer, int button) override {
-        (void)x, (void)y, (void)pointer, (void)button;
-        return false;
-    }
-    bool pinch(glint::Vector2 initialPointer1, glint::Vector2 initialPointer2, glint::Vector2 pointer1,
-               glint::Vector2 pointer2) override {
-        (void)initialPointer1, (void)initialPointer2, (void)pointer1, (void)pointer2;
-        return false;
-    }
+    bool fling(float, float, int) override { return false; }
+    bool longPress(float, float) override { return false; }
+    bool pan(float, float, float, float) override { return false; }
+    bool panStop(float, float, int, int) override { return false; }
+    bool pinch(glint::Vector2, glint::Vector2, glint::Vector2, glint::Vector2) override { return false; }
     void pinchStop() override {}
-    bool tap(float x, float y, int count, int button) override {
-        (void)x, (void)y, (void)count, (void)button;
-        return false;
-    }
-    bool touchDown(float x, float y, int pointer, int button) override {
-        (void)x, (void)y, (void)pointer, (void)button;
-        return false;
-    }
-    bool zoom(float initialDistance, float distance) override {
-        (void)initialDistance, (void)distance;
-        return false;
-    }
+    bool tap(float, float, int, int) override { return false; }
+    bool touchDown(float, float, int, int) override { return false; }
+    bool zoom(float, float) override { return false; }
     // Not a gesture: the owner of the receiver calls it when the board's transform goes back to
     // rest or the game is left, so that the receiver drops any pan or pinch state it keeps.
     virtual void reset() {}
