@@ -54,7 +54,8 @@ check "version" 0 "$bin" --version
     { echo "FAIL version text: $(cat "$tmp/out")"; fail=1; }
 check "bad frames" 2 "$bin" --headless --frames x
 # Rendering offscreen every frame must not grow: compare the peak after 200 and 2000 frames
-# (a small screen keeps it quick).
+# (a small screen keeps it quick). Caches still fill for a while after frame 200 (about 20 MB);
+# the fault this guards against added about 190 MB by frame 2000 at this size.
 peak() {  # frames -> peak resident KB, or nothing when the run fails
     /usr/bin/time -f "%M" -o "$tmp/peak" "$bin" --headless --frames "$1" --size 135x240 --data-dir "$tmp/d" \
         --screenshot "$tmp/mem.png" >/dev/null 2>&1 && cat "$tmp/peak"
@@ -63,7 +64,7 @@ short=$(peak 200)
 long=$(peak 2000)
 if [ -z "$short" ] || [ -z "$long" ]; then
     echo "FAIL memory runs did not complete"; fail=1
-elif [ "$long" -gt $((short + 16384)) ]; then
+elif [ "$long" -gt $((short + 49152)) ]; then
     echo "FAIL memory grows: ${short} KB after 200 frames, ${long} KB after 2000"; fail=1
 else
     echo "ok   memory flat (${short} KB after 200 frames, ${long} KB after 2000)"
