@@ -11,13 +11,9 @@ if(GLINT_SANITIZE)
   # Undefined behaviour aborts instead of printing and going on, so it fails the test that hit it.
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
-endif()
-
-# The environment every test runs in.
-set(GLINT_TEST_ENV "SDL_AUDIODRIVER=dummy")
-if(GLINT_SANITIZE)
-  list(APPEND GLINT_TEST_ENV
-    "ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1"
-    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+  # Every program gets the options and the leak suppressions, not only what ctest starts.
+  add_library(glint_sanitizer_defaults OBJECT "${CMAKE_CURRENT_LIST_DIR}/SanitizerDefaults.cpp")
+  target_compile_definitions(glint_sanitizer_defaults
+    PRIVATE GLINT_LSAN_SUPPRESSIONS="${CMAKE_SOURCE_DIR}/tests/lsan.supp")
+  link_libraries($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:glint_sanitizer_defaults>)
 endif()
