@@ -1,5 +1,7 @@
 #include "core/Text.h"
 
+#include "engine/core/StringUtil.h"
+
 namespace glintwork::text {
 
 namespace {
@@ -37,11 +39,7 @@ std::string Trim(std::string_view s) {
 }
 
 std::string ToLowerInvariant(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
+    return glint::str::ToLower(s);
 }
 
 std::vector<std::string> Split(std::string_view s, char sep) {

@@ -6,10 +6,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FileUtil.h"
 #include "engine/core/Preferences.h"
+#include "engine/core/StringUtil.h"
 #include "engine/storage/Http.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 
 namespace glintwork::Utils {
@@ -47,20 +47,7 @@ int64_t installTime = 0;
 
 // A signed decimal int with optional white space around it (the default int parse).
 std::optional<int> ParseInt(std::string_view s) {
-    std::string t = text::Trim(s);
-    std::string_view v = t;
-    if (!v.empty() && v[0] == '+') {
-        v.remove_prefix(1);
-        if (!v.empty() && (v[0] == '+' || v[0] == '-'))
-            return std::nullopt;
-    }
-    if (v.empty())
-        return std::nullopt;
-    int out = 0;
-    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
-    if (ec != std::errc() || p != v.data() + v.size())
-        return std::nullopt;
-    return out;
+    return glint::str::ParseInt<int>(text::Trim(s), true);
 }
 
 int64_t SystemMillis() {

@@ -5,10 +5,10 @@
 
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
+#include "engine/core/StringUtil.h"
 
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -385,14 +385,7 @@ AlbumCatalogue ReadAlbumCatalogue(std::string_view text, std::string_view textNa
 }
 
 std::vector<TetrisEntry> ReadTetrisConfig(std::string_view text) {
-    auto trim = [](std::string_view s) {
-        const char* ws = " \t\r\n\v\f";
-        size_t b = s.find_first_not_of(ws);
-        if (b == std::string_view::npos)
-            return std::string_view();
-        size_t e = s.find_last_not_of(ws);
-        return s.substr(b, e - b + 1);
-    };
+    using glint::str::Trim;
     std::vector<TetrisEntry> out;
     size_t start = 0;
     for (int lineNo = 1;; ++lineNo) {
@@ -401,16 +394,15 @@ std::vector<TetrisEntry> ReadTetrisConfig(std::string_view text) {
             text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         std::string where = "tetrisConfig: line " + std::to_string(lineNo);
         size_t comma = line.find(',');
-        if (trim(line).empty())
+        if (Trim(line).empty())
             throw CatalogueTextError(where + ": empty line");
         if (comma == std::string_view::npos)
             throw CatalogueTextError(where + ": \"name,size\" is required");
-        std::string_view sizeText = trim(line.substr(comma + 1));
-        int size = 0;
-        auto [ptr, ec] = std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), size);
-        if (sizeText.empty() || ec != std::errc() || ptr != sizeText.data() + sizeText.size())
+        std::string_view sizeText = Trim(line.substr(comma + 1));
+        auto size = glint::str::ParseInt<int>(sizeText);
+        if (!size)
             throw CatalogueTextError(where + ": the size is not a whole number");
-        out.push_back({std::string(trim(line.substr(0, comma))), size});
+        out.push_back({std::string(Trim(line.substr(0, comma))), *size});
         if (end == std::string_view::npos)
             break;
         start = end + 1;

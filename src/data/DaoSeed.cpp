@@ -13,6 +13,7 @@
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
+#include "engine/core/StringUtil.h"
 #include "engine/render/Png.h"
 
 #include <algorithm>
@@ -56,12 +57,6 @@ private:
     std::vector<int> keys_;
     size_t next_ = 0;
 };
-
-std::string ToLower(std::string s) {
-    for (auto& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 bool Contains(const std::vector<std::string>& list, const std::string& s) {
     return std::find(list.begin(), list.end(), s) != list.end();
@@ -196,7 +191,7 @@ glint::Task<bool> Dao::InitDbNew() {
     auto& db = EnsureOpen();
     if (!CatalogueMark::Has(db, marks::SEED_CLASSIC)) {
         catalogue::Config2 config = catalogue::ReadConfig2(config2);
-        std::string country = ToLower(Facade::platformMethods().GetCountry());
+        std::string country = glint::str::ToLower(Facade::platformMethods().GetCountry());
         std::vector<std::string> countries = catalogue::ReadCountryCodes(countrySpecificConfig);
         bool isSpecificCountry = Contains(countries, country);
 

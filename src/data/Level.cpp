@@ -1,8 +1,8 @@
 #include "data/Level.h"
 
-#include <fmt/format.h>
+#include "engine/core/StringUtil.h"
 
-#include <cctype>
+#include <fmt/format.h>
 
 namespace glintwork {
 
@@ -36,10 +36,9 @@ std::optional<uint32_t> Level::ParseColorKey(std::string_view key) {
         return std::nullopt;
     uint32_t v = 0;
     for (char c : key) {
-        if (!std::isxdigit(static_cast<unsigned char>(c)))
+        int d = glint::str::HexDigit(c);
+        if (d < 0)
             return std::nullopt;
-        int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                                                            : (std::toupper(static_cast<unsigned char>(c)) - 'A' + 10);
         v = v << 4 | static_cast<uint32_t>(d);
     }
     return v;

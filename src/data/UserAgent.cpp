@@ -10,10 +10,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
+#include "engine/core/StringUtil.h"
 
 #include <fmt/format.h>
 
-#include <charconv>
 #include <climits>
 #include <filesystem>
 #include <optional>
@@ -34,17 +34,7 @@ void SaveStore() {
 }
 
 std::optional<int> ParseDecimal(std::string_view s) {
-    std::string t = text::Trim(s);
-    std::string_view v = t;
-    if (!v.empty() && v[0] == '+')
-        v.remove_prefix(1);
-    if (v.empty())
-        return std::nullopt;
-    int out = 0;
-    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
-    if (ec != std::errc() || p != v.data() + v.size())
-        return std::nullopt;
-    return out;
+    return glint::str::ParseInt<int>(text::Trim(s), true);
 }
 }  // namespace
 

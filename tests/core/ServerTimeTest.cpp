@@ -128,6 +128,9 @@ TEST_F(ServerTimeTest, LocalTimeInDebugRunsAndDevelopment) {
     host->properties["debug.velmora.localtime"] = "true";
     Utils::ServerTime().Forget();
     EXPECT_EQ(requests.size(), 1u);
+    // Answered, so the forgotten task ends instead of outliving the test.
+    pending.back()->TrySetCanceled();
+    engine.Step();
 }
 
 TEST_F(ServerTimeTest, WithoutHttpItFailsCleanly) {

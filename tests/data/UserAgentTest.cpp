@@ -10,7 +10,9 @@ namespace glintwork::testing {
 namespace {
 
 struct Tracked {
-    std::string what, resource, reason;
+    std::string what;
+    std::string resource = {};
+    std::string reason = {};
     int count = 0;
     bool operator==(const Tracked&) const = default;
 };

@@ -1,6 +1,7 @@
 #include "engine/platform/DeviceFacts.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/StringUtil.h"
 #include "engine/platform/FrameScheduler.h"
 
 #include <SDL.h>
@@ -24,8 +25,7 @@ std::string NewGuidText() {
 }
 
 bool OpenUrl(const std::string& url) {
-    std::string lower = url;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::string lower = str::ToLower(url);
     bool allowed = lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0 || lower.rfind("mailto:", 0) == 0;
     if (!allowed) {
         Log::InfoF("open url: no desktop program for {}", url);
@@ -53,14 +53,9 @@ void ParseLocaleName(const std::string& name, std::string& language, std::string
     };
     if (!letters(lang))
         return;
-    for (auto& c : lang)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    language = lang;
-    if (letters(ctry)) {
-        for (auto& c : ctry)
-            c = char(std::toupper(static_cast<unsigned char>(c)));
-        country = ctry;
-    }
+    language = str::ToLower(lang);
+    if (letters(ctry))
+        country = str::ToUpper(ctry);
 }
 
 namespace {
@@ -92,10 +87,7 @@ double DeviceFacts::RamMb() const {
 
 std::string DeviceFacts::Country() const {
     if (!settings_.country.empty()) {
-        std::string c = settings_.country;
-        for (auto& ch : c)
-            ch = char(std::toupper(static_cast<unsigned char>(ch)));
-        return c;
+        return str::ToUpper(settings_.country);
     }
     std::string lang, country;
     ParseLocaleName(LocaleName(), lang, country);
@@ -104,10 +96,7 @@ std::string DeviceFacts::Country() const {
 
 std::string DeviceFacts::Language() const {
     if (!settings_.language.empty()) {
-        std::string l = settings_.language;
-        for (auto& ch : l)
-            ch = char(std::tolower(static_cast<unsigned char>(ch)));
-        return l;
+        return str::ToLower(settings_.language);
     }
     std::string lang, country;
     ParseLocaleName(LocaleName(), lang, country);

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
+#include "engine/core/StringUtil.h"
 #include "engine/platform/AnalyticsLog.h"
 #include "engine/platform/Process.h"
 #include "engine/render/Texture.h"
@@ -14,7 +15,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -350,9 +350,7 @@ std::vector<std::string> Gallery::ListImages(const std::string& folder, const st
         std::error_code ec;
         fs::directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
         for (; !ec && it != end; it.increment(ec)) {
-            std::string ext = it->path().extension().string();
-            for (auto& c : ext)
-                c = char(std::tolower(static_cast<unsigned char>(c)));
+            std::string ext = str::ToLower(it->path().extension().string());
             if (ext != ".png" && ext != ".jpg" && ext != ".jpeg")
                 continue;
             std::error_code e2;

@@ -2,10 +2,9 @@
 
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
+#include "engine/core/StringUtil.h"
 
 #include <nlohmann/json.hpp>
-
-#include <charconv>
 
 namespace glint {
 
@@ -68,12 +67,10 @@ struct Reader {
 };
 
 bool ParseInt(const std::string& s, int& out) {
-    int v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size())
-        return false;
-    out = v;
-    return true;
+    auto v = str::ParseInt<int>(s);
+    if (v)
+        out = *v;
+    return v.has_value();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "engine/platform/Process.h"
 
+#include "engine/core/StringUtil.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -22,8 +24,7 @@ constexpr size_t STDERR_KEEP = 4096;
 constexpr size_t STDOUT_KEEP = 64 * 1024;
 
 void TrimEnd(std::string& s) {
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' '))
-        s.pop_back();
+    s.resize(str::TrimEnd(s, " \r\n").size());
 }
 }  // namespace
 

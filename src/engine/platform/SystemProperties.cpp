@@ -1,6 +1,7 @@
 #include "engine/platform/SystemProperties.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/StringUtil.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -11,13 +12,8 @@
 namespace glint {
 
 namespace {
-std::string Trim(std::string s) {
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
-        ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
-        --e;
-    return s.substr(b, e - b);
+std::string Trim(std::string_view s) {
+    return std::string(str::Trim(s));
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
+#include "engine/core/StringUtil.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/storage/Audio.h"
@@ -167,16 +168,6 @@ std::string NormalizeAtlasIndex(const std::vector<uint8_t>& bytes, const std::st
     return j.dump();
 }
 
-int FromHex(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::string FilePathOfUri(std::string_view uri) {
     std::string_view rest = uri;
     if (rest.rfind("file://", 0) == 0) {
@@ -187,7 +178,7 @@ std::string FilePathOfUri(std::string_view uri) {
     std::string path;
     for (size_t i = 0; i < rest.size(); ++i) {
         if (rest[i] == '%' && i + 2 < rest.size()) {
-            int hi = FromHex(rest[i + 1]), lo = FromHex(rest[i + 2]);
+            int hi = str::HexDigit(rest[i + 1]), lo = str::HexDigit(rest[i + 2]);
             if (hi >= 0 && lo >= 0) {
                 path += static_cast<char>(hi * 16 + lo);
                 i += 2;

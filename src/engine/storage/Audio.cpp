@@ -120,7 +120,11 @@ std::shared_ptr<AudioClip> AudioClip::FromMemory(const std::vector<uint8_t>& byt
         return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    // Closed here, not by the mixer: SDL_mixer 2.6 leaks a source too short for a header
+    // even when asked to free it.
+    Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+    if (rw)
+        SDL_RWclose(rw);
     if (!c) {
         Log::WarningF("audio clip {}: {}", name, Mix_GetError());
         return nullptr;

@@ -2,11 +2,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/StringUtil.h"
 
 #include <curl/curl.h>
 
 #include <atomic>
-#include <cctype>
 #include <mutex>
 #include <thread>
 
@@ -14,20 +14,9 @@ namespace glint {
 
 namespace {
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
+// Header fields: blanks before, blanks and the line end after.
 std::string Trim(std::string_view s) {
-    size_t a = 0, b = s.size();
-    while (a < b && (s[a] == ' ' || s[a] == '\t'))
-        ++a;
-    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r' || s[b - 1] == '\n'))
-        --b;
-    return std::string(s.substr(a, b - a));
+    return std::string(str::TrimEnd(str::TrimStart(s, " \t"), " \t\r\n"));
 }
 
 void GlobalInit() {
@@ -60,7 +49,7 @@ size_t OnHeader(char* data, size_t size, size_t n, void* user) {
     if (line.rfind("HTTP/", 0) == 0) {
         t->response.headers.clear();  // a new response (redirect, 100 Continue)
     } else if (auto colon = line.find(':'); colon != std::string_view::npos && colon > 0) {
-        t->response.headers.emplace_back(Lower(Trim(line.substr(0, colon))), Trim(line.substr(colon + 1)));
+        t->response.headers.emplace_back(str::ToLower(Trim(line.substr(0, colon))), Trim(line.substr(colon + 1)));
     }
     return size * n;
 }
@@ -141,7 +130,7 @@ void Run(const std::shared_ptr<Transfer>& t) {
 }  // namespace
 
 std::string HttpResponse::Header(std::string_view name) const {
-    std::string n = Lower(name);
+    std::string n = str::ToLower(name);
     for (auto& [k, v] : headers)
         if (k == n)
             return v;
@@ -149,7 +138,7 @@ std::string HttpResponse::Header(std::string_view name) const {
 }
 
 bool HttpResponse::HasHeader(std::string_view name) const {
-    std::string n = Lower(name);
+    std::string n = str::ToLower(name);
     for (auto& [k, v] : headers)
         if (k == n)
             return true;

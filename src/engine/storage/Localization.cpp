@@ -1,26 +1,16 @@
 #include "engine/storage/Localization.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/StringUtil.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace glint {
 
 namespace {
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
+using str::ToLower;
 std::string Trim(std::string_view s) {
-    size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a])))
-        ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1])))
-        --b;
-    return std::string(s.substr(a, b - a));
+    return std::string(str::Trim(s));
 }
 }  // namespace
 
@@ -75,14 +65,14 @@ std::vector<std::string> Localization::Languages() const {
 }
 
 std::string Localization::LanguageForCulture(std::string_view culture) const {
-    std::string c = Lower(culture);
+    std::string c = ToLower(culture);
     for (auto& [name, lang] : languages_)
         for (auto& cu : lang.cultures)
-            if (Lower(cu) == c)
+            if (ToLower(cu) == c)
                 return name;
     std::string part = c.substr(0, c.find_first_of("-_"));
     for (auto& [name, lang] : languages_)
-        if (!lang.code.empty() && Lower(lang.code) == part)
+        if (!lang.code.empty() && ToLower(lang.code) == part)
             return name;
     return {};
 }
@@ -159,8 +149,8 @@ size_t Localization::LoadCsv(const std::string& language, std::string_view csv, 
     std::string code = known ? known->code : "";
     size_t col = 0;
     for (size_t i = 1; i < header.size() && !col; ++i) {
-        std::string h = Lower(Trim(header[i]));
-        if (h == Lower(name) || (!code.empty() && h == Lower(code)))
+        std::string h = ToLower(Trim(header[i]));
+        if (h == ToLower(name) || (!code.empty() && h == ToLower(code)))
             col = i;
     }
     if (!col && header.size() == 2)
@@ -259,10 +249,9 @@ std::string Localization::FormatText(std::string_view text, const std::vector<st
             size_t close = text.find('}', i);
             if (close != std::string_view::npos && close > i + 1 && close - i <= 4) {
                 std::string_view num = text.substr(i + 1, close - i - 1);
-                if (std::all_of(num.begin(), num.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-                    size_t n = std::stoul(std::string(num));
-                    if (n < args.size()) {
-                        out += args[n];
+                if (auto n = str::ParseInt<size_t>(num)) {
+                    if (*n < args.size()) {
+                        out += args[*n];
                         i = close;
                         continue;
                     }

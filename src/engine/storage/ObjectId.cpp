@@ -1,5 +1,7 @@
 #include "engine/storage/ObjectId.h"
 
+#include "engine/core/StringUtil.h"
+
 #include <pthread.h>
 #include <unistd.h>
 #include <atomic>
@@ -48,16 +50,6 @@ ProcessPart& Part() {
     return part;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 ObjectId ObjectId::Generate() {
@@ -83,7 +75,7 @@ std::optional<ObjectId> ObjectId::Parse(std::string_view hex) {
         return std::nullopt;
     uint8_t b[SIZE];
     for (size_t i = 0; i < SIZE; ++i) {
-        int hi = HexDigit(hex[2 * i]), lo = HexDigit(hex[2 * i + 1]);
+        int hi = str::HexDigit(hex[2 * i]), lo = str::HexDigit(hex[2 * i + 1]);
         if (hi < 0 || lo < 0)
             return std::nullopt;
         b[i] = static_cast<uint8_t>(hi * 16 + lo);

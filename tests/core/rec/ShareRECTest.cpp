@@ -201,8 +201,9 @@ TEST_F(ShareRECTest, BlockedEncoderKeepsFourNewestAndDrainsThemBeforeTheEnd) {
     for (uint8_t id = 2; id <= 7; ++id) {
         clockMs += 40;
         rec.OnFrame(Frame(id));
-        if (id == 2)
+        if (id == 2) {
             ASSERT_TRUE(lib->WaitInFrame());
+        }
     }
     std::promise<bool> done;
     auto fut = done.get_future();

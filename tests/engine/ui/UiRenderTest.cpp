@@ -133,8 +133,9 @@ TEST_F(UiRenderTest, TextWrapsAlignsAndFallsBack) {
     uint32_t devanagari = 0x0915;  // क
     if (!dejavu->HasGlyph(devanagari)) {
         Font* f = FontLibrary::FontFor(dejavu.get(), devanagari);
-        if (f != dejavu.get())
+        if (f != dejavu.get()) {
             EXPECT_TRUE(f->HasGlyph(devanagari));
+        }
     }
 }
 
