@@ -28,14 +28,15 @@ says() {  # name, text the last check's output must hold
 
 check "first start" 0 "$bin" --headless --frames 5 --data-dir "$tmp/d"
 
-# A long run holds the folder; wait until it has taken it.
+# A long run holds the folder; wait until it has taken it (it writes its process id into the
+# lock file once it holds it: probing with flock here could take the lock just as it tries).
 "$bin" --headless --frames 1000000000 --data-dir "$tmp/d" >"$tmp/first.out" 2>&1 &
 first=$!
 for _ in $(seq 100); do
-    flock -n "$tmp/d/instance.lock" true 2>/dev/null || break
+    [ "$(cat "$tmp/d/instance.lock" 2>/dev/null)" = "$first" ] && break
     sleep 0.1
 done
-if flock -n "$tmp/d/instance.lock" true 2>/dev/null; then
+if [ "$(cat "$tmp/d/instance.lock" 2>/dev/null)" != "$first" ]; then
     echo "FAIL the running game never took the folder"; cat "$tmp/first.out"; fail=1
 fi
 check "second instance refused" 2 "$bin" --headless --frames 5 --data-dir "$tmp/d"
