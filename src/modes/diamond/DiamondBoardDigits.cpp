@@ -1,0 +1,193 @@
+#include "modes/diamond/DiamondBoardDigits.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Font.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace glintwork {
+
+namespace BoardDigits {
+
+namespace {
+
+// Each atlas texel is the average of SUPER x SUPER distances measured on a finer raster.
+constexpr int SUPER = 4;
+constexpr float FAR = 1e12f;
+
+// One row of the lower-envelope transform (Felzenszwalb and Huttenlocher), in place. Cells at
+// FAR add no parabola, so a row without marks stays FAR instead of losing precision.
+void Transform1D(std::vector<float>& f, int n, std::vector<int>& v, std::vector<double>& z) {
+    constexpr double INF = std::numeric_limits<double>::infinity();
+    int k = -1;
+    for (int q = 0; q < n; ++q) {
+        if (f[q] >= FAR)
+            continue;
+        double s = -INF;
+        while (k >= 0) {
+            const int p = v[k];
+            s = ((double(f[q]) + double(q) * q) - (double(f[p]) + double(p) * p)) / (2.0 * (q - p));
+            if (s > z[k])
+                break;
+            --k;
+        }
+        if (k < 0)
+            s = -INF;
+        ++k;
+        v[k] = q;
+        z[k] = s;
+        z[k + 1] = INF;
+    }
+    if (k < 0)
+        return;
+    k = 0;
+    std::vector<float> out(n);
+    for (int q = 0; q < n; ++q) {
+        while (z[k + 1] < q)
+            ++k;
+        const double dq = double(q - v[k]);
+        out[q] = float(dq * dq + f[v[k]]);
+    }
+    for (int q = 0; q < n; ++q)
+        f[q] = out[q];
+}
+
+}  // namespace
+
+std::vector<float> SquaredDistance(const std::vector<bool>& marked, int w, int h) {
+    std::vector<float> grid(size_t(w) * h);
+    for (size_t i = 0; i < grid.size(); ++i)
+        grid[i] = marked[i] ? 0.f : FAR;
+    const int n = std::max(w, h);
+    std::vector<float> f(n);
+    std::vector<int> v(n);
+    std::vector<double> z(n + 1);
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y)
+            f[y] = grid[size_t(y) * w + x];
+        Transform1D(f, h, v, z);
+        for (int y = 0; y < h; ++y)
+            grid[size_t(y) * w + x] = f[y];
+    }
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            f[x] = grid[size_t(y) * w + x];
+        Transform1D(f, w, v, z);
+        for (int x = 0; x < w; ++x)
+            grid[size_t(y) * w + x] = f[x];
+    }
+    return grid;
+}
+
+namespace {
+
+std::shared_ptr<glint::Texture2D> Build() {
+    auto atlas = glint::Texture2D::Create(CELL_W * 10, CELL_H, glint::TextureFormat::Alpha8, false, true);
+    atlas->name = "BoardDigits";
+    atlas->SetFilterMode(glint::FilterMode::Bilinear);
+    atlas->SetWrapMode(glint::TextureWrapMode::Clamp);
+    atlas->Fill({0, 0, 0, 0});
+
+    glint::Font* font = glint::FontLibrary::Default().get();
+    if (!font) {
+        glint::Log::Error("board digits: no font, numbers are not drawn");
+        atlas->Apply(false);
+        return atlas;
+    }
+    // Glyphs about 72 % of the cell high, rasterised at the fine resolution.
+    const int hiW = CELL_W * SUPER, hiH = CELL_H * SUPER;
+    const int pixelSize = int(std::lround(hiH * 0.72 / 0.729));  // DejaVu digits are 0.729 em high
+    auto& cache = glint::GlyphCache::Instance();
+
+    struct Raster {
+        std::vector<uint8_t> alpha;  // bottom row first
+        int w = 0, h = 0;
+        int minX = 0, maxX = -1, minY = 0, maxY = -1;  // ink bounds
+    };
+    Raster glyphs[10];
+    int inkMinY = std::numeric_limits<int>::max(), inkMaxY = -1;
+    for (int digit = 0; digit < 10; ++digit) {
+        const auto* e = cache.Get(font, std::to_string(digit), pixelSize, glint::FontStyle::Normal);
+        if (!e) {
+            glint::Log::ErrorF("board digits: digit {} cannot be rasterised", digit);
+            continue;
+        }
+        Raster& r = glyphs[digit];
+        r.w = e->width;
+        r.h = e->height;
+        const int ax = int(std::lround(e->uv.x * glint::GlyphCache::ATLAS_SIZE));
+        const int ay = int(std::lround(e->uv.y * glint::GlyphCache::ATLAS_SIZE));
+        auto px = cache.atlas()->GetPixels32(ax, ay, r.w, r.h);
+        r.alpha.resize(px.size());
+        r.minX = r.w;
+        r.minY = r.h;
+        for (int y = 0; y < r.h; ++y)
+            for (int x = 0; x < r.w; ++x) {
+                uint8_t a = px[size_t(y) * r.w + x].a;
+                r.alpha[size_t(y) * r.w + x] = a;
+                if (a >= 128) {
+                    r.minX = std::min(r.minX, x), r.maxX = std::max(r.maxX, x);
+                    r.minY = std::min(r.minY, y), r.maxY = std::max(r.maxY, y);
+                }
+            }
+        if (r.maxX >= r.minX) {
+            inkMinY = std::min(inkMinY, r.minY);
+            inkMaxY = std::max(inkMaxY, r.maxY);
+        }
+    }
+    if (inkMaxY < 0) {
+        atlas->Apply(false);
+        return atlas;
+    }
+
+    std::vector<bool> inside(size_t(hiW) * hiH), outside(size_t(hiW) * hiH);
+    auto raw = atlas->rawTextureData();
+    for (int digit = 0; digit < 10; ++digit) {
+        const Raster& r = glyphs[digit];
+        if (r.maxX < r.minX)
+            continue;
+        // Centred on its own ink horizontally and on the ink of all digits vertically, so that
+        // the digits of a number share one baseline.
+        const int offX = (hiW - (r.maxX - r.minX + 1)) / 2 - r.minX;
+        const int offY = (hiH - (inkMaxY - inkMinY + 1)) / 2 - inkMinY;
+        for (int y = 0; y < hiH; ++y)
+            for (int x = 0; x < hiW; ++x) {
+                int sx = x - offX, sy = y - offY;
+                bool ink = sx >= 0 && sy >= 0 && sx < r.w && sy < r.h && r.alpha[size_t(sy) * r.w + sx] >= 128;
+                inside[size_t(y) * hiW + x] = ink;
+                outside[size_t(y) * hiW + x] = !ink;
+            }
+        auto toInk = SquaredDistance(inside, hiW, hiH);
+        auto toBlank = SquaredDistance(outside, hiW, hiH);
+        for (int ty = 0; ty < CELL_H; ++ty)
+            for (int tx = 0; tx < CELL_W; ++tx) {
+                float sum = 0.f;
+                for (int sy = 0; sy < SUPER; ++sy)
+                    for (int sx = 0; sx < SUPER; ++sx) {
+                        size_t i = size_t(ty * SUPER + sy) * hiW + (tx * SUPER + sx);
+                        // Pixel centres lie half a pixel off the outline on either side.
+                        sum += inside[i] ? std::sqrt(toBlank[i]) - 0.5f : 0.5f - std::sqrt(toInk[i]);
+                    }
+                float d = sum / (SUPER * SUPER) / SUPER;
+                float a = std::clamp(0.5f + d / (2.f * SPREAD), 0.f, 1.f);
+                raw[size_t(ty) * atlas->width() + digit * CELL_W + tx] = uint8_t(std::lround(a * 255.f));
+            }
+    }
+    atlas->Apply(false);
+    return atlas;
+}
+
+}  // namespace
+
+std::shared_ptr<glint::Texture2D> Atlas() {
+    static std::shared_ptr<glint::Texture2D> atlas = Build();
+    return atlas;
+}
+
+}  // namespace BoardDigits
+
+}  // namespace glintwork
