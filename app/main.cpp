@@ -1,5 +1,6 @@
 // glintwork: the desktop executable.
 #include "Boot.h"
+#include "DevScenes.h"
 #include "core/DevSwitch.h"
 #include "data/AppPaths.h"
 #include "engine/core/Log.h"
@@ -89,7 +90,11 @@ int main(int argc, char** argv) {
     host.AddShutdown([] { glint::Audio::Shutdown(); });
 
     glintwork::RegisterBootScenes();
-    engine.LoadScene(glint::Preferences::Current().GetInt("newStyle", 0) == 0 ? "Dia" : "Dia3");
+    const std::string devScene = opt.dev ? glintwork::RegisterDevScenes(opt) : std::string();
+    if (!devScene.empty())
+        engine.LoadScene(devScene);
+    else
+        engine.LoadScene(glint::Preferences::Current().GetInt("newStyle", 0) == 0 ? "Dia" : "Dia3");
     glint::CreatePlatformOverlay();
     int code = host.Run();
     // A broken input script must fail the run that depends on it.
