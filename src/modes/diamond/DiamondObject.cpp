@@ -11,6 +11,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/input/Screen.h"
+#include "modes/diamond/DiamondBoard.h"
 #include "modes/diamond/DiamondNeighbours.h"
 #include "modes/diamond/IDiamondBoard.h"
 
@@ -64,7 +65,7 @@ public:
         auto* filter = GetComponent<glint::MeshFilter>();
         if (!filter || !farMesh)
             return;
-        filter->sharedMesh = CellPixels() < DiamondObject::FAR_CELL_PIXELS ? farMesh : nearMesh;
+        filter->sharedMesh = CellPixels() < DiamondObject::farCellPixels ? farMesh : nearMesh;
     }
 
 private:
@@ -204,7 +205,10 @@ void DiamondObject::ReplaySavedProgress(const std::shared_ptr<glint::Texture2D>&
         errorAlpha = [&](int dx, int dy) { return static_cast<int>(errorStateTexture->GetPixel32(dx, dy).a); };
     auto saved = DecodeSavedProgress(
         w, h, [&](int px, int py) { return stateTexture->GetPixel(px, py).a; }, errorAlpha);
-    for (const auto& d : saved) {
+    for (auto& d : saved) {
+        // An entry past the palette (a damaged file) counts as no error, as the board reads it.
+        if (d.wrong && !DecodeErrorTexel(static_cast<uint8_t>(d.paletteIndex + 1), palette))
+            d.wrong = false;
         AddDiamond(w - 1 - d.px, h - 1 - d.py, true, false, d.wrong,
                    d.wrong ? paletteColour(d.paletteIndex) : Color::Clear());
         dirtyAreas.insert(AreaIndexOf(d.px, d.py));
@@ -220,11 +224,11 @@ void DiamondObject::ReplaySavedProgress(const std::shared_ptr<glint::Texture2D>&
         return;
     for (int px = 0; px < w; ++px)
         for (int py = 0; py < h; ++py) {
-            int a = errorStateTexture->GetPixel32(w - 1 - px, h - 1 - py).a;
-            if (a < 1)
+            auto colour = DecodeErrorTexel(errorStateTexture->GetPixel32(w - 1 - px, h - 1 - py).a, palette);
+            if (!colour)
                 continue;
             if (diamondBoard)
-                diamondBoard->SetState(px, py, Color::White(), paletteColour(a - 1));
+                diamondBoard->SetState(px, py, Color::White(), *colour);
             int area = AreaIndexOf(px, py);
             if (errorAreas.insert(area).second && diamondBoard)
                 diamondBoard->UpdateCoverErrorMask({ToRect(allRects_[static_cast<size_t>(area)])});
@@ -695,6 +699,25 @@ void DiamondObject::Merge(std::vector<Matrix4x4>& matrices, std::vector<Color32>
     }
     matrices.clear();
     colours.clear();
+}
+
+size_t DiamondObject::mergedMeshBytes() const {
+    auto bytes = [](const std::shared_ptr<glint::Mesh>& m) {
+        return m ? static_cast<size_t>(m->vertexCount()) * (sizeof(Vector3) * 2 + sizeof(Color32)) +
+                       static_cast<size_t>(m->indexCount()) * sizeof(uint32_t)
+                 : 0;
+    };
+    size_t total = 0;
+    Transform* parent = game->CombineMeshesContainer();
+    if (!parent)
+        return 0;
+    for (const auto& child : parent->gameObject()->children()) {
+        if (auto* lod = child->GetComponent<MergedGemLod>())
+            total += bytes(lod->nearMesh) + bytes(lod->farMesh);
+        else if (auto* f = child->GetComponent<glint::MeshFilter>())
+            total += bytes(f->sharedMesh);
+    }
+    return total;
 }
 
 void DiamondObject::CreateCompleteMesh() {

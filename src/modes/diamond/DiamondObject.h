@@ -85,11 +85,14 @@ public:
     const std::shared_ptr<glint::Mesh>& diaMesh() const { return diaMesh_; }
     // The column and band border textures of the last Init.
     const std::vector<std::shared_ptr<glint::Texture2D>>& gridTextures() const { return gridTextures_; }
+    // CPU bytes of the merged meshes' vertices and indices, both cuts (for measurements).
+    size_t mergedMeshBytes() const;
     // Area fills still stepping.
     int runningAreaFills() const;
 
-    // Below this many screen pixels per cell, merged meshes draw the template's far mesh.
-    static constexpr float FAR_CELL_PIXELS = 12.f;
+    // Below this many screen pixels per cell, merged meshes draw the template's far mesh (0: never;
+    // the benchmarks compare both).
+    static inline float farCellPixels = 12.f;
 
 private:
     struct AreaFillRun;

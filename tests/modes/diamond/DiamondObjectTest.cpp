@@ -331,10 +331,12 @@ TEST_F(DiamondLayerTest, SavedProgressReplaysExactlyFullCellsAndTheirErrors) {
     state->SetPixel32(9, 3, {0, 0, 0, 255});
     auto errors = glint::Texture2D::Create(16, 16, glint::TextureFormat::Alpha8, false);
     errors->Fill({0, 0, 0, 0});
-    errors->SetPixel32(15 - 9, 15 - 3, {0, 0, 0, 3});  // wrong, palette entry 2
+    errors->SetPixel32(15 - 9, 15 - 3, {0, 0, 0, 3});   // wrong, palette entry 2
+    errors->SetPixel32(15 - 0, 15 - 0, {0, 0, 0, 99});  // past the palette: taken as correct
     game->tutorial = true;
     Init(false, /*anywhere=*/true, errors);
     EXPECT_TRUE(layer->IsOccupied(15, 15));
+    EXPECT_NE(game->Diamond("0-0-15-15"), nullptr);
     EXPECT_FALSE(layer->IsOccupied(14, 15));
     ASSERT_NE(game->Diamond(std::to_string(2) + "-1-6-12"), nullptr);
     EXPECT_EQ(layer->dirtyRects().size(), 2u);
