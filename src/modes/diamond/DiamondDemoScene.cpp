@@ -102,7 +102,14 @@ public:
         ++frame;
         if (frame == 10)
             layer->ZoomIn(layer->CalculateRect(area), [this] {
-                layer->PlantArea(layer->CalculateRect(area));
+                // Two taps of the player first: the pen follows them.
+                glint::Rect r = layer->CalculateRect(area);
+                const int w = picture->width(), h = picture->height();
+                for (int i = 0; i < 2; ++i) {
+                    const int px = int(r.x) + int(r.width) - 1, py = int(r.y) + i;
+                    layer->Plant(w - 1 - px, h - 1 - py, false);
+                }
+                layer->PlantArea(r);
                 waitUntil = frame + 45;
             });
         if (waitUntil > 0 && frame == waitUntil && layer->runningAreaFills() == 0) {
