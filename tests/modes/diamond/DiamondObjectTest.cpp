@@ -349,3 +349,25 @@ TEST_F(DiamondLayerTest, SavedProgressReplaysExactlyFullCellsAndTheirErrors) {
 
 }  // namespace
 }  // namespace glintwork::testing
+
+namespace glintwork::testing {
+namespace {
+
+TEST_F(DiamondLayerTest, CancelAnimateStopsTheRunnersTweensButNotTheZoomMove) {
+    Picture(40, 40);
+    Init();
+    bool done = false;
+    layer->ZoomIn(layer->CalculateRect({1, 1}), [&] { done = true; });
+    engine.Run(3);
+    const size_t fades = board.fades.size();
+    ASSERT_GT(fades, 0u);
+    layer->CancelAnimate();
+    EXPECT_FALSE(layer->isAnimating());
+    engine.Run(30);
+    EXPECT_EQ(board.fades.size(), fades);
+    EXPECT_TRUE(done);
+    EXPECT_NEAR(game->board->transform().localScale.x, zoomScale, 1e-4f);
+}
+
+}  // namespace
+}  // namespace glintwork::testing
