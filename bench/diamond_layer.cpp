@@ -123,7 +123,7 @@ struct Scene {
     }
 };
 
-void Draw(benchmark::State& state, bool gems, float farCellPixels) {
+void Draw(benchmark::State& state, bool gems, float farCellPixels, bool zoomed = false) {
     auto context = ContextIfNone();
     if (!GraphicsDevice::Current()) {
         state.SkipWithError("no OpenGL context");
@@ -137,6 +137,15 @@ void Draw(benchmark::State& state, bool gems, float farCellPixels) {
         scene.game->layer->CheckCombine();
     }
     DiamondObject::farCellPixels = farCellPixels;
+    if (zoomed) {
+        // Where a zoom into the middle area ends.
+        bool done = false;
+        auto counts = scene.game->layer->GetCellCounts();
+        scene.game->layer->ZoomIn(scene.game->layer->CalculateRect({counts.x / 2, counts.y / 2}), [&] { done = true; });
+        scene.engine.Run(40);
+        if (!done)
+            state.SkipWithError("the zoom did not end");
+    }
     scene.engine.Run(30);  // scale-ins, sparkles and deferred destroys settle
     for (auto _ : state) {
         scene.engine.Step();
@@ -155,9 +164,14 @@ void BM_DiamondLayerBoardOnly100(benchmark::State& state) {
 void BM_DiamondLayerMerged100(benchmark::State& state) {
     Draw(state, true, 12.f);
 }
-// The same with the full cut at every size.
+// The same with the merged meshes' full cut at every size.
 void BM_DiamondLayerMerged100FullCut(benchmark::State& state) {
     Draw(state, true, 0.f);
+}
+
+// Zoomed into an area: the full cut of the merged meshes in view, the rest left out.
+void BM_DiamondLayerMerged100Zoomed(benchmark::State& state) {
+    Draw(state, true, 12.f, true);
 }
 
 void BM_DiamondPlace(benchmark::State& state) {
@@ -209,6 +223,7 @@ void BM_DiamondFinishedPictureMemory(benchmark::State& state) {
 BENCHMARK(BM_DiamondLayerBoardOnly100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DiamondLayerMerged100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DiamondLayerMerged100FullCut)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DiamondLayerMerged100Zoomed)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DiamondPlace)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DiamondMergeBatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DiamondFinishedPictureMemory)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -113,18 +113,6 @@ std::shared_ptr<glint::Mesh> LightMesh() {
     return Cut("diamond light", 4, 0.22f, 0.28f, 0.47f, 0.06f, PI / 4);
 }
 
-std::shared_ptr<glint::Mesh> FarMesh() {
-    // A four-sided point: what a gem of a few pixels shows, a light and a dark side.
-    Builder b;
-    const Vector3 top(0, 0.28f, 0);
-    std::vector<Vector3> base;
-    for (int i = 0; i < 4; ++i)
-        base.push_back(Ring(0.5f * 1.35f, 0.04f, PI / 4 + PI / 2 * static_cast<float>(i)));
-    for (int i = 0; i < 4; ++i)
-        b.Tri(top, base[static_cast<size_t>(i)], base[static_cast<size_t>((i + 1) % 4)]);
-    return b.Build("diamond far");
-}
-
 std::shared_ptr<glint::Mesh> SparkMesh() {
     // A four-pointed star lying on the board, bright at its heart.
     std::vector<Vector3> v{{0, 0, 0}};
@@ -154,12 +142,16 @@ std::shared_ptr<glint::Material> GemMaterial() {
     return m;
 }
 
+std::shared_ptr<glint::Material> FarMaterial() {
+    return glint::Material::Create("diamond_far");
+}
+
 DiamondTemplate Normal() {
-    return {NormalMesh(), FarMesh(), GemMaterial()};
+    return {NormalMesh(), GemMaterial(), FarMaterial()};
 }
 
 DiamondTemplate Light() {
-    return {LightMesh(), FarMesh(), GemMaterial()};
+    return {LightMesh(), GemMaterial(), FarMaterial()};
 }
 
 SparkTemplate Spark() {

@@ -55,29 +55,82 @@ Color32 Opaque(Color c, uint8_t alpha) {
     return k;
 }
 
-// Switches a merged mesh between its full cut and its far cut by the size of a cell on screen.
+// Screen pixels across one cell of the board under t (whose local space is the board's).
+float CellPixels(const Transform& t, float cellSize) {
+    glint::Camera* cam = glint::Camera::main();
+    if (!cam)
+        return 1e9f;
+    Vector3 a = cam->WorldToScreenPoint(t.TransformPoint(Vector3(0.f)));
+    Vector3 b = cam->WorldToScreenPoint(t.TransformPoint(Vector3(cellSize, 0.f, 0.f)));
+    Vector3 c = cam->WorldToScreenPoint(t.TransformPoint(Vector3(0.f, 0.f, cellSize)));
+    return std::max(glm::length(glm::vec2(b - a)), glm::length(glm::vec2(c - a)));
+}
+
+bool SeenFromAfar(const Transform& t, float cellSize) {
+    return DiamondObject::farCellPixels > 0 && CellPixels(t, cellSize) < DiamondObject::farCellPixels;
+}
+
+// A merged mesh hides while its cells are small on screen; the far quad draws them then.
 class MergedGemLod : public glint::Component {
 public:
-    std::shared_ptr<glint::Mesh> nearMesh, farMesh;
     float cellSize = 1.f;  // board-local width of a cell
-
     void OnLateFrame() override {
-        auto* filter = GetComponent<glint::MeshFilter>();
-        if (!filter || !farMesh)
+        if (auto* r = GetComponent<glint::MeshRenderer>())
+            r->SetEnabled(!SeenFromAfar(transform(), cellSize));
+    }
+};
+
+// The far look of the merged diamonds: one quad over the board whose shader draws a small cut
+// for every cell of its colour texture with alpha 255. Lives under the first merged mesh, so it
+// goes with the merged meshes when their container is emptied.
+class FarGems : public glint::Component {
+public:
+    std::shared_ptr<glint::Texture2D> colours;
+    float cellSize = 1.f;
+    bool dirty = false;
+
+    void Mark(int px, int py, Color32 c) {
+        c.a = 255;
+        colours->SetPixel32(px, py, c);
+        dirty = true;
+    }
+    void OnLateFrame() override {
+        auto* r = GetComponent<glint::MeshRenderer>();
+        if (!r)
             return;
-        filter->sharedMesh = CellPixels() < DiamondObject::farCellPixels ? farMesh : nearMesh;
+        const bool far = SeenFromAfar(transform(), cellSize);
+        if (far && dirty) {
+            colours->Apply(false);
+            dirty = false;
+        }
+        r->SetEnabled(far);
     }
 
-private:
-    float CellPixels() const {
-        glint::Camera* cam = glint::Camera::main();
-        if (!cam)
-            return 1e9f;
-        const Transform& t = transform();
-        Vector3 a = cam->WorldToScreenPoint(t.TransformPoint(Vector3(0.f)));
-        Vector3 b = cam->WorldToScreenPoint(t.TransformPoint(Vector3(cellSize, 0.f, 0.f)));
-        Vector3 c = cam->WorldToScreenPoint(t.TransformPoint(Vector3(0.f, 0.f, cellSize)));
-        return std::max(glm::length(glm::vec2(b - a)), glm::length(glm::vec2(c - a)));
+    static FarGems* Create(GameObject* host, int w, int h, std::shared_ptr<glint::Material> material) {
+        GameObject* go = GameObject::Create("FarDiamonds", host);
+        // Just above the board mesh (0.012), under the diamonds' facets.
+        go->transform().localPosition = Vector3(0.f, 0.02f, 0.f);
+        auto* far = go->AddComponent<FarGems>();
+        far->cellSize = 10.f / static_cast<float>(w);
+        far->colours = glint::Texture2D::Create(w, h, glint::TextureFormat::RGBA32, false);
+        far->colours->SetFilterMode(glint::FilterMode::Point);
+        far->colours->SetWrapMode(glint::TextureWrapMode::Clamp);
+        far->colours->Fill({0, 0, 0, 0});
+        // The board's rectangle, pixel (0, 0) towards +x +z.
+        const float hx = 5.f, hz = 5.f * static_cast<float>(h) / static_cast<float>(w);
+        auto quad = std::make_shared<glint::Mesh>();
+        quad->name = "far diamonds";
+        quad->SetVertices({{hx, 0, hz}, {-hx, 0, hz}, {-hx, 0, -hz}, {hx, 0, -hz}});
+        quad->SetUVs({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+        quad->SetTriangles({0, 2, 1, 0, 3, 2});
+        quad->RecalculateNormals();
+        go->AddComponent<glint::MeshFilter>()->sharedMesh = quad;
+        auto* r = go->AddComponent<glint::MeshRenderer>();
+        auto own = std::make_shared<glint::Material>(*material);
+        own->SetTexture("ColorTex", far->colours);
+        r->SetSharedMaterial(own);
+        r->SetEnabled(false);
+        return far;
     }
 };
 
@@ -613,11 +666,25 @@ void DiamondObject::CombineDoneMeshes() {
     auto list = LiveDiamonds();
     if (!isComplete && canFillAnywhere)
         list = FilterMergeable(list);
+    // Area by area, so each merged mesh covers a compact part of the board and the camera can
+    // leave out the ones off screen when zoomed in.
+    auto areaOf = [this](GameObject* g) {
+        auto name = DiamondName::Parse(g->name());
+        return name ? AreaIndexOf(boardSize_.x - 1 - name->dx, boardSize_.y - 1 - name->dy) : -1;
+    };
+    std::vector<std::pair<int, GameObject*>> keyed;
+    keyed.reserve(list.size());
+    for (GameObject* g : list)
+        keyed.push_back({areaOf(g), g});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        list[i] = keyed[i].second;
     const auto& palette = game->AllColorsImmutable();
     const float s = DiamondScales::Diamond(boardSize_.x);
     const glint::Quaternion rotation = glint::QuaternionFromEuler({0, 180, 0});
     std::vector<Matrix4x4> matrices;
     std::vector<Color32> colours;
+    std::vector<Vector2Int> cells;
     for (GameObject* g : list) {
         auto name = DiamondName::Parse(g->name());
         if (!name)
@@ -634,12 +701,13 @@ void DiamondObject::CombineDoneMeshes() {
         matrices.push_back(glm::translate(Matrix4x4(1.f), g->transform().localPosition) * glm::mat4_cast(rotation) *
                            glm::scale(Matrix4x4(1.f), Vector3(s)));
         colours.push_back(colour);
+        cells.push_back({boardSize_.x - 1 - name->dx, boardSize_.y - 1 - name->dy});
         GameObject::Destroy(g);
         if (static_cast<int>(matrices.size()) >= combineMeshPerCount_)
-            Merge(matrices, colours);
+            Merge(matrices, colours, cells);
     }
     if (!matrices.empty())
-        Merge(matrices, colours);
+        Merge(matrices, colours, cells);
 }
 
 namespace {
@@ -681,24 +749,30 @@ std::shared_ptr<glint::Mesh> Combine(const glint::Mesh& source, const std::vecto
 
 }  // namespace
 
-void DiamondObject::Merge(std::vector<Matrix4x4>& matrices, std::vector<Color32>& colours) {
+void DiamondObject::Merge(std::vector<Matrix4x4>& matrices, std::vector<Color32>& colours,
+                          std::vector<Vector2Int>& cells) {
     Transform* parent = game->CombineMeshesContainer();
     const auto& tmpl = diamondTemplates[static_cast<size_t>(chosen_)];
     GameObject* go = GameObject::Create("CombinedDiamonds", parent ? parent->gameObject() : nullptr);
     go->transform().localRotation = glint::Quaternion(1, 0, 0, 0);
-    auto nearMesh = Combine(*diaMesh_, matrices, colours);
-    go->AddComponent<glint::MeshFilter>()->sharedMesh = nearMesh;
+    go->AddComponent<glint::MeshFilter>()->sharedMesh = Combine(*diaMesh_, matrices, colours);
     auto* renderer = go->AddComponent<glint::MeshRenderer>();
     renderer->SetSharedMaterial(tmpl.material);
     GpuInstance(renderer);
-    if (tmpl.farMesh && tmpl.farMesh->vertexCount() <= diaMesh_->vertexCount()) {
-        auto* lod = go->AddComponent<MergedGemLod>();
-        lod->nearMesh = nearMesh;
-        lod->farMesh = Combine(*tmpl.farMesh, matrices, colours);
-        lod->cellSize = 10.f / static_cast<float>(boardSize_.x);
+    if (tmpl.farMaterial) {
+        const float cellSize = 10.f / static_cast<float>(boardSize_.x);
+        go->AddComponent<MergedGemLod>()->cellSize = cellSize;
+        auto* far = farGems.Get() ? static_cast<FarGems*>(farGems.Get()) : nullptr;
+        if (!far) {
+            far = FarGems::Create(go, boardSize_.x, boardSize_.y, tmpl.farMaterial);
+            farGems = far;
+        }
+        for (size_t i = 0; i < cells.size(); ++i)
+            far->Mark(cells[i].x, cells[i].y, colours[i]);
     }
     matrices.clear();
     colours.clear();
+    cells.clear();
 }
 
 size_t DiamondObject::mergedMeshBytes() const {
@@ -712,11 +786,11 @@ size_t DiamondObject::mergedMeshBytes() const {
     if (!parent)
         return 0;
     for (const auto& child : parent->gameObject()->children()) {
-        if (auto* lod = child->GetComponent<MergedGemLod>())
-            total += bytes(lod->nearMesh) + bytes(lod->farMesh);
-        else if (auto* f = child->GetComponent<glint::MeshFilter>())
+        if (auto* f = child->GetComponent<glint::MeshFilter>())
             total += bytes(f->sharedMesh);
     }
+    if (auto* far = static_cast<FarGems*>(farGems.Get()))
+        total += far->colours->GetRawTextureData().size();
     return total;
 }
 
@@ -730,6 +804,7 @@ void DiamondObject::CreateCompleteMesh() {
     const auto& palette = game->AllColorsImmutable();
     std::vector<Matrix4x4> matrices;
     std::vector<Color32> colours;
+    std::vector<Vector2Int> cells;
     for (int px = 0; px < w; ++px)
         for (int py = 0; py < h; ++py) {
             int p = std::max(PaletteIndex(game->GetPixel(px, py)), 0);
@@ -740,11 +815,12 @@ void DiamondObject::CreateCompleteMesh() {
             matrices.push_back(glm::translate(Matrix4x4(1.f), at) * rs);
             colours.push_back(p < static_cast<int>(palette.size()) ? Opaque(palette[static_cast<size_t>(p)], 0)
                                                                    : Color32(255, 255, 255, 0));
+            cells.push_back({px, py});
             if (static_cast<int>(matrices.size()) >= combineMeshPerCount_)
-                Merge(matrices, colours);
+                Merge(matrices, colours, cells);
         }
     if (!matrices.empty())
-        Merge(matrices, colours);
+        Merge(matrices, colours, cells);
 }
 
 }  // namespace glintwork

@@ -85,13 +85,13 @@ public:
     const std::shared_ptr<glint::Mesh>& diaMesh() const { return diaMesh_; }
     // The column and band border textures of the last Init.
     const std::vector<std::shared_ptr<glint::Texture2D>>& gridTextures() const { return gridTextures_; }
-    // CPU bytes of the merged meshes' vertices and indices, both cuts (for measurements).
+    // CPU bytes of the merged meshes' vertices and indices (for measurements).
     size_t mergedMeshBytes() const;
     // Area fills still stepping.
     int runningAreaFills() const;
 
-    // Below this many screen pixels per cell, merged meshes draw the template's far mesh (0: never;
-    // the benchmarks compare both).
+    // Below this many screen pixels per cell the merged diamonds are drawn by one quad over the
+    // board instead of their meshes (0: never; the benchmarks compare both).
     static inline float farCellPixels = 12.f;
 
 private:
@@ -106,7 +106,8 @@ private:
     std::shared_ptr<glint::Mesh> ColouredMesh(glint::Color32 colour);
     std::vector<glint::GameObject*> LiveDiamonds() const;
     std::vector<glint::GameObject*> FilterMergeable(const std::vector<glint::GameObject*>& list) const;
-    void Merge(std::vector<glint::Matrix4x4>& matrices, std::vector<glint::Color32>& colours);
+    void Merge(std::vector<glint::Matrix4x4>& matrices, std::vector<glint::Color32>& colours,
+               std::vector<glint::Vector2Int>& cells);
     void GpuInstance(glint::MeshRenderer* renderer) const;
     void StopAreaFills();
     glint::Routine RunAreaFill(std::shared_ptr<AreaFillRun> run, std::vector<FillAnimationData> entries);
@@ -144,6 +145,8 @@ private:
     // Meshes coloured for one colour, shared by the diamonds of that colour.
     std::unordered_map<uint32_t, std::shared_ptr<glint::Mesh>> colouredMeshes;
     std::vector<std::shared_ptr<AreaFillRun>> areaFills;
+    // The far look of the merged diamonds, under the first merged mesh.
+    glint::Ref<glint::Component> farGems;
     // Cleared when the layer goes, so late tween ends do not reach it.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

@@ -371,3 +371,42 @@ TEST_F(DiamondLayerTest, CancelAnimateStopsTheRunnersTweensButNotTheZoomMove) {
 
 }  // namespace
 }  // namespace glintwork::testing
+
+namespace glintwork::testing {
+namespace {
+
+TEST_F(DiamondLayerTest, MergedCellsAreMarkedForTheFarLook) {
+    Picture(20, 20);
+    Init();
+    const int batch = layer->combineMeshPerCount();
+    ASSERT_GT(batch, 40);
+    for (int i = 0; i < 40; ++i)
+        layer->Plant(i % 20, i / 20, false);  // pixel rows 19 and 18
+    layer->CombineDoneMeshes();
+    ASSERT_EQ(game->combined->childCount(), 1);
+    GameObject* far = game->combined->GetChild(0)->Find("FarDiamonds");
+    ASSERT_NE(far, nullptr);
+    auto tex = std::dynamic_pointer_cast<glint::Texture2D>(
+        far->GetComponent<glint::MeshRenderer>()->sharedMaterial()->GetTexture("ColorTex"));
+    ASSERT_NE(tex, nullptr);
+    EXPECT_EQ(tex->GetPixel32(5, 19).a, 255);
+    EXPECT_EQ(tex->GetPixel32(5, 18).a, 255);
+    EXPECT_EQ(tex->GetPixel32(5, 17).a, 0);
+    Color32 expected = Color32::From(game->palette[5 % 4]);
+    EXPECT_EQ(tex->GetPixel32(5, 19).r, expected.r);
+    // Emptying the merged meshes takes their far look with them; the next merge starts afresh.
+    layer->Dispose();
+    engine.Step();
+    Init();
+    layer->Plant(0, 0, false);
+    layer->CombineDoneMeshes();
+    GameObject* again = game->combined->GetChild(0)->Find("FarDiamonds");
+    ASSERT_NE(again, nullptr);
+    auto fresh = std::dynamic_pointer_cast<glint::Texture2D>(
+        again->GetComponent<glint::MeshRenderer>()->sharedMaterial()->GetTexture("ColorTex"));
+    EXPECT_EQ(fresh->GetPixel32(5, 19).a, 0);
+    EXPECT_EQ(fresh->GetPixel32(19, 19).a, 255);
+}
+
+}  // namespace
+}  // namespace glintwork::testing
