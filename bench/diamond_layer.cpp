@@ -174,7 +174,9 @@ void BM_DiamondLayerMerged100Zoomed(benchmark::State& state) {
     Draw(state, true, 12.f, true);
 }
 
+// One tap's placement, with the board's state upload (under a GL context when there is one).
 void BM_DiamondPlace(benchmark::State& state) {
+    auto context = ContextIfNone();
     Scene scene;
     scene.game->MakeLayer();
     int i = 0;
@@ -191,6 +193,7 @@ void BM_DiamondPlace(benchmark::State& state) {
 }
 
 void BM_DiamondMergeBatch(benchmark::State& state) {
+    auto context = ContextIfNone();
     Scene scene;
     scene.game->MakeLayer();
     const int batch = scene.game->layer->combineMeshPerCount();
