@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
         if (*code == 0 && help) {
             std::fputs(glint::PlatformUsage().c_str(), stdout);
             std::fputs("  --time-server URL      the web server whose \"date\" header gives the server time\n", stdout);
+            std::fputs("  --scene diamond-demo [--picture FILE]  with --dev: the diamond layer's demo scene\n", stdout);
         }
         return *code;
     }

@@ -193,6 +193,8 @@ void DiamondObject::Init(std::shared_ptr<glint::Texture2D> texture, std::shared_
         throw DiamondPictureError("the picture has " + std::to_string(cells) + " cells, more than " +
                                   std::to_string(MAX_DIAMOND_CELLS));
 
+    // Waves of a previous picture must not land on this one.
+    StopAreaFills();
     isComplete = isComplete_;
     currentTexture = std::move(texture);
     canFillAnywhere = canFillAnywhere_;
