@@ -1,9 +1,10 @@
 // The diamond-mode board, drawn like a diamond-painting canvas: every cell a pale print of its
 // colour with its palette number, thin cell lines, darker area borders; the selected colour's
 // cells stand out, the rest step back. Filled cells show the picture (or a plain canvas with
-// ShowBg 0) under their diamonds. Untouched areas lie under a frosted tint (CoverTintMask x
+// ShowBg 0) under their diamonds. Untouched areas lie under a satin film (CoverTintMask x
 // CoverTintFactor); zoomed into an area (HighlightAllPeels 0) everything outside PeelArea is
-// under the satin peel-off sheet. Gray greys the whole board. HasPlaneTex has no effect.
+// under the same film as a peel-off sheet (ShowPeel 1 keeps it there at any zoom). Gray greys
+// the whole board. HasPlaneTex has no effect.
 //
 // Lines and numbers are sized in screen pixels from derivatives: borders never drop below a
 // pixel, cell lines and numbers fade out before they are too small to draw without shimmer,
@@ -116,15 +117,18 @@ void main() {
 
     // Open cells: a pale print of the colour; the selected colour comes forward as a stronger,
     // slightly greyed print, the others step back while a colour is selected.
-    vec3 pale = mix(mix(vec3(Luma(picture)), picture, 0.65), vec3(1.0), 0.72);
+    vec3 pale = mix(mix(vec3(Luma(picture)), picture, 0.75), vec3(1.0), 0.62);
     vec3 strong = mix(picture, vec3(0.5), 0.3) * 0.92;
-    vec3 open = mix(pale, vec3(1.0), 0.45 * anyHighlight * fade);
+    vec3 open = mix(pale, vec3(1.0), 0.38 * anyHighlight * fade);
     open = mix(open, strong, selected * fade);
     vec3 under = ShowBg > 0.5 ? picture : CANVAS;
     vec3 c = mix(open, under, filled);
 
+    // Untouched areas: a light satin film with a diagonal sheen.
+    float sheen = 0.5 + 0.5 * sin((cellCoord.x + cellCoord.y) * 0.55);
     float tint = texture(CoverTintMask, cellUV).a * clamp(CoverTintFactor, 0.0, 1.0) * (1.0 - filled);
-    c = mix(c, vec3(0.99, 0.99, 1.0), 0.55 * tint);
+    vec3 film = vec3(0.885, 0.89, 0.91) + 0.05 * sheen;
+    c = mix(c, film, 0.7 * tint);
 
     // Cell lines, only where the cells are large enough for them not to flicker.
     vec2 edgePx = min(f, 1.0 - f) / fw;
@@ -132,13 +136,14 @@ void main() {
     c = mix(c, c * 0.84, cellLine * smoothstep(3.0, 7.0, cellPx) * (1.0 - 0.6 * filled));
 
     // Numbers on open cells.
-    if (ShowNumber != 0 && filled < 0.5) {
+    // (A three-digit number has the smallest glyphs: 0.8 of a single digit's.)
+    if (ShowNumber != 0 && filled < 0.5 && NUMBER_BOX * 0.72 * cellPx > 4.5 * 0.8) {
         float box;
         float field = NumberField(index + 1.0, f, box);
         float texelPx = cellPx * box / DIGIT_TEXELS;
         float ink = clamp((field - 0.5) * 2.0 * SPREAD * texelPx + 0.55, 0.0, 1.0);
         float glyphPx = box * 0.72 * cellPx;
-        float shown = smoothstep(4.5, 7.5, glyphPx) * (1.0 - 0.55 * tint);
+        float shown = smoothstep(4.5, 7.5, glyphPx) * (1.0 - 0.6 * tint);
         vec3 inkColour = Luma(c) < 0.5 ? vec3(1.0) : mix(INK, vec3(0.55), 0.6 * anyHighlight * fade * (1.0 - selected));
         c = mix(c, inkColour, ink * shown);
     }
@@ -148,29 +153,28 @@ void main() {
     vec2 nearest = floor(cellCoord + 0.5);
     vec2 distPx = abs(cellCoord - nearest) / fw;
     float halfBorder = max(0.7, 0.04 * cellPx);
+    // Border texels are read only next to a cell boundary.
     float colBorder = 0.0;
-    if (abs(gridTex_TexelSize.z - 7.0 * size.x) < 0.5) {
+    if (distPx.x < halfBorder + 0.5 && abs(gridTex_TexelSize.z - 7.0 * size.x) < 0.5) {
         float t = texture(gridTex, vec2((7.0 * nearest.x + 0.5) * gridTex_TexelSize.x, 0.5)).a;
         colBorder = (nearest.x <= 0.0 || nearest.x >= size.x) ? 1.0 : 1.0 - step(0.5, t);
     }
     float bandBorder = 0.0;
-    if (abs(gridTex2_TexelSize.w - 7.0 * size.y) < 0.5) {
+    if (distPx.y < halfBorder + 0.5 && abs(gridTex2_TexelSize.w - 7.0 * size.y) < 0.5) {
         float t = texture(gridTex2, vec2(0.5, (7.0 * nearest.y + 0.5) * gridTex2_TexelSize.y)).a;
         bandBorder = (nearest.y <= 0.0 || nearest.y >= size.y) ? 1.0 : 1.0 - step(0.5, t);
     }
     float border = max(colBorder * LineCover(distPx.x, halfBorder), bandBorder * LineCover(distPx.y, halfBorder));
     c = mix(c, BORDER, border * 0.9);
 
-    // The peel-off sheet over everything outside the open area, with a soft shadow at its cut.
+    // The peel-off sheet (the same film) over everything outside the open area, with a soft shadow at its cut.
     bool peelSet = PeelArea.z > PeelArea.x && PeelArea.w > PeelArea.y;
     if (peelSet && (HighlightAllPeels == 0 || ShowPeel != 0)) {
         vec2 below = (PeelArea.xy - v_UV) * size;
         vec2 above = (v_UV - PeelArea.zw) * size;
         float outside = max(max(below.x, below.y), max(above.x, above.y));  // cells beyond the area
         if (outside > 0.0) {
-            float sheen = 0.5 + 0.5 * sin((cellCoord.x + cellCoord.y) * 0.55);
-            vec3 sheet = vec3(0.925, 0.93, 0.945) + 0.03 * sheen;
-            c = mix(c, sheet, 0.86);
+            c = mix(c, film, 0.9);
             c *= 1.0 - 0.16 * (1.0 - smoothstep(0.0, 0.5, outside));
         }
     }

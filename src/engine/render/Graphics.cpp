@@ -148,10 +148,12 @@ bool Prepare(const Material& mat, const PropertySheet* block, const Matrix4x4& m
         switch (u.type) {
             case GL_SAMPLER_2D: {
                 Texture* t = AsTexture(v);
+                // The unit first: a texture's first upload binds it to the active unit, which
+                // must not be the previous sampler's.
+                glActiveTexture(GL_TEXTURE0 + u.unit);
                 unsigned name = t ? t->NativeHandle() : 0;
                 if (!name)
                     name = dev->whiteTexture().NativeHandle();
-                glActiveTexture(GL_TEXTURE0 + u.unit);
                 glBindTexture(GL_TEXTURE_2D, name);
                 break;
             }

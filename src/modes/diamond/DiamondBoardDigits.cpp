@@ -4,6 +4,8 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Font.h"
 
+#include <SDL_ttf.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -101,7 +103,6 @@ std::shared_ptr<glint::Texture2D> Build() {
     // Glyphs about 72 % of the cell high, rasterised at the fine resolution.
     const int hiW = CELL_W * SUPER, hiH = CELL_H * SUPER;
     const int pixelSize = int(std::lround(hiH * 0.72 / 0.729));  // DejaVu digits are 0.729 em high
-    auto& cache = glint::GlyphCache::Instance();
 
     struct Raster {
         std::vector<uint8_t> alpha;  // bottom row first
@@ -111,29 +112,39 @@ std::shared_ptr<glint::Texture2D> Build() {
     Raster glyphs[10];
     int inkMinY = std::numeric_limits<int>::max(), inkMaxY = -1;
     for (int digit = 0; digit < 10; ++digit) {
-        const auto* e = cache.Get(font, std::to_string(digit), pixelSize, glint::FontStyle::Normal);
-        if (!e) {
+        // Rasterised here rather than through the shared glyph cache: these large one-off
+        // glyphs would take a tenth of the labels' atlas for good.
+        TTF_Font* face = font->Face(pixelSize, glint::FontStyle::Normal);
+        SDL_Surface* surf =
+            face ? TTF_RenderUTF8_Blended(face, std::to_string(digit).c_str(), {255, 255, 255, 255}) : nullptr;
+        SDL_Surface* argb = surf ? SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        if (surf)
+            SDL_FreeSurface(surf);
+        if (!argb) {
             glint::Log::ErrorF("board digits: digit {} cannot be rasterised", digit);
             continue;
         }
         Raster& r = glyphs[digit];
-        r.w = e->width;
-        r.h = e->height;
-        const int ax = int(std::lround(e->uv.x * glint::GlyphCache::ATLAS_SIZE));
-        const int ay = int(std::lround(e->uv.y * glint::GlyphCache::ATLAS_SIZE));
-        auto px = cache.atlas()->GetPixels32(ax, ay, r.w, r.h);
-        r.alpha.resize(px.size());
+        r.w = argb->w;
+        r.h = argb->h;
+        r.alpha.resize(size_t(r.w) * r.h);
         r.minX = r.w;
         r.minY = r.h;
-        for (int y = 0; y < r.h; ++y)
+        SDL_LockSurface(argb);
+        for (int row = 0; row < r.h; ++row) {
+            const auto* src = static_cast<const uint32_t*>(argb->pixels) + size_t(row) * (argb->pitch / 4);
+            const int y = r.h - 1 - row;  // surfaces run top-down, textures bottom-up
             for (int x = 0; x < r.w; ++x) {
-                uint8_t a = px[size_t(y) * r.w + x].a;
+                const uint8_t a = uint8_t(src[x] >> 24);
                 r.alpha[size_t(y) * r.w + x] = a;
                 if (a >= 128) {
                     r.minX = std::min(r.minX, x), r.maxX = std::max(r.maxX, x);
                     r.minY = std::min(r.minY, y), r.maxY = std::max(r.maxY, y);
                 }
             }
+        }
+        SDL_UnlockSurface(argb);
+        SDL_FreeSurface(argb);
         if (r.maxX >= r.minX) {
             inkMinY = std::min(inkMinY, r.minY);
             inkMaxY = std::max(inkMaxY, r.maxY);
