@@ -128,7 +128,11 @@ public:
             filling = false;
             layer->CheckCombine();
             glint::Log::InfoF("diamond demo: picture filled, {} merged meshes", combined->childCount());
+            closeUpAt = frame + 60;
         }
+        // Last, the merged diamonds up close.
+        if (frame == closeUpAt)
+            layer->ZoomIn(layer->CalculateRect({0, 0}), nullptr);
     }
 
     // The controller's side.
@@ -160,6 +164,7 @@ private:
     long long frame = 0;
     long long waitUntil = -1;
     bool filling = false;
+    long long closeUpAt = -1;
     int placed = 0;
 };
 
