@@ -2,8 +2,8 @@
 // a sharp highlight towards the viewer and a faint rim. A vertex alpha of 1 marks a wrong
 // diamond, shown darker with a red cast.
 uniform mat4 glint_MatrixV;
-in vec4 v_Color;
-in vec3 v_Normal;
+flat in vec4 v_Color;
+flat in vec3 v_Normal;
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(v_Normal);

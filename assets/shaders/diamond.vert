@@ -6,8 +6,9 @@ layout(location = 4) in mat4 a_InstanceMatrix;
 layout(location = 8) in vec4 a_InstanceColor;
 uniform mat4 glint_ObjectToWorld;
 uniform mat4 glint_MatrixVP;
-out vec4 v_Color;
-out vec3 v_Normal;
+// Flat: a facet takes its last vertex's colour and normal, so cuts may share vertices.
+flat out vec4 v_Color;
+flat out vec3 v_Normal;
 void main() {
     mat4 model = glint_ObjectToWorld * a_InstanceMatrix;
     v_Color = a_Color * a_InstanceColor;

@@ -84,23 +84,54 @@ Vector3 Ring(float radius, float y, float angle) {
 }
 
 // A flat-backed cut in cell units (one cell = 1 wide): a table of `sides` sides and a crown of
-// star and bezel facets down to the girdle, which sits just above the board.
+// star and bezel facets down to the girdle, which sits just above the board. Vertices are
+// shared: the shader reads normals flat, from each triangle's last vertex, so every facet's
+// last vertex carries its normal (the table's ring once for the table, once for the crown).
 std::shared_ptr<glint::Mesh> Cut(const char* name, int sides, float tableRadius, float tableHeight, float girdleRadius,
                                  float girdleHeight, float turn) {
-    Builder b;
-    std::vector<Vector3> table, girdle;
+    std::vector<Vector3> v, n;
+    std::vector<uint32_t> t;
+    auto add = [&](Vector3 p) {
+        v.push_back(p);
+        n.push_back({0, 1, 0});
+        return static_cast<uint32_t>(v.size() - 1);
+    };
+    auto facet = [&](uint32_t a, uint32_t b, uint32_t last) {
+        Vector3 normal = glm::normalize(glm::cross(v[b] - v[a], v[last] - v[a]));
+        if (normal.y < 0) {
+            std::swap(a, b);
+            normal = -normal;
+        }
+        t.insert(t.end(), {a, b, last});
+        n[last] = normal;
+    };
+    const uint32_t centre = add({0, tableHeight, 0});
+    std::vector<uint32_t> table, crown, girdle;
     for (int i = 0; i < sides; ++i) {
         float a = turn + 2 * PI * static_cast<float>(i) / static_cast<float>(sides);
-        table.push_back(Ring(tableRadius, tableHeight, a));
-        girdle.push_back(Ring(girdleRadius, girdleHeight, a + PI / static_cast<float>(sides)));
+        table.push_back(add(Ring(tableRadius, tableHeight, a)));
     }
-    b.Fan(table);
     for (int i = 0; i < sides; ++i) {
-        int j = (i + 1) % sides;
-        b.Tri(table[static_cast<size_t>(i)], table[static_cast<size_t>(j)], girdle[static_cast<size_t>(i)]);
-        b.Tri(girdle[static_cast<size_t>(i)], table[static_cast<size_t>(j)], girdle[static_cast<size_t>(j)]);
+        float a = turn + 2 * PI * static_cast<float>(i) / static_cast<float>(sides);
+        crown.push_back(add(Ring(tableRadius, tableHeight, a)));
+        girdle.push_back(add(Ring(girdleRadius, girdleHeight, a + PI / static_cast<float>(sides))));
     }
-    return b.Build(name);
+    for (size_t i = 0; i < table.size(); ++i) {
+        size_t j = (i + 1) % table.size();
+        facet(centre, table[i], table[j]);
+        facet(crown[i], crown[j], girdle[i]);   // star facet
+        facet(girdle[j], girdle[i], crown[j]);  // bezel facet
+    }
+    const float unit = 1.f / DIAMOND_SCALE_FACTOR;
+    for (auto& p : v)
+        p *= unit;
+    auto m = std::make_shared<glint::Mesh>();
+    m->name = name;
+    m->SetVertices(std::move(v));
+    m->SetNormals(std::move(n));
+    m->SetTriangles(std::move(t));
+    m->SetColors32(std::vector<Color32>(static_cast<size_t>(m->vertexCount()), Color32(255, 255, 255, 0)));
+    return m;
 }
 
 }  // namespace
