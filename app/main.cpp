@@ -1,5 +1,6 @@
 // glintwork: the desktop executable.
 #include "Boot.h"
+#include "DevScenes.h"
 #include "core/DevSwitch.h"
 #include "data/AppPaths.h"
 #include "desktop/DesktopBridges.h"
@@ -26,7 +27,9 @@ int main(int argc, char** argv) {
     const glint::AppIdentity identity = glintwork::GameIdentity();
     // Every option belongs to the host, the platform stand-ins or the game; anything else is refused.
     glint::HostSettings hostSettings{
-        identity, GLINT_VERSION, {glint::PlatformOptionGroup(identity), glintwork::CoreOptionGroup()}};
+        identity,
+        GLINT_VERSION,
+        {glint::PlatformOptionGroup(identity), glintwork::CoreOptionGroup(), glintwork::DevSceneOptionGroup()}};
     glint::HostOptions opt;
     if (auto code = glint::ParseHostOptions(argc, argv, hostSettings, opt))
         return *code;
@@ -106,7 +109,11 @@ int main(int argc, char** argv) {
     host.AddShutdown([] { glint::Audio::Shutdown(); });
 
     glintwork::RegisterBootScenes();
-    engine.LoadScene(glint::Preferences::Current().GetInt("newStyle", 0) == 0 ? "Dia" : "Dia3");
+    const std::string devScene = glintwork::DevSwitch::enabled ? glintwork::RegisterDevScenes(opt) : std::string();
+    if (!devScene.empty())
+        engine.LoadScene(devScene);
+    else
+        engine.LoadScene(glint::Preferences::Current().GetInt("newStyle", 0) == 0 ? "Dia" : "Dia3");
     glint::CreatePlatformOverlay();
     int code = host.Run();
     // A broken input script must fail the run that depends on it.

@@ -86,4 +86,8 @@ check "scripted photo import" 0 "$bin" --headless --frames 600 --data-dir "$tmp/
     --input-script "$here/data/import.script" --pick-image "$assets/ImageAssets/animal/free_animal_penguin.png"
 ls "$tmp/imp/custom/"*.png >/dev/null 2>&1 && echo "ok   imported picture stored" || { echo "FAIL no imported picture"; fail=1; }
 check "offscreen window" 0 env SDL_VIDEODRIVER=offscreen "$bin" --frames 5 --data-dir "$tmp/d"
+check "diamond demo scene" 0 "$bin" --headless --frames 600 --data-dir "$tmp/dd" --dev --scene diamond-demo \
+    --picture "$assets/ImageAssets/animal/free_animal_penguin.png" --screenshot "$tmp/demo.png"
+grep -q "diamond demo: picture filled" "$tmp/out" && [ -s "$tmp/demo.png" ] && echo "ok   demo filled and merged" ||
+    { echo "FAIL the demo scene did not fill its picture"; cat "$tmp/out"; fail=1; }
 exit $fail
