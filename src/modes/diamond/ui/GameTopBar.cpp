@@ -353,6 +353,21 @@ GameTopBarArt GameTopBarArt::Load(const std::string& assetsDir) {
     auto png = glint::ReadBinaryFile(assetsDir + "/ui/icons.png");
     auto index = glint::ReadTextFile(assetsDir + "/ui/icons.json");
     std::string err;
+    if (index) {
+        // The committed atlas indexes its sprites by name; the atlas reads a list.
+        auto j = nlohmann::json::parse(*index, nullptr, false);
+        if (j.is_object() && j.contains("sprites") && j["sprites"].is_object()) {
+            nlohmann::json list = nlohmann::json::array();
+            for (auto& [name, e] : j["sprites"].items())
+                if (e.is_object()) {
+                    nlohmann::json entry = e;
+                    entry["name"] = name;
+                    list.push_back(std::move(entry));
+                }
+            j["sprites"] = std::move(list);
+            index = j.dump();
+        }
+    }
     if (png && index && icons->LoadPacked(*png, *index, &err)) {
         art.gift = icons->GetSprite("gift");
         art.coin = icons->GetSprite("coin");
