@@ -169,7 +169,10 @@ TEST_F(GameTopBarTest, GiftPopupShowsThatGiftsReward) {
     EXPECT_TRUE(DiamondRowShown());
     EXPECT_EQ(bar->giftDiamondCount->text(), "x7");
     EXPECT_EQ(bar->lastClickIdx, 2);
-    EXPECT_NEAR(bar->giftPopup->transform().position().x, EndGift()->transform().position().x, 1e-3f);
+    // Near the screen's edge the popup keeps inside it, 24 units from the edge.
+    const Rect popup = RectTransform::Of(bar->giftPopup.Get())->WorldRect();
+    EXPECT_NEAR(popup.xMax(), 1080.f - 24.f, 1e-2f);
+    EXPECT_GT(popup.xMax(), EndGift()->transform().position().x);
 }
 
 TEST_F(GameTopBarTest, SecondTapClosesAndAnotherGiftMovesThePopup) {

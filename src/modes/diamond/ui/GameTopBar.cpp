@@ -56,6 +56,29 @@ RectTransform* Rt(GameObject* g) {
     return RectTransform::Of(g);
 }
 
+// The popup of a gift near an end of the bar would hang off the screen: shift it back inside
+// the canvas.
+void KeepInside(GameObject* popup) {
+    RectTransform* rt = Rt(popup);
+    auto* canvas = popup->GetComponentInParent<glint::Canvas>();
+    RectTransform* area = canvas ? canvas->rectTransform() : nullptr;
+    if (!rt || !area)
+        return;
+    const glint::Rect r = rt->WorldRect(), whole = area->WorldRect();
+    const float margin = 24.f * canvas->scaleFactor();
+    const glint::Rect bounds{whole.x + margin, whole.y, whole.width - 2.f * margin, whole.height};
+    float shift = 0.f;
+    if (r.x < bounds.x)
+        shift = bounds.x - r.x;
+    else if (r.xMax() > bounds.xMax())
+        shift = bounds.xMax() - r.xMax();
+    if (shift != 0.f) {
+        glint::Vector3 p = popup->transform().position();
+        p.x += shift;
+        popup->transform().SetPosition(p);
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- lifecycle
@@ -244,6 +267,7 @@ void GameTopBar::OnGiftClick(GameObject* go) {
     glint::Vector3 p = popup->transform().position();
     p.x = go->transform().position().x;
     popup->transform().SetPosition(p);
+    KeepInside(popup);
     popup->SetActive(true);
     if (auto* group = giftPopupCanvasGroup.Get())
         group->alpha = 1.f;
@@ -372,6 +396,7 @@ GameTopBarArt GameTopBarArt::Load(const std::string& assetsDir) {
         art.gift = icons->GetSprite("gift");
         art.coin = icons->GetSprite("coin");
         art.gem = icons->GetSprite("diamond");
+        art.icons = icons;
     } else {
         glint::Log::WarningF("top bar: no icon atlas in {} {}", assetsDir, err);
     }
@@ -470,9 +495,11 @@ GameTopBar* GameTopBar::Create(GameObject* parent, const GameTopBarArt& art) {
     const float end = width - 1.1f * START_X;
 
     GameObject* track = Place("ProgressBg", root, {0.f, 0.5f}, {0.f, 0.5f}, {START_X, 0.f}, {end - START_X, TRACK_H});
-    AddImage(track, art.track, glint::Color(222 / 255.f, 218 / 255.f, 230 / 255.f, 1.f), true);
+    // The panels carry their own colours; plain shapes stand in when they are missing.
+    AddImage(track, art.track,
+             art.track ? glint::Color::White() : glint::Color(222 / 255.f, 218 / 255.f, 230 / 255.f, 1.f), true);
     GameObject* strip = Place("Progress", track, {0.f, 0.5f}, {0.f, 0.5f}, {0.f, 0.f}, {end - START_X, TRACK_H});
-    AddImage(strip, art.strip, REWARD, true);
+    AddImage(strip, art.strip, art.strip ? glint::Color::White() : REWARD, true);
 
     GameObject* mark = Mark("DotBg", root, art, {START_X, 0.f}, 100.f);
     GameObject* endMark = Mark("EndDotBg", root, art, {end, 0.f}, 132.f);

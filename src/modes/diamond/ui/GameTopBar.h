@@ -21,6 +21,7 @@
 namespace glint {
 class CanvasGroup;
 class Sprite;
+class SpriteAtlas;
 class Text;
 class Tween;
 }  // namespace glint
@@ -33,6 +34,7 @@ struct GameTopBarArt {
     std::shared_ptr<glint::Sprite> track, strip;  // nine-sliced
     std::shared_ptr<glint::Sprite> card;          // the popup's panel, nine-sliced
     std::shared_ptr<glint::Sprite> disc;          // round backing of the gifts
+    std::shared_ptr<glint::SpriteAtlas> icons;    // the whole icon atlas, for the page's other widgets
     // From the icon atlas and the rounded panels of an assets folder. What cannot be read is
     // logged and left null; the bar then draws plain shapes in its place.
     static GameTopBarArt Load(const std::string& assetsDir);

@@ -270,7 +270,7 @@ ItemColor* ItemColor::Create(GameObject* parent, std::shared_ptr<glint::SpriteAt
     Image* l2 = Picture(Centered("Label2", main, {0.f, 48.f}), nullptr, glint::Color::White());
     Image* l1 = Picture(Centered("Label1", main, {0.f, 48.f}), nullptr, glint::Color::White());
     l2->preserveAspect = l1->preserveAspect = true;
-    GameObject* badgeObject = Centered("New", main, {64.f, 64.f}, {40.f, 40.f});
+    GameObject* badgeObject = Centered("New", main, {52.f, 52.f}, {50.f, 50.f});
     Image* badge = Picture(badgeObject, std::move(newBadgeSprite), glint::Color::White());
     badgeObject->SetActive(false);
 
