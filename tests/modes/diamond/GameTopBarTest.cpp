@@ -87,6 +87,8 @@ TEST_F(GameTopBarTest, OnePartShowsOnlyTheFinalGiftAndThreeBringTheDotsBack) {
     Step();
     bar->UpdateState(1, 0.f);
     EXPECT_TRUE(bar->dots.empty());
+    bar->UpdateState(0, 0.f);  // read as one part
+    EXPECT_TRUE(bar->dots.empty());
     EXPECT_TRUE(bar->dotBgs.empty());
     EXPECT_FALSE(templ->GetComponent<Image>()->enabled());
     EXPECT_FALSE(templ->GetChild(0)->GetComponent<Image>()->enabled());
@@ -268,8 +270,7 @@ TEST_F(GameTopBarTest, ResizedWindowMeasuresAgain) {
 
     // A tablet-shaped window (wider than 9:16): the track takes 0.8 of the bar.
     Screen::SetSize(1440, 1920);
-    canvas->UpdateScale();
-    Step();
+    Step(2);
     EXPECT_FLOAT_EQ(bar->progressBg->sizeDelta().x, 0.8f * parentWidth);
     EXPECT_FLOAT_EQ(bar->progressLength, 1.1f * 0.8f * parentWidth);
     EXPECT_NEAR(StripWidth(), 48.f + 0.5f * (bar->progressLength - 48.f), 1e-3f);
@@ -278,10 +279,36 @@ TEST_F(GameTopBarTest, ResizedWindowMeasuresAgain) {
 
     // Back to a phone shape: the design widths return.
     Screen::SetSize(1080, 1920);
-    canvas->UpdateScale();
-    Step();
+    Step(2);
     EXPECT_FLOAT_EQ(bar->progressBg->sizeDelta().x, designTrack);
     EXPECT_FLOAT_EQ(bar->progressLength, designLength);
+}
+
+TEST_F(GameTopBarTest, CanvasMatchingHeightMovesTheFinalGiftOnResize) {
+    canvas->matchWidthOrHeight = 1.f;
+    Screen::SetSize(1080, 1920);
+    Step(2);
+    bar->UpdateState(3, 0.f);
+    // Half again as wide at the same height: the canvas, and so the bar, is 1620 wide.
+    Screen::SetSize(1620, 1920);
+    Step(3);
+    EXPECT_FLOAT_EQ(bar->endX, 1620.f - 1.1f * bar->startX);
+    EXPECT_FLOAT_EQ(bar->endDot->anchoredPosition().x, bar->endX);
+    EXPECT_NEAR(Fraction(bar->dots[0]), 0.98f / 3.f, 1e-5f);
+}
+
+TEST_F(GameTopBarTest, DisablingTheBarClosesItsPopup) {
+    bar->SetRewardCount({5, 6}, 1);
+    bar->UpdateState(2, 0.f);
+    bar->ClickLastGift();
+    bar->gameObject()->SetActive(false);
+    EXPECT_FALSE(bar->IsPopupShown());
+    EXPECT_EQ(bar->pendingCoroutine, nullptr);
+    bar->gameObject()->SetActive(true);
+    bar->ClickLastGift();
+    EXPECT_TRUE(bar->IsPopupShown());
+    StepSeconds(3.5f);
+    EXPECT_FALSE(bar->IsPopupShown());
 }
 
 TEST_F(GameTopBarTest, UpdateStateBeforeStartMeasuresFirst) {

@@ -88,8 +88,12 @@ void GameTopBar::OnStarted() {
 }
 
 void GameTopBar::OnLateFrame() {
-    // Desktop windows change size: measure again and lay the dots out anew.
-    if (!inited || (measuredScreen_.x == glint::Screen::width() && measuredScreen_.y == glint::Screen::height()))
+    // Desktop windows change size: measure again and lay the dots out anew. The canvas fits
+    // itself to a new size after this hook, so a change of the row's width counts as well.
+    if (!inited)
+        return;
+    if (measuredScreen_.x == glint::Screen::width() && measuredScreen_.y == glint::Screen::height() &&
+        measuredRowWidth_ == RowWidth())
         return;
     Measure();
     UpdateState(count_, progress_);
@@ -121,6 +125,12 @@ void GameTopBar::EnsureInit() {
     Measure();
 }
 
+float GameTopBar::RowWidth() const {
+    GameObject* d = dot.Get();
+    RectTransform* row = d ? Rt(d)->parentRect() : nullptr;
+    return row ? row->rect().width : 0.f;
+}
+
 void GameTopBar::Measure() {
     measuredScreen_ = {glint::Screen::width(), glint::Screen::height()};
     RectTransform* d = dot ? Rt(dot.Get()) : nullptr;
@@ -128,8 +138,8 @@ void GameTopBar::Measure() {
         return;
     startX = d->anchoredPosition().x;
     anchorY = d->anchoredPosition().y;
-    RectTransform* row = d->parentRect();
-    endX = (row ? row->rect().width : 0.f) - 1.1f * startX;
+    measuredRowWidth_ = RowWidth();
+    endX = measuredRowWidth_ - 1.1f * startX;
     if (RectTransform* bg = endDotBg.Get()) {
         float y = bg->anchoredPosition().y;
         bg->SetAnchoredPosition({endX, y});

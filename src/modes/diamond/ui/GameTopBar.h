@@ -92,6 +92,7 @@ public:
 
 private:
     void Measure();
+    float RowWidth() const;
     glint::Routine FadeLater();
     glint::GameObject* CopyOfTemplate(glint::GameObject* source);
     void WireGift(glint::GameObject* go);
@@ -99,6 +100,7 @@ private:
     int count_ = 1;
     float progress_ = 0.f;
     glint::Vector2Int measuredScreen_{-1, -1};
+    float measuredRowWidth_ = -1.f;
     float designTrackWidth_ = 0.f;
     float designStripWidth_ = 0.f;
     std::shared_ptr<glint::Tween> fade_;
