@@ -322,6 +322,13 @@ TEST_F(GameTopBarTest, UpdateStateBeforeStartMeasuresFirst) {
     const float length = fresh->progressLength;
     Step();  // its own start measures nothing again
     EXPECT_FLOAT_EQ(fresh->progressLength, length);
+
+    // A progress set before anything else still finds the strip's full length.
+    auto* early = GameTopBar::Create(other, GameTopBarArt::Load(GLINT_ASSETS_DIR));
+    early->SetProgress(0.f);
+    early->SetProgress(1.f);
+    EXPECT_FLOAT_EQ(early->progressLength, length);
+    EXPECT_FLOAT_EQ(early->progress->sizeDelta().x, length);
 }
 
 }  // namespace

@@ -230,6 +230,8 @@ void GameTopBar::UpdateState(int count, float value) {
 }
 
 void GameTopBar::SetProgress(float value) {
+    // Measured first: the strip's own width is its full length only until it is first set.
+    EnsureInit();
     progress_ = value;
     RectTransform* strip = progress.Get();
     if (!strip)
