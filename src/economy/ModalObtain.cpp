@@ -264,7 +264,7 @@ void ModalObtain::Present(Request r, bool again) {
     }
 
     // 8.
-    Track("popup_window", "popup_id", "complete_gift");
+    Track("popup_window", "complete_gift");
 
     // 9. the piggy bank shows its pig first
     if (type == Type::PigCoin) {
@@ -681,12 +681,10 @@ void ModalObtain::OnDismiss() {
     bool credited = ObtainLedger::Credit(grant);
     if (count >= 1) {
         if (credited && IsDiaKind(type) && count3 >= 1 && trackTutorial) {
-            if (auto* e = EventTracker::instance.Get())
-                e->TrackTutorial("guide_reward");
+            Track("tutorial", "guide_reward");
             trackTutorial = false;
         }
-        if (auto* e = EventTracker::instance.Get())
-            e->TrackButtonClick("complete_gift");
+        Track("button_click", "complete_gift");
         reason.clear();
     }
     count = count2 = count3 = 0;
@@ -709,9 +707,20 @@ std::string ModalObtain::TodayVideoTripleKey() {
     return fmt::format("triple_video_{:04d}-{:02d}-{:02d}", now.Year(), now.Month(), now.Day());
 }
 
-void ModalObtain::Track(const std::string& ev, const std::string& key, const std::string& value) {
-    if (auto* e = EventTracker::instance.Get())
-        e->TrackEvent(ev, Parameters{{key, value}});
+void ModalObtain::Track(const std::string& event, const std::string& id) {
+    if (analytics) {
+        analytics(event, id);
+        return;
+    }
+    EventTracker* e = EventTracker::instance.Get();
+    if (!e)
+        return;
+    if (event == "tutorial")
+        e->TrackTutorial(id);
+    else if (event == "button_click")
+        e->TrackButtonClick(id);
+    else
+        e->TrackEvent(event, Parameters{{"popup_id", id}});
 }
 
 }  // namespace glintwork

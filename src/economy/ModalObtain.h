@@ -46,6 +46,9 @@ public:
     static inline std::function<int()> nextSignCoinCount;
     // The rating dialog (ModalRate.Show) of the app shell.
     static inline std::function<void()> showRateDialog;
+    // Where the dialog's analytics go ("popup_window", "button_click" with their id, "tutorial"
+    // with its step); null sends them through EventTracker.
+    static inline std::function<void(const std::string& event, const std::string& id)> analytics;
 
     // ---- state
     int count = 0, count2 = 0, count3 = 0;
@@ -136,7 +139,7 @@ private:
     void SetButton(const glint::Ref<glint::Button>& b, bool on);
     void ShowNext();
     glint::GameObject* PrizePanel() const;
-    static void Track(const std::string& ev, const std::string& key, const std::string& value);
+    static void Track(const std::string& event, const std::string& id);
 
     std::deque<Request> queue_;
     Request shown_;        // what ShowLast shows again
