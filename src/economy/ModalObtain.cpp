@@ -98,14 +98,13 @@ void ModalObtain::OnCreated() {
 void ModalObtain::OnStarted() {
     // A profile made after the dialog: what was owed is settled now.
     SettlePending();
-    for (auto [k, g] : std::initializer_list<std::pair<Type, GameObject*>>{
-             {Type::Coin, coin.Get()},
-             {Type::Prop, prop.Get()},
-             {Type::CoinProp, coinProp.Get()},
-             {Type::CoinBomb, coinBomb.Get()},
-             {Type::CoinDia, coinDia.Get()},
-             {Type::CoinPropDia, coinPropDia.Get()},
-             {Type::PigCoin, pigCoin.Get()}})
+    for (auto [k, g] : std::initializer_list<std::pair<Type, GameObject*>>{{Type::Coin, coin.Get()},
+                                                                           {Type::Prop, prop.Get()},
+                                                                           {Type::CoinProp, coinProp.Get()},
+                                                                           {Type::CoinBomb, coinBomb.Get()},
+                                                                           {Type::CoinDia, coinDia.Get()},
+                                                                           {Type::CoinPropDia, coinPropDia.Get()},
+                                                                           {Type::PigCoin, pigCoin.Get()}})
         if (g)
             obtainItemDict[k] = Ref<GameObject>(g);
     // Wide screens: the button row moves up.
@@ -279,10 +278,13 @@ void ModalObtain::Present(Request r, bool again) {
     if (data && data->FindAnimation("baokai")) {
         Ref<ModalObtain> self(this);
         int64_t grant = current_;
-        Utils::Play(gift, "baokai", [self, grant] {
-            if (self && self->current_ == grant)
-                self->RevealPrize();
-        }, false);
+        Utils::Play(
+            gift, "baokai",
+            [self, grant] {
+                if (self && self->current_ == grant)
+                    self->RevealPrize();
+            },
+            false);
     } else {
         RevealPrize();
     }
@@ -301,12 +303,12 @@ GameObject* ModalObtain::PrizePanel() const {
 void ModalObtain::ActiveItem() {
     GameObject* mine = nullptr;
     for (auto& [k, g] : std::initializer_list<std::pair<Type, GameObject*>>{{Type::Coin, coin.Get()},
-                                                                           {Type::Prop, prop.Get()},
-                                                                           {Type::CoinProp, coinProp.Get()},
-                                                                           {Type::CoinBomb, coinBomb.Get()},
-                                                                           {Type::CoinDia, coinDia.Get()},
-                                                                           {Type::CoinPropDia, coinPropDia.Get()},
-                                                                           {Type::PigCoin, pigCoin.Get()}}) {
+                                                                            {Type::Prop, prop.Get()},
+                                                                            {Type::CoinProp, coinProp.Get()},
+                                                                            {Type::CoinBomb, coinBomb.Get()},
+                                                                            {Type::CoinDia, coinDia.Get()},
+                                                                            {Type::CoinPropDia, coinPropDia.Get()},
+                                                                            {Type::PigCoin, pigCoin.Get()}}) {
         if (!g)
             continue;
         g->SetActive(k == type);
@@ -378,8 +380,12 @@ void ModalObtain::RevealPrize() {
 }
 
 void ModalObtain::SetButton(const Ref<glint::Button>& b, bool on) {
-    if (glint::Button* btn = b.Get())
-        btn->gameObject()->SetActive(on);
+    glint::Button* btn = b.Get();
+    if (!btn || btn->gameObject()->activeSelf() == on)
+        return;
+    btn->gameObject()->SetActive(on);
+    if (onButtonsChanged)
+        onButtonsChanged();
 }
 
 void ModalObtain::SetRate(int rate) {
@@ -403,21 +409,21 @@ void ModalObtain::Claim() {
             self->Close();
     };
     switch (type) {
-    case Type::Coin:
-    case Type::CoinBomb:
-    case Type::PigCoin:
-        AnimateCoinTranslate(true, close);
-        break;
-    case Type::Prop:
-        AnimateCoinTranslate(false, close);
-        break;
-    case Type::CoinProp:
-        AnimateCoinTranslate(false, nullptr);
-        AnimateCoinTranslate(true, close);
-        break;
-    default:
-        Close();
-        break;
+        case Type::Coin:
+        case Type::CoinBomb:
+        case Type::PigCoin:
+            AnimateCoinTranslate(true, close);
+            break;
+        case Type::Prop:
+            AnimateCoinTranslate(false, close);
+            break;
+        case Type::CoinProp:
+            AnimateCoinTranslate(false, nullptr);
+            AnimateCoinTranslate(true, close);
+            break;
+        default:
+            Close();
+            break;
     }
 }
 

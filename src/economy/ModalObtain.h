@@ -39,8 +39,8 @@ public:
 
     // A rewarded video: reward runs when it paid, skip otherwise. Null uses the device bridge;
     // the diamond controller's Game.ShowVideo is put here when it exists.
-    using VideoCall = std::function<void(const std::string& placementId, std::function<void()> reward,
-                                         std::function<void()> skip)>;
+    using VideoCall =
+        std::function<void(const std::string& placementId, std::function<void()> reward, std::function<void()> skip)>;
     static inline VideoCall showVideo;
     // The sign-in's coins for the next day (ModalSign.nextCoinCount); 0 while it does not exist.
     static inline std::function<int()> nextSignCoinCount;

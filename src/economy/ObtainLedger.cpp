@@ -33,10 +33,14 @@ int Multiply(int value, int rate) {
 }
 
 json ToJson(const ObtainGrant& g) {
-    return json{{"id", g.id},       {"type", static_cast<int>(g.type)},
-                {"count", g.count}, {"count2", g.count2},
-                {"count3", g.count3}, {"reason", g.reason},
-                {"rate", g.rate},   {"trackTutorial", g.trackTutorial},
+    return json{{"id", g.id},
+                {"type", static_cast<int>(g.type)},
+                {"count", g.count},
+                {"count2", g.count2},
+                {"count3", g.count3},
+                {"reason", g.reason},
+                {"rate", g.rate},
+                {"trackTutorial", g.trackTutorial},
                 {"paidSteps", g.paidSteps}};
 }
 
@@ -75,8 +79,7 @@ Book ReadBook() {
             book.next = std::max(book.next, g.id + 1);
     } catch (const std::exception& e) {
         // Kept aside for a look by hand; nothing here can tell what was owed.
-        Log::ErrorF("rewards: the pending rewards could not be read ({}); kept as {}.bad", e.what(),
-                    ObtainLedger::KEY);
+        Log::ErrorF("rewards: the pending rewards could not be read ({}); kept as {}.bad", e.what(), ObtainLedger::KEY);
         p.SetString(std::string(ObtainLedger::KEY) + ".bad", text);
         p.DeleteKey(ObtainLedger::KEY);
         SaveStore();
@@ -99,18 +102,18 @@ void WriteBook(const Book& book) {
 
 void Apply(UserAgent& user, const CreditStep& s) {
     switch (s.kind) {
-    case WalletKind::Coins:
-        user.AddCoins(s.amount, s.reason);
-        break;
-    case WalletKind::Props:
-        user.AddProps(s.amount, s.reason);
-        break;
-    case WalletKind::Bombs:
-        user.AddBombs(s.amount, s.reason);
-        break;
-    case WalletKind::Diamonds:
-        user.AddDiamonds(s.amount, s.reason);
-        break;
+        case WalletKind::Coins:
+            user.AddCoins(s.amount, s.reason);
+            break;
+        case WalletKind::Props:
+            user.AddProps(s.amount, s.reason);
+            break;
+        case WalletKind::Bombs:
+            user.AddBombs(s.amount, s.reason);
+            break;
+        case WalletKind::Diamonds:
+            user.AddDiamonds(s.amount, s.reason);
+            break;
     }
 }
 
@@ -118,12 +121,12 @@ void Apply(UserAgent& user, const CreditStep& s) {
 
 std::string CreditReason(const ObtainGrant& g) {
     switch (g.type) {
-    case ObtainType::Prop:
-    case ObtainType::CoinProp:
-    case ObtainType::CoinBomb:
-        return "complete_award";
-    default:
-        return g.reason.empty() ? "progress_award" : g.reason;
+        case ObtainType::Prop:
+        case ObtainType::CoinProp:
+        case ObtainType::CoinBomb:
+            return "complete_award";
+        default:
+            return g.reason.empty() ? "progress_award" : g.reason;
     }
 }
 
@@ -138,29 +141,29 @@ std::vector<CreditStep> PlanCredit(const ObtainGrant& g) {
             steps.push_back({k, amount, why});
     };
     switch (g.type) {
-    case ObtainType::Coin:
-    case ObtainType::PigCoin:
-        add(WalletKind::Coins, c1);
-        break;
-    case ObtainType::Prop:
-        add(WalletKind::Props, c1);
-        break;
-    case ObtainType::CoinProp:
-        add(WalletKind::Coins, c1);
-        add(WalletKind::Props, c2);
-        break;
-    case ObtainType::CoinBomb:
-        add(WalletKind::Coins, c1);
-        add(WalletKind::Bombs, c2);
-        break;
-    case ObtainType::CoinDia:
-    case ObtainType::CoinPropDia:
-        if (c3 < 1)
+        case ObtainType::Coin:
+        case ObtainType::PigCoin:
+            add(WalletKind::Coins, c1);
             break;
-        add(WalletKind::Coins, c1);
-        add(WalletKind::Props, c2);
-        add(WalletKind::Diamonds, c3);
-        break;
+        case ObtainType::Prop:
+            add(WalletKind::Props, c1);
+            break;
+        case ObtainType::CoinProp:
+            add(WalletKind::Coins, c1);
+            add(WalletKind::Props, c2);
+            break;
+        case ObtainType::CoinBomb:
+            add(WalletKind::Coins, c1);
+            add(WalletKind::Bombs, c2);
+            break;
+        case ObtainType::CoinDia:
+        case ObtainType::CoinPropDia:
+            if (c3 < 1)
+                break;
+            add(WalletKind::Coins, c1);
+            add(WalletKind::Props, c2);
+            add(WalletKind::Diamonds, c3);
+            break;
     }
     return steps;
 }

@@ -34,7 +34,7 @@ const Color TEXT_SECONDARY = Hex(0x8C8AA0);
 const Color BRAND = Hex(0x7B5CFF);
 const Color REWARD = Hex(0xFFB020);
 
-constexpr float CARD_W = 880, CARD_H = 1080;
+constexpr float CARD_W = 880, CARD_H = 1040;
 constexpr float BUTTON_W = 640, PRIMARY_H = 132, SECONDARY_H = 112, GAP = 24;
 
 // The gift opening: the box pops in, shakes and bursts into sparkles (0.9 s); and a cheer of
@@ -86,8 +86,11 @@ Atlas& Art() {
         nlohmann::json list = nlohmann::json::array();
         if (doc.is_object() && doc.contains("sprites") && doc["sprites"].is_object())
             for (auto& [name, r] : doc["sprites"].items())
-                list.push_back({{"name", name}, {"x", r.value("x", 0)}, {"y", r.value("y", 0)},
-                                {"w", r.value("w", 0)}, {"h", r.value("h", 0)}});
+                list.push_back({{"name", name},
+                                {"x", r.value("x", 0)},
+                                {"y", r.value("y", 0)},
+                                {"w", r.value("w", 0)},
+                                {"h", r.value("h", 0)}});
         std::string err;
         if (!atlas.icons.LoadPacked(*png, nlohmann::json{{"sprites", list}}.dump(), &err))
             Log::WarningF("reward dialog: icons not loaded: {}", err);
@@ -171,8 +174,8 @@ Button* PillButton(const char* name, GameObject* parent, const std::string& capt
 // One prize of a panel: the count label (child 0) over nothing, the icon above it.
 GameObject* Item(const char* name, GameObject* parent, const std::string& icon, float x, Text** label) {
     GameObject* g = Node(name, parent, {x, 0}, {240, 300});
-    Text* t = Label("Count", g, "x0", 56, TEXT, {0, -112}, {240, 72}, true);
-    IconImage("Icon", g, icon, {0, 30}, 160);
+    Text* t = Label("Count", g, "x0", 56, TEXT, {0, -90}, {240, 72}, true);
+    IconImage("Icon", g, icon, {0, 40}, 150);
     if (label)
         *label = t;
     return g;
@@ -229,17 +232,17 @@ SkeletonAnimation* Skeleton(const char* name, GameObject* parent, const char* js
     return anim;
 }
 
-// Spreads the visible items of a panel evenly across it.
-void SpreadItems(GameObject* panel) {
-    if (!panel)
+// Spreads the visible items of a row evenly about its centre.
+void SpreadItems(GameObject* row, float step2 = 300.f, float step3 = 250.f) {
+    if (!row)
         return;
     std::vector<GameObject*> shown;
-    for (int i = 0; i < panel->childCount(); ++i)
-        if (panel->GetChild(i)->activeSelf())
-            shown.push_back(panel->GetChild(i));
-    if (shown.size() < 2)
+    for (int i = 0; i < row->childCount(); ++i)
+        if (row->GetChild(i)->activeSelf())
+            shown.push_back(row->GetChild(i));
+    if (shown.empty())
         return;
-    float step = shown.size() == 2 ? 300.f : 250.f;
+    float step = shown.size() == 2 ? step2 : step3;
     float x0 = -step * (shown.size() - 1) / 2.f;
     for (size_t i = 0; i < shown.size(); ++i) {
         auto* rt = RectTransform::Of(shown[i]);
@@ -270,7 +273,8 @@ std::shared_ptr<Sprite> Panel(const std::string& name) {
                 tex->SetWrapMode(TextureWrapMode::Clamp);
                 sprite = Sprite::FromTexture(tex);
                 const auto& b = e.value("border", nlohmann::json::object());
-                sprite->border = Vector4(b.value("left", 0), b.value("bottom", 0), b.value("right", 0), b.value("top", 0));
+                sprite->border =
+                    Vector4(b.value("left", 0), b.value("bottom", 0), b.value("right", 0), b.value("top", 0));
             }
     }
     if (!sprite) {
@@ -318,14 +322,15 @@ ModalObtain* Build(GameObject* parent) {
     // The card.
     GameObject* card = Node("Card", win, {0, -40}, {CARD_W, CARD_H});
     auto* cardGroup = card->AddComponent<CanvasGroup>();
-    GameObject* shadow = CreateUIObject("Shadow", card, {0, 0}, {1, 1}, {-24, -30}, {24, 18});
-    SlicedImage(shadow, "card", 64, 16, {0, 0, 0, 0.08f});
-    GameObject* face = CreateUIObject("Face", card, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    // The card's face is as tall as its buttons need, from its top down (FitCard).
+    GameObject* shadow = CreateUIObject("Shadow", card, {0, 1}, {1, 1}, {-12, -CARD_H - 18}, {12, 6});
+    SlicedImage(shadow, "card", 52, 16, {0, 0, 0, 0.08f});
+    GameObject* face = CreateUIObject("Face", card, {0, 1}, {1, 1}, {0, -CARD_H}, {0, 0});
     SlicedImage(face, "card", 40, 16, Color::White());
     Label("Title", card, "Your reward", 56, TEXT, {0, 430}, {CARD_W - 96, 88}, true);
-    Text* top = Label("TextTop", card, "", 48, TEXT, {0, 330}, {CARD_W - 96, 64}, true);
+    Text* top = Label("TextTop", card, "", 48, TEXT, {0, 340}, {CARD_W - 96, 64}, true);
 
-    GameObject* panelObj = Node("Panel", card, {0, 120}, {760, 400});
+    GameObject* panelObj = Node("Panel", card, {0, 170}, {760, 400});
     Text *coinPropCoins = nullptr, *coinPropProps = nullptr, *bombCoins = nullptr, *bombs = nullptr;
     GameObject* coin = Node("coin", panelObj, {0, 40}, {260, 260});
     IconImage("Icon", coin, "coin", {0, 0}, 220);
@@ -348,13 +353,13 @@ ModalObtain* Build(GameObject* parent) {
     GameObject* coinPropDia = diaPanel("coinPropDia");
     GameObject* pig = Node("pigCoin", panelObj, {0, 40}, {260, 260});
     IconImage("Icon", pig, "piggy", {0, 0}, 240);
-    Text* main = Label("Text", panelObj, "", 72, TEXT, {0, -150}, {600, 96}, true);
+    Text* main = Label("Text", panelObj, "", 72, TEXT, {0, -115}, {600, 96}, true);
 
-    SkeletonAnimation* gift = Skeleton("Gift", card, GIFT_SKELETON, {0, 140}, 260);
-    Text* sign = Label("SignText", card, "", 40, TEXT_SECONDARY, {0, -120}, {CARD_W - 96, 56}, false);
+    SkeletonAnimation* gift = Skeleton("Gift", card, GIFT_SKELETON, {0, 200}, 260);
+    Text* sign = Label("SignText", card, "", 40, TEXT_SECONDARY, {0, -10}, {CARD_W - 96, 56}, false);
 
-    // The claim buttons, stacked from the top of their area.
-    GameObject* buttonsObj = Node("Buttons", card, {0, -190}, {BUTTON_W, 360}, {0.5f, 0.5f});
+    // The claim buttons, stacked from the top of their area (the top 60 below the centre).
+    GameObject* buttonsObj = Node("Buttons", card, {0, -240}, {BUTTON_W, 360}, {0.5f, 0.5f});
     Button* doubleVideo = PillButton("ClaimDoubleVideo", buttonsObj, "Watch  x2", BRAND, "video", false);
     Button* claim = PillButton("Claim", buttonsObj, "Claim", REWARD, "", false);
     Button* triple = PillButton("ClaimTriple", buttonsObj, "Claim x3", REWARD, "", false);
@@ -411,8 +416,10 @@ ModalObtain* Build(GameObject* parent) {
         return g;
     };
 
-    Ref<GameObject> buttonsRef(buttonsObj), panelRef(panelObj);
-    m->onButtonsChanged = [buttonsRef, panelRef] {
+    Ref<GameObject> buttonsRef(buttonsObj), panelRef(panelObj), badgesRef(badges), cardNode(card), faceRef(face),
+        shadowRef(shadow);
+    m->onButtonsChanged = [buttonsRef, panelRef, badgesRef, cardNode, faceRef, shadowRef] {
+        SpreadItems(badgesRef.Get(), 360.f, 360.f);
         if (GameObject* b = buttonsRef.Get()) {
             float y = 0;
             for (int i = 0; i < b->childCount(); ++i) {
@@ -423,6 +430,14 @@ ModalObtain* Build(GameObject* parent) {
                 rt->SetAnchoredPosition({0, -y});
                 y += rt->sizeDelta().y + GAP;
             }
+            // FitCard: the face ends 48 below the last button and the card stays centred.
+            float h = std::max(CARD_H / 2 + 60 + std::max(y - GAP, 0.f) + 48, CARD_H / 2 + 160);
+            if (GameObject* f = faceRef.Get())
+                RectTransform::Of(f)->SetOffsetMin({0, -h});
+            if (GameObject* s = shadowRef.Get())
+                RectTransform::Of(s)->SetOffsetMin({-12, -h - 18});
+            if (GameObject* c = cardNode.Get())
+                RectTransform::Of(c)->SetAnchoredPosition({0, -40 - CARD_H / 2 + h / 2});
         }
         if (GameObject* p = panelRef.Get())
             for (int i = 0; i < p->childCount(); ++i)

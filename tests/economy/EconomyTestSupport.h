@@ -39,8 +39,8 @@ struct Wallet {
     bool operator==(const Wallet&) const = default;
 };
 inline std::ostream& operator<<(std::ostream& os, const Wallet& w) {
-    return os << "{coins " << w.coins << ", props " << w.props << ", bombs " << w.bombs << ", diamonds "
-              << w.diamonds << "}";
+    return os << "{coins " << w.coins << ", props " << w.props << ", bombs " << w.bombs << ", diamonds " << w.diamonds
+              << "}";
 }
 
 class EconomyTest : public ::testing::Test {

@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 namespace glintwork::testing {
 namespace {
@@ -216,7 +216,8 @@ TEST_F(ModalObtainTest, ARewardNeverTakesTheRateOfTheOneBefore) {
 TEST_F(ModalObtainTest, ASecondShowWaitsBehindTheOpenReward) {
     std::vector<std::string> closed;
     ShowCoins(10, true, false, [&] { closed.push_back("first"); });
-    dialog->Show(2, Type::Prop, "", false, [&] { closed.push_back("second"); }, 0, 0, false, false);
+    dialog->Show(
+        2, Type::Prop, "", false, [&] { closed.push_back("second"); }, 0, 0, false, false);
     EXPECT_EQ(dialog->count, 10) << "the open reward is not replaced";
     EXPECT_EQ(dialog->queued(), 1u);
     EXPECT_EQ(ObtainLedger::Load().size(), 2u) << "both are owed from the start";
@@ -304,8 +305,8 @@ TEST_F(ModalObtainTest, TheTutorialStepIsReportedWithTheDiamondReward) {
 }
 
 TEST(ModalObtainMath, CountUpRoundsHalvesToEven) {
-    EXPECT_EQ(ModalObtain::CountUpValue(5, 2, 0.5f), 8);    // 7.5 → 8
-    EXPECT_EQ(ModalObtain::CountUpValue(3, 2, 0.5f), 4);    // 4.5 → 4
+    EXPECT_EQ(ModalObtain::CountUpValue(5, 2, 0.5f), 8);  // 7.5 → 8
+    EXPECT_EQ(ModalObtain::CountUpValue(3, 2, 0.5f), 4);  // 4.5 → 4
     EXPECT_EQ(ModalObtain::CountUpValue(10, 3, 0.f), 10);
     EXPECT_EQ(ModalObtain::CountUpValue(10, 3, 1.f), 30);
 }

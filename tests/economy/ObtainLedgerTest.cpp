@@ -58,7 +58,8 @@ TEST_F(ObtainLedgerTest, WithoutTheDialogTheDiamondModesRewardIsCreditedAtOnce) 
     glint::GameObject::DestroyImmediate(dialog->gameObject());
     dialog = nullptr;
     bool closed = false;
-    EconomyServices::ShowReward(30, ObtainType::CoinDia, "", true, [&] { closed = true; }, 1, 200, true, false);
+    EconomyServices::ShowReward(
+        30, ObtainType::CoinDia, "", true, [&] { closed = true; }, 1, 200, true, false);
     EXPECT_TRUE(closed);
     EXPECT_EQ(Balance(), (Wallet{330, 2, 2, 200}));
 }

@@ -81,32 +81,32 @@ private:
             return;
         std::string why = reason.empty() ? "progress_award" : reason;
         switch (type) {
-        case ObtainType::Coin:
-        case ObtainType::PigCoin:
-            user->AddCoins(count, why);
-            break;
-        case ObtainType::Prop:
-            user->AddProps(count, "complete_award");
-            break;
-        case ObtainType::CoinProp:
-            user->AddCoins(count, "complete_award");
-            if (count2 > 0)
-                user->AddProps(count2, "complete_award");
-            break;
-        case ObtainType::CoinBomb:
-            user->AddCoins(count, "complete_award");
-            if (count2 > 0)
-                user->AddBombs(count2, "complete_award");
-            break;
-        case ObtainType::CoinDia:
-        case ObtainType::CoinPropDia:
-            if (count3 < 1)
-                return;
-            user->AddCoins(count, why);
-            if (count2 > 0)
-                user->AddProps(count2, why);
-            user->AddDiamonds(count3, why);
-            break;
+            case ObtainType::Coin:
+            case ObtainType::PigCoin:
+                user->AddCoins(count, why);
+                break;
+            case ObtainType::Prop:
+                user->AddProps(count, "complete_award");
+                break;
+            case ObtainType::CoinProp:
+                user->AddCoins(count, "complete_award");
+                if (count2 > 0)
+                    user->AddProps(count2, "complete_award");
+                break;
+            case ObtainType::CoinBomb:
+                user->AddCoins(count, "complete_award");
+                if (count2 > 0)
+                    user->AddBombs(count2, "complete_award");
+                break;
+            case ObtainType::CoinDia:
+            case ObtainType::CoinPropDia:
+                if (count3 < 1)
+                    return;
+                user->AddCoins(count, why);
+                if (count2 > 0)
+                    user->AddProps(count2, why);
+                user->AddDiamonds(count3, why);
+                break;
         }
     }
 };
