@@ -19,10 +19,11 @@
 #include "engine/ui/Widgets.h"
 #include "engine/ui/input/Screen.h"
 
-#include <fmt/chrono.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace glintwork {
 
@@ -97,7 +98,8 @@ void ModalObtain::OnCreated() {
 
 void ModalObtain::OnStarted() {
     // A profile made after the dialog: what was owed is settled now.
-    SettlePending();
+    if (!settled_)
+        SettlePending();
     for (auto [k, g] : std::initializer_list<std::pair<Type, GameObject*>>{{Type::Coin, coin.Get()},
                                                                            {Type::Prop, prop.Get()},
                                                                            {Type::CoinProp, coinProp.Get()},
@@ -116,10 +118,17 @@ void ModalObtain::OnStarted() {
             rt->SetAnchoredPosition({p.x, p.y / std::max(0.9f * 1.7777778f / ratio, 1.f)});
         }
     }
+    // Turned off from outside (not by Close): credited all the same, and the next reward follows
+    // a frame later, once the window has finished switching off.
     if (auto* win = window.Get())
         win->onOff.AddListener([self = Ref<ModalObtain>(this)] {
-            if (self)
-                self->OnDismiss();
+            if (!self || self->leaving_)
+                return;
+            self->OnDismiss();
+            self->StartRoutine(Utils::ExecuteNextFrame([self] {
+                if (self)
+                    self->ShowNext();
+            }));
         });
 }
 
@@ -129,7 +138,15 @@ void ModalObtain::OnDestroyed() {
 }
 
 int ModalObtain::SettlePending() {
-    return ObtainLedger::SettleAll();
+    if (!UserAgent::instance)
+        return 0;
+    settled_ = true;
+    std::set<int64_t> mine;
+    if (current_)
+        mine.insert(current_);
+    for (const auto& r : queue_)
+        mine.insert(r.grant);
+    return ObtainLedger::SettleAll(mine);
 }
 
 // ---------------------------------------------------------------- showing

@@ -102,8 +102,9 @@ public:
     void CancelPending();
     void Close();
     void OnDismiss();
-    // Credits whatever was owed when the app last stopped; runs once the profile exists.
-    static int SettlePending();
+    // Credits whatever was owed when the app last stopped (not the rewards this dialog holds);
+    // runs once, when the profile exists.
+    int SettlePending();
 
     // "triple_video_{yyyy-MM-dd}" of the local date.
     static std::string TodayVideoTripleKey();
@@ -145,6 +146,7 @@ private:
     Request shown_;        // what ShowLast shows again
     int64_t current_ = 0;  // the grant on show; 0 none
     bool claiming_ = false;
+    bool settled_ = false;
     bool leaving_ = false;
     glint::Routine* pending_ = nullptr;  // the 1.2 s reveal of the second claim
     int videoSerial_ = 0;

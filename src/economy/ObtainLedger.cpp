@@ -224,9 +224,11 @@ bool ObtainLedger::Credit(int64_t id) {
     return true;
 }
 
-int ObtainLedger::SettleAll() {
+int ObtainLedger::SettleAll(const std::set<int64_t>& keep) {
     int n = 0;
     for (const auto& g : Load()) {
+        if (keep.count(g.id))
+            continue;
         if (!Credit(g.id))
             break;
         Log::InfoF("rewards: a reward left open at the last exit was credited (kind {}, {} x{})",

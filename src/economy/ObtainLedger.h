@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,8 +66,9 @@ public:
     // Applies the grant's remaining steps to UserAgent and drops it. False, leaving it owed, when
     // there is no such grant or no profile to credit.
     static bool Credit(int64_t id);
-    // Credits everything owed (at start-up); returns how many grants were credited.
-    static int SettleAll();
+    // Credits everything owed but the grants in keep (those on show); returns how many grants
+    // were credited.
+    static int SettleAll(const std::set<int64_t>& keep = {});
 };
 
 }  // namespace glintwork

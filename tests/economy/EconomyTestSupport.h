@@ -16,6 +16,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
+#include "engine/ui/Widgets.h"
 #include "engine/ui/input/Screen.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,8 @@ protected:
 
     std::string PrefsPath() const { return (dir / "prefs.json").string(); }
 
-    void OpenEngine(double step = 1 / 60.0) {
+    // startFrame false leaves the first frame (the components' OnStarted) to the test.
+    void OpenEngine(double step = 1 / 60.0, bool startFrame = true) {
         engine = std::make_unique<glint::Engine>();
         engine->UseFakeClock(step);
         ui = std::make_unique<glint::UISystem>(*engine);
@@ -92,7 +94,8 @@ protected:
         canvas->matchWidthOrHeight = 0.5f;
         canvas->UpdateScale();
         dialog = ObtainView::Build(canvasObject);
-        engine->Run(1);
+        if (startFrame)
+            engine->Run(1);
     }
 
     void CloseEngine() {

@@ -368,6 +368,45 @@ TEST_F(ModalObtainTest, ASigkillWithTheRewardDialogOpenThenARestartPaysOnce) {
     EXPECT_EQ(Balance(), (Wallet{300 + 120, 1 + 1, 2, 400}));
 }
 
+TEST_F(ModalObtainTest, ARewardShownBeforeTheFirstFrameIsNotSettledUnderTheDialog) {
+    ShowCoins(10);
+    CloseEngine();  // owed: 10 coins
+    OpenEngine(1 / 60.0, false);
+    EXPECT_EQ(Balance().coins, 310) << "the last run's reward, at creation";
+    ShowCoins(10, true);
+    engine->Run(1);
+    EXPECT_EQ(Balance().coins, 310) << "the reward on show is the dialog's to credit";
+    dialog->ClaimTriple();
+    Step(1.5f);
+    EXPECT_EQ(Balance().coins, 340);
+}
+
+TEST_F(ModalObtainTest, TheWindowTurnedOffFromOutsideCreditsAndTheNextRewardFollows) {
+    ShowCoins(10);
+    ShowCoins(20);
+    dialog->window->TurnOff();
+    EXPECT_EQ(Balance().coins, 310);
+    engine->Run(2);
+    ASSERT_TRUE(dialog->isOpen());
+    EXPECT_EQ(dialog->count, 20);
+    EXPECT_TRUE(dialog->window->gameObject()->activeSelf());
+    ClaimAndSettle();
+    EXPECT_EQ(Balance().coins, 330);
+}
+
+TEST_F(ModalObtainTest, ThePiggyBankShowsItsPigBeforeTheCoinsAndTheClaim) {
+    dialog->Show(500, Type::PigCoin, "piggy", false, nullptr, 0, 0, false, false);
+    EXPECT_FALSE(Shown(dialog->claimButton));
+    EXPECT_TRUE(dialog->pigCoin->activeSelf());
+    Step(2.f);
+    EXPECT_TRUE(Shown(dialog->claimButton));
+    EXPECT_EQ(dialog->text->text(), "x500");
+    EXPECT_TRUE(dialog->coin->activeSelf());
+    EXPECT_NEAR(dialog->pigCoin->transform().localScale.x, 0.f, 1e-3);
+    ClaimAndSettle();
+    EXPECT_EQ(Balance().coins, 800);
+}
+
 TEST_F(ModalObtainTest, WithoutAProfileTheRewardStaysOwed) {
     glint::GameObject::DestroyImmediate(services);
     user = nullptr;
