@@ -438,6 +438,15 @@ void ModalObtain::Claim() {
             AnimateCoinTranslate(false, nullptr);
             AnimateCoinTranslate(true, close);
             break;
+        case Type::CoinDia:
+        case Type::CoinPropDia:
+            // A finished picture's reward moves too: its coins fly before it closes.
+            if (count >= 1 && count3 >= 1) {
+                AnimateCoinTranslate(true, close);
+                break;
+            }
+            Close();
+            break;
         default:
             Close();
             break;
@@ -584,6 +593,10 @@ Routine Fly(Ref<ModalObtain> self, bool isCoin, std::function<void()> done) {
         int idx = isCoin ? 1 : 0;
         if (cp->childCount() > idx)
             from = cp->GetChild(idx);
+    } else if (IsDiaKind(m->type)) {
+        GameObject* panel = m->type == ObtainType::CoinDia ? m->coinDia.Get() : m->coinPropDia.Get();
+        if (GameObject* c = panel ? panel->Find("Coin") : nullptr)
+            from = c;
     }
     GameObject* layer = m->flightLayer ? m->flightLayer.Get() : (from ? from->parent() : nullptr);
     if (!target || !from || !layer || !m->makePiece) {

@@ -325,6 +325,17 @@ TEST_F(ModalObtainTest, CoinsFlyTenPiecesEachLaterThanTheOneBefore) {
     EXPECT_EQ(dialog->coinText->text(), "350");
 }
 
+TEST_F(ModalObtainTest, AFinishedPicturesRewardFliesItsCoinsBeforeItCloses) {
+    dialog->Show(60, Type::CoinDia, "", false, nullptr, 1, 850, false, false);
+    Step(1.2f);
+    dialog->Claim();
+    engine->Run(2);
+    EXPECT_TRUE(dialog->isOpen()) << "not closed at once";
+    Step(1.f);
+    EXPECT_EQ(dialog->launches().size(), 10u);
+    EXPECT_EQ(Balance(), (Wallet{360, 2, 2, 850}));
+}
+
 TEST_F(ModalObtainTest, ARewardLeftOpenIsCreditedAtTheNextStart) {
     ShowCoins(70, true);
     Restart();
