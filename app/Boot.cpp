@@ -13,6 +13,7 @@
 #include "data/UserAgent.h"
 #include "data/import/ImportPage.h"
 #include "data/import/ImportServices.h"
+#include "economy/ObtainView.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
@@ -184,6 +185,15 @@ void BuildMainScene() {
             g->SetActive(false);
         ShowPictures(gridRef, statusRef, pic).Forget();
     };
+
+    // The reward dialog over every page; it credits what was owed when the app last stopped.
+    GameObject* dialogRoot = CreateUIObject("DialogCanvas");
+    auto* dialogCanvas = dialogRoot->AddComponent<Canvas>();
+    dialogCanvas->referenceResolution = {1080, 1920};
+    dialogCanvas->matchWidthOrHeight = 0.5f;
+    dialogCanvas->sortingOrder = 20;
+    dialogCanvas->UpdateScale();
+    ObtainView::Build(dialogRoot);
 
     SeedCatalogue(gridRef, statusRef).Forget();
 }

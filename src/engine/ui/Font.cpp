@@ -25,7 +25,7 @@ bool EnsureTtf() {
 
 struct Library {
     std::vector<std::string> dirs{std::string(GLINT_ASSETS_DIR) + "/fonts", "/usr/share/fonts/truetype/dejavu",
-                                  "/usr/share/fonts/truetype/noto"};
+                                  "/usr/share/fonts/truetype/noto", "/usr/share/fonts/truetype/quicksand"};
     std::map<std::string, std::shared_ptr<Font>> loaded;
     std::vector<std::string> fallbackNames{"NotoSans-Regular.ttf",        "NotoSansArabic-Regular.ttf",
                                            "NotoSansHebrew-Regular.ttf",  "NotoSansDevanagari-Regular.ttf",

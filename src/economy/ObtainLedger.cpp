@@ -1,0 +1,241 @@
+#include "economy/ObtainLedger.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Preferences.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <climits>
+
+namespace glintwork {
+
+using glint::Log;
+using glint::Preferences;
+using nlohmann::json;
+
+namespace {
+
+Preferences& Prefs() {
+    return Preferences::Current();
+}
+
+void SaveStore() {
+    if (!Prefs().Save())
+        Log::Error("rewards: the preference store could not be saved");
+}
+
+int Multiply(int value, int rate) {
+    if (value <= 0)
+        return 0;
+    int64_t v = static_cast<int64_t>(value) * std::max(rate, 1);
+    return v > INT_MAX ? INT_MAX : static_cast<int>(v);
+}
+
+json ToJson(const ObtainGrant& g) {
+    return json{{"id", g.id},
+                {"type", static_cast<int>(g.type)},
+                {"count", g.count},
+                {"count2", g.count2},
+                {"count3", g.count3},
+                {"reason", g.reason},
+                {"rate", g.rate},
+                {"trackTutorial", g.trackTutorial},
+                {"paidSteps", g.paidSteps}};
+}
+
+ObtainGrant FromJson(const json& j) {
+    ObtainGrant g;
+    g.id = j.at("id").get<int64_t>();
+    // A kind this build does not know credits nothing (PlanCredit) but stays readable.
+    g.type = static_cast<ObtainType>(j.at("type").get<int>());
+    g.count = j.at("count").get<int>();
+    g.count2 = j.value("count2", 0);
+    g.count3 = j.value("count3", 0);
+    g.reason = j.value("reason", std::string());
+    g.rate = j.value("rate", 1);
+    g.trackTutorial = j.value("trackTutorial", false);
+    g.paidSteps = j.value("paidSteps", 0);
+    return g;
+}
+
+struct Book {
+    int64_t next = 1;
+    std::vector<ObtainGrant> grants;
+};
+
+Book ReadBook() {
+    Book book;
+    auto& p = Prefs();
+    if (!p.HasKey(ObtainLedger::KEY))
+        return book;
+    std::string text = p.GetString(ObtainLedger::KEY);
+    try {
+        json doc = json::parse(text);
+        book.next = doc.value("next", int64_t{1});
+        for (const auto& e : doc.at("grants"))
+            book.grants.push_back(FromJson(e));
+        for (const auto& g : book.grants)
+            book.next = std::max(book.next, g.id + 1);
+    } catch (const std::exception& e) {
+        // Kept aside for a look by hand; nothing here can tell what was owed.
+        Log::ErrorF("rewards: the pending rewards could not be read ({}); kept as {}.bad", e.what(), ObtainLedger::KEY);
+        p.SetString(std::string(ObtainLedger::KEY) + ".bad", text);
+        p.DeleteKey(ObtainLedger::KEY);
+        SaveStore();
+        return Book{};
+    }
+    return book;
+}
+
+void WriteBook(const Book& book) {
+    auto& p = Prefs();
+    if (book.grants.empty()) {
+        p.DeleteKey(ObtainLedger::KEY);
+        return;
+    }
+    json list = json::array();
+    for (const auto& g : book.grants)
+        list.push_back(ToJson(g));
+    p.SetString(ObtainLedger::KEY, json{{"next", book.next}, {"grants", list}}.dump());
+}
+
+void Apply(UserAgent& user, const CreditStep& s) {
+    switch (s.kind) {
+        case WalletKind::Coins:
+            user.AddCoins(s.amount, s.reason);
+            break;
+        case WalletKind::Props:
+            user.AddProps(s.amount, s.reason);
+            break;
+        case WalletKind::Bombs:
+            user.AddBombs(s.amount, s.reason);
+            break;
+        case WalletKind::Diamonds:
+            user.AddDiamonds(s.amount, s.reason);
+            break;
+    }
+}
+
+}  // namespace
+
+std::string CreditReason(const ObtainGrant& g) {
+    switch (g.type) {
+        case ObtainType::Prop:
+        case ObtainType::CoinProp:
+        case ObtainType::CoinBomb:
+            return "complete_award";
+        default:
+            return g.reason.empty() ? "progress_award" : g.reason;
+    }
+}
+
+std::vector<CreditStep> PlanCredit(const ObtainGrant& g) {
+    std::vector<CreditStep> steps;
+    if (g.count < 1)
+        return steps;
+    int c1 = Multiply(g.count, g.rate), c2 = Multiply(g.count2, g.rate), c3 = Multiply(g.count3, g.rate);
+    std::string why = CreditReason(g);
+    auto add = [&](WalletKind k, int amount) {
+        if (amount > 0)
+            steps.push_back({k, amount, why});
+    };
+    switch (g.type) {
+        case ObtainType::Coin:
+        case ObtainType::PigCoin:
+            add(WalletKind::Coins, c1);
+            break;
+        case ObtainType::Prop:
+            add(WalletKind::Props, c1);
+            break;
+        case ObtainType::CoinProp:
+            add(WalletKind::Coins, c1);
+            add(WalletKind::Props, c2);
+            break;
+        case ObtainType::CoinBomb:
+            add(WalletKind::Coins, c1);
+            add(WalletKind::Bombs, c2);
+            break;
+        case ObtainType::CoinDia:
+        case ObtainType::CoinPropDia:
+            if (c3 < 1)
+                break;
+            add(WalletKind::Coins, c1);
+            add(WalletKind::Props, c2);
+            add(WalletKind::Diamonds, c3);
+            break;
+    }
+    return steps;
+}
+
+std::vector<ObtainGrant> ObtainLedger::Load() {
+    return ReadBook().grants;
+}
+
+int64_t ObtainLedger::Add(ObtainGrant grant) {
+    Book book = ReadBook();
+    grant.id = book.next++;
+    grant.paidSteps = 0;
+    book.grants.push_back(grant);
+    WriteBook(book);
+    SaveStore();
+    return grant.id;
+}
+
+void ObtainLedger::Update(const ObtainGrant& grant) {
+    Book book = ReadBook();
+    for (auto& g : book.grants)
+        if (g.id == grant.id)
+            g = grant;
+    WriteBook(book);
+    SaveStore();
+}
+
+std::optional<ObtainGrant> ObtainLedger::Find(int64_t id) {
+    for (auto& g : Load())
+        if (g.id == id)
+            return g;
+    return std::nullopt;
+}
+
+bool ObtainLedger::Credit(int64_t id) {
+    UserAgent* user = UserAgent::instance.Get();
+    if (!user) {
+        Log::Warning("rewards: no profile to credit; the reward stays owed");
+        return false;
+    }
+    Book book = ReadBook();
+    auto it = std::find_if(book.grants.begin(), book.grants.end(), [id](const ObtainGrant& g) { return g.id == id; });
+    if (it == book.grants.end())
+        return false;
+    ObtainGrant grant = *it;
+    auto steps = PlanCredit(grant);
+    for (int i = std::max(grant.paidSteps, 0); i < static_cast<int>(steps.size()); ++i) {
+        // The mark goes first, in memory; the wallet operation's own save writes both.
+        for (auto& g : book.grants)
+            if (g.id == id)
+                g.paidSteps = i + 1;
+        WriteBook(book);
+        Apply(*user, steps[i]);
+    }
+    std::erase_if(book.grants, [id](const ObtainGrant& g) { return g.id == id; });
+    WriteBook(book);
+    SaveStore();
+    return true;
+}
+
+int ObtainLedger::SettleAll(const std::set<int64_t>& keep) {
+    int n = 0;
+    for (const auto& g : Load()) {
+        if (keep.count(g.id))
+            continue;
+        if (!Credit(g.id))
+            break;
+        Log::InfoF("rewards: a reward left open at the last exit was credited (kind {}, {} x{})",
+                   static_cast<int>(g.type), g.count, g.rate);
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace glintwork
