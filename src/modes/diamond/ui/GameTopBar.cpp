@@ -298,10 +298,14 @@ glint::Routine GameTopBar::FadeLater() {
     if (auto* group = giftPopupCanvasGroup.Get()) {
         fade_ = glint::UITweens::Fade(group, 0.f, POPUP_FADE_SECONDS);
         fade_->SetEase(glint::Ease::Smooth);
-        auto fade = fade_;
-        co_await glint::Wait::Until([fade] { return !fade->IsActive() || fade->IsComplete(); });
+        // Named: g++ 12 destroys a capturing lambda made inside a co_await operand twice.
+        std::function<bool()> faded = [fade = fade_] { return !fade->IsActive() || fade->IsComplete(); };
+        co_await glint::Wait::Until(faded);
     }
-    CancelPending();
+    // The routine ends here by itself: stopping it from inside would free the frame it runs in.
+    pendingCoroutine = nullptr;
+    fade_.reset();
+    HidePopup();
 }
 
 void GameTopBar::ClickLastGift() {
@@ -319,6 +323,10 @@ void GameTopBar::CancelPending() {
         fade_->Kill();
         fade_.reset();
     }
+    HidePopup();
+}
+
+void GameTopBar::HidePopup() {
     if (GameObject* popup = giftPopup.Get())
         popup->SetActive(false);
     if (auto* group = giftPopupCanvasGroup.Get())

@@ -94,6 +94,7 @@ private:
     void Measure();
     float RowWidth() const;
     glint::Routine FadeLater();
+    void HidePopup();
     glint::GameObject* CopyOfTemplate(glint::GameObject* source);
     void WireGift(glint::GameObject* go);
 
