@@ -8,6 +8,7 @@
 #include "modes/diamond/DiamondBoard.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 namespace glintwork::testing {
@@ -177,6 +178,16 @@ struct LayerRender : DiamondLayerTest {
         const uint8_t* px = &img.pixels[(size_t(p.y) * img.width + p.x) * 3];
         return {px[0], px[1], px[2], 255};
     }
+    // Mean colour of the screen over picture pixels px0..px1, py0..py1 (centre to centre).
+    Color32 Mean(const PngImage& img, int px0, int py0, int px1, int py1) const {
+        const glint::Vector2Int a = ScreenOf(px0, py0), b = ScreenOf(px1, py1);
+        long sum[3] = {}, n = 0;
+        for (int y = std::min(a.y, b.y); y <= std::max(a.y, b.y); ++y)
+            for (int x = std::min(a.x, b.x); x <= std::max(a.x, b.x); ++x, ++n)
+                for (int k = 0; k < 3; ++k)
+                    sum[k] += img.pixels[(size_t(y) * img.width + x) * 3 + k];
+        return {uint8_t(sum[0] / n), uint8_t(sum[1] / n), uint8_t(sum[2] / n), 255};
+    }
     static int Distance(Color32 a, Color32 b) {
         return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
     }
@@ -216,6 +227,34 @@ TEST_F(LayerRender, GoldenHalfFilledArea) {
     const Color32 table = at(0, 0), board = at(0.42f, 0.42f);
     EXPECT_GT(Distance(table, board), 40) << "table " << int(table.r) << "," << int(table.g) << "," << int(table.b);
     EXPECT_GT(Distance(at(-0.3f, 0.3f), at(0.3f, -0.3f)), 40);
+}
+
+// A finished picture seen whole, its cells a few pixels wide: the merged diamonds are drawn by
+// the far quad, which must look like the meshes it stands in for, so the switch does not jump.
+TEST_F(LayerRender, GoldenFarLookOfAFinishedPicture) {
+    struct FarThreshold {
+        float kept = DiamondObject::farCellPixels;
+        ~FarThreshold() { DiamondObject::farCellPixels = kept; }
+    } restore;
+    // The cherry at 8/3 the size, every cell placed in an earlier session.
+    Open(
+        64, 96, [](int x, int y) { return Cherry(x * 3 / 8, y * 3 / 8); }, [](int, int) { return true; });
+    ASSERT_GT(game->combined->childCount(), 0);
+    ASSERT_EQ(game->Diamonds(), 0);
+    const glint::Vector2Int origin = ScreenOf(0, 0), step = ScreenOf(1, 1) - origin;
+    ASSERT_LT(std::abs(step.x), 12);
+    PngImage far = Frame();
+    EXPECT_TRUE(glint::test::MatchesGolden(far, "layer_far", 3, 60));
+
+    DiamondObject::farCellPixels = 0;
+    PngImage near = Frame();
+    // The white ground, the fruit and the leaf keep their mean colour across the switch.
+    for (auto [px, py] : {std::pair{4, 80}, std::pair{26, 26}, std::pair{41, 59}}) {
+        ASSERT_TRUE(game->GetPixel(px, py) == game->GetPixel(px + 3, py + 3));
+        const Color32 a = Mean(far, px, py, px + 3, py + 3), b = Mean(near, px, py, px + 3, py + 3);
+        EXPECT_LE(Distance(a, b), 12) << "cells from " << px << ", " << py << ": far " << int(a.r) << "," << int(a.g)
+                                      << "," << int(a.b) << " near " << int(b.r) << "," << int(b.g) << "," << int(b.b);
+    }
 }
 
 }  // namespace
