@@ -147,17 +147,6 @@ struct LayerRender : DiamondLayerTest {
         for (int i = 0; i < frames; ++i)
             engine.Step();
     }
-    void FillEverything() {
-        const auto counts = layer->GetCellCounts();
-        for (int c = 0; c < counts.x; ++c)
-            for (int b = 0; b < counts.y; ++b)
-                layer->PlantArea(layer->CalculateRect({c, b}));
-        for (int i = 0; i < 600 && layer->runningAreaFills() > 0; ++i)
-            engine.Step();
-        ASSERT_EQ(layer->runningAreaFills(), 0);
-        layer->CombineDoneMeshes();
-        Settle();
-    }
     PngImage Frame() {
         engine.Step();
         PngImage img;
