@@ -18,6 +18,21 @@ namespace {
 
 constexpr float PI = 3.14159265f;
 
+// Cell units to the diamond's own scale; white vertex colours that the material tints.
+std::shared_ptr<glint::Mesh> MakeMesh(const char* name, std::vector<Vector3> v, std::vector<Vector3> n,
+                                      std::vector<uint32_t> t) {
+    const float unit = 1.f / DIAMOND_SCALE_FACTOR;
+    for (auto& p : v)
+        p *= unit;
+    auto m = std::make_shared<glint::Mesh>();
+    m->name = name;
+    m->SetVertices(std::move(v));
+    m->SetNormals(std::move(n));
+    m->SetTriangles(std::move(t));
+    m->SetColors32(std::vector<Color32>(static_cast<size_t>(m->vertexCount()), Color32(255, 255, 255, 0)));
+    return m;
+}
+
 // Flat-shaded triangles: every face its own vertices, so each facet catches light on its own.
 struct Builder {
     std::vector<Vector3> v;
@@ -66,16 +81,7 @@ struct Builder {
         }
     }
     std::shared_ptr<glint::Mesh> Build(const char* name) {
-        const float unit = 1.f / DIAMOND_SCALE_FACTOR;
-        for (auto& p : v)
-            p *= unit;
-        auto m = std::make_shared<glint::Mesh>();
-        m->name = name;
-        m->SetVertices(std::move(v));
-        m->SetNormals(std::move(n));
-        m->SetTriangles(std::move(t));
-        m->SetColors32(std::vector<Color32>(static_cast<size_t>(m->vertexCount()), Color32(255, 255, 255, 0)));
-        return m;
+        return MakeMesh(name, std::move(v), std::move(n), std::move(t));
     }
 };
 
@@ -122,16 +128,7 @@ std::shared_ptr<glint::Mesh> Cut(const char* name, int sides, float tableRadius,
         facet(crown[i], crown[j], girdle[i]);   // star facet
         facet(girdle[j], girdle[i], crown[j]);  // bezel facet
     }
-    const float unit = 1.f / DIAMOND_SCALE_FACTOR;
-    for (auto& p : v)
-        p *= unit;
-    auto m = std::make_shared<glint::Mesh>();
-    m->name = name;
-    m->SetVertices(std::move(v));
-    m->SetNormals(std::move(n));
-    m->SetTriangles(std::move(t));
-    m->SetColors32(std::vector<Color32>(static_cast<size_t>(m->vertexCount()), Color32(255, 255, 255, 0)));
-    return m;
+    return MakeMesh(name, std::move(v), std::move(n), std::move(t));
 }
 
 }  // namespace
