@@ -45,7 +45,18 @@ Text* Label(GameObject* parent, const char* name, const std::string& s, int size
 }
 
 // Thumbnails of the first visible pictures, point-filtered so cells stay crisp.
+// Start-up work still going: a scripted run waits for it before its last frame, so that what it
+// checks is what the player would see and no forgotten task is cut off at exit.
+int bootWork = 0;
+struct BootWork {
+    BootWork() { ++bootWork; }
+    ~BootWork() { --bootWork; }
+    BootWork(const BootWork&) = delete;
+    BootWork& operator=(const BootWork&) = delete;
+};
+
 Task<void> ShowPictures(Ref<GameObject> grid, Ref<Text> status, std::shared_ptr<Pic> first = nullptr) {
+    BootWork working;
     Dao* dao = Dao::instance.Get();
     if (!dao)
         co_return;
@@ -102,6 +113,7 @@ Task<void> ShowPictures(Ref<GameObject> grid, Ref<Text> status, std::shared_ptr<
 }
 
 Task<void> SeedCatalogue(Ref<GameObject> grid, Ref<Text> status) {
+    BootWork working;
     Dao* dao = Dao::instance.Get();
     if (!dao)
         co_return;
@@ -199,6 +211,10 @@ void BuildMainScene() {
 }
 
 }  // namespace
+
+bool BootIsBusy() {
+    return bootWork > 0;
+}
 
 void RegisterBootScenes() {
     Engine* e = Engine::Current();

@@ -9,5 +9,7 @@ namespace glintwork {
 
 // Registers the scenes "Dia" and "Dia3" with the current engine.
 void RegisterBootScenes();
+// Whether the splash is still seeding the catalogue or loading its pictures.
+bool BootIsBusy();
 
 }  // namespace glintwork

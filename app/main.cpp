@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
             }
         }
     });
-    host.SetSettledCheck([] { return glint::AssetLoader::BackgroundLoadsInFlight() == 0; });
+    host.SetSettledCheck([] { return glint::AssetLoader::BackgroundLoadsInFlight() == 0 && !glintwork::BootIsBusy(); });
     host.AddShutdown([] { glint::Audio::Shutdown(); });
 
     glintwork::RegisterBootScenes();
