@@ -41,13 +41,14 @@ struct Maker {
             t->SetFont(font);
         t->SetFontSize(fontSize);
         t->SetAlignment(glint::TextAnchor::MiddleCenter);
+        t->SetColor({0.169f, 0.165f, 0.227f, 1.f});  // the house text colour, on the light page
         t->SetText(text);
         return t;
     }
     glint::Button* ButtonAt(const char* name, GameObject* parent, Vector2 pos, Vector2 size,
                             const std::string& text) const {
         GameObject* g = Box(name, parent, {0.5f, 0.5f}, pos, size);
-        g->AddComponent<glint::Image>()->SetColor({0.25f, 0.45f, 0.85f, 1.f});
+        g->AddComponent<glint::Image>()->SetColor({0.482f, 0.361f, 1.f, 1.f});
         auto* b = g->AddComponent<glint::Button>();
         Label("Text", g, {0, 0}, size, text, 36)->SetColor(glint::Color::White());
         return b;
@@ -57,7 +58,7 @@ struct Maker {
         g->AddComponent<glint::Image>()->SetColor({0.8f, 0.8f, 0.8f, 1.f});
         GameObject* fillArea = Fill("Fill Area", g);
         GameObject* fill = Fill("Fill", fillArea);
-        fill->AddComponent<glint::Image>()->SetColor({0.25f, 0.45f, 0.85f, 1.f});
+        fill->AddComponent<glint::Image>()->SetColor({0.482f, 0.361f, 1.f, 1.f});
         auto* s = g->AddComponent<glint::Slider>();
         s->fillRect = RectTransform::Of(fill);
         s->wholeNumbers = true;
@@ -122,7 +123,7 @@ ImportPage ImportPage::Build(GameObject* parent, std::shared_ptr<glint::Font> fo
         GameObject* check = mk.Box("Checkmark", tg, {0.5f, 0.5f}, {0, -44}, {180, 8});
         auto* t = tg->AddComponent<glint::Toggle>();
         t->graphic = check->AddComponent<glint::Image>();
-        t->graphic->SetColor({0.25f, 0.45f, 0.85f, 1.f});
+        t->graphic->SetColor({0.482f, 0.361f, 1.f, 1.f});
         mk.Label("Text", tg, {0, 6}, {220, 80}, names[i], 40)->SetColor(glint::Color::Black());
         t->SetGroup(group);
         t->SetIsOnWithoutNotify(i == 0);
