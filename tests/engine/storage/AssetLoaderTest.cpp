@@ -235,7 +235,9 @@ TEST_F(AssetLoaderTest, BackgroundLoadsCountUntilTheFrameLoopTakesThem) {
     ASSERT_EQ(AssetLoader::BackgroundLoadsInFlight(), 0);
     auto good = loader->LoadTexture("Assets/ImageAssets/pics/a.png");
     auto missing = loader->LoadTexture("Assets/ImageAssets/pics/none.png");
-    EXPECT_EQ(AssetLoader::BackgroundLoadsInFlight(), 2);
+    // A worker may finish before the load waits for it; then the load completes at once. Either way
+    // every load still to be taken counts.
+    EXPECT_EQ(AssetLoader::BackgroundLoadsInFlight(), int(!good.IsCompleted()) + int(!missing.IsCompleted()));
     EXPECT_TRUE(Await(good));
     EXPECT_EQ(FailureOf(missing), AssetError::Kind::NotFound);
     EXPECT_EQ(AssetLoader::BackgroundLoadsInFlight(), 0);
