@@ -60,9 +60,18 @@ peak() {  # frames -> peak resident KB, or nothing when the run fails
     /usr/bin/time -f "%M" -o "$tmp/peak" "$bin" --headless --frames "$1" --size 135x240 --data-dir "$tmp/d" \
         --screenshot "$tmp/mem.png" >/dev/null 2>&1 && cat "$tmp/peak"
 }
-short=$(peak 200)
-long=$(peak 2000)
-if [ -z "$short" ] || [ -z "$long" ]; then
+if [ -n "${GLINT_SANITIZED:-}" ]; then
+    echo "skip memory: a sanitized build"
+    peak 200 >/dev/null  # still the headless screenshot
+    short=skip
+    long=skip
+else
+    short=$(peak 200)
+    long=$(peak 2000)
+fi
+if [ "$short" = skip ]; then
+    :
+elif [ -z "$short" ] || [ -z "$long" ]; then
     echo "FAIL memory runs did not complete"; fail=1
 elif [ "$long" -gt $((short + 49152)) ]; then
     echo "FAIL memory grows: ${short} KB after 200 frames, ${long} KB after 2000"; fail=1

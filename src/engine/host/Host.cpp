@@ -342,7 +342,11 @@ int Host::Run() {
             break;
         engine_.Step();
         ++done;
-        lastFrame_ = engine_.quitRequested() || (opt_.frames >= 0 && done >= opt_.frames && settled());
+        // A scripted run's own quit settles too: what it checks must not depend on the machine's speed.
+        const bool scripted = opt_.headless || !opt_.inputScript.empty();
+        const bool counted = opt_.frames >= 0 && done >= opt_.frames;
+        const bool quit = engine_.quitRequested();
+        lastFrame_ = (quit || counted) && ((quit && !scripted) || settled());
         if (window_) {
             for (auto& f : beforeSwap_)
                 f();
@@ -358,7 +362,7 @@ int Host::Run() {
             // Waiting for workers: give them the processor instead of spinning frames.
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        if (lastFrame_ || engine_.quitRequested())
+        if (lastFrame_)
             break;
     }
     engine_.Quit();
