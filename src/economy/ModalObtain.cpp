@@ -467,54 +467,52 @@ void ModalObtain::ClaimTriple() {
 }
 
 void ModalObtain::ClaimDoubleVideo() {
-    if (current_ == 0 || claiming_ || leaving_)
-        return;
-    CancelPending();
-    Ref<ModalObtain> self(this);
-    int64_t grant = current_;
-    PlayVideo(
-        "game_finish_reward",
-        [self, grant] {
-            if (!self || self->current_ != grant || self->leaving_)
+    PlayVideoForGrant("game_finish_reward", [](ModalObtain& dialog, int64_t grant) {
+        Ref<ModalObtain> self(&dialog);
+        self->hasDouble = false;
+        // The double never lowers a reward that was already tripled.
+        self->SetRate(std::max(self->rewardRate, 2));
+        self->ShowLast(false);
+        self->SetButton(self->claimButton, false);
+        self->StartRoutine(Utils::ExecuteAfterTime(0.4f, [self, grant] {
+            if (!self || self->current_ != grant)
                 return;
-            self->hasDouble = false;
-            // The double never lowers a reward that was already tripled.
-            self->SetRate(std::max(self->rewardRate, 2));
-            self->ShowLast(false);
-            self->SetButton(self->claimButton, false);
-            self->StartRoutine(Utils::ExecuteAfterTime(0.4f, [self, grant] {
+            self->DoMultipleClaim([self, grant] {
                 if (!self || self->current_ != grant)
                     return;
-                self->DoMultipleClaim([self, grant] {
-                    if (!self || self->current_ != grant)
-                        return;
-                    self->SetButton(self->claimButton, true);
-                    if (self->onButtonsChanged)
-                        self->onButtonsChanged();
-                });
-            }));
-        },
-        nullptr);
+                self->SetButton(self->claimButton, true);
+                if (self->onButtonsChanged)
+                    self->onButtonsChanged();
+            });
+        }));
+    });
 }
 
 void ModalObtain::ClaimTripleVideo() {
+    PlayVideoForGrant("game_progress_reward", [](ModalObtain& dialog, int64_t) {
+        dialog.SetRate(3);
+        auto& prefs = glint::Preferences::Current();
+        std::string key = TodayVideoTripleKey();
+        prefs.SetInt(key, prefs.GetInt(key, 0) + 1);
+        if (!prefs.Save())
+            glint::Log::Error("rewards: the preference store could not be saved");
+        dialog.Claim();
+    });
+}
+
+void ModalObtain::PlayVideoForGrant(const std::string& placement, std::function<void(ModalObtain&, int64_t)> watched) {
     if (current_ == 0 || claiming_ || leaving_)
         return;
     CancelPending();
     Ref<ModalObtain> self(this);
     int64_t grant = current_;
+    // Watched too late (another grant open, or this one leaving): nothing changes.
     PlayVideo(
-        "game_progress_reward",
-        [self, grant] {
+        placement,
+        [self, grant, watched] {
             if (!self || self->current_ != grant || self->leaving_)
                 return;
-            self->SetRate(3);
-            auto& prefs = glint::Preferences::Current();
-            std::string key = TodayVideoTripleKey();
-            prefs.SetInt(key, prefs.GetInt(key, 0) + 1);
-            if (!prefs.Save())
-                glint::Log::Error("rewards: the preference store could not be saved");
-            self->Claim();
+            watched(*self.Get(), grant);
         },
         nullptr);
 }

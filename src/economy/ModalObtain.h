@@ -137,6 +137,7 @@ private:
     void DoMultipleClaim(std::function<void()> done);
     void AnimateCoinTranslate(bool isCoin, std::function<void()> done);
     void PlayVideo(const std::string& placement, std::function<void()> reward, std::function<void()> skip);
+    void PlayVideoForGrant(const std::string& placement, std::function<void(ModalObtain&, int64_t)> watched);
     void SetButton(const glint::Ref<glint::Button>& b, bool on);
     void ShowNext();
     glint::GameObject* PrizePanel() const;

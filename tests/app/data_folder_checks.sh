@@ -11,17 +11,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail=0
-check() {  # name, expected status, command...
-    local name=$1 want=$2
-    shift 2
-    "$@" >"$tmp/out" 2>&1
-    local got=$?
-    if [ "$got" != "$want" ]; then
-        echo "FAIL $name: status $got, wanted $want"; cat "$tmp/out"; fail=1
-    else
-        echo "ok   $name"
-    fi
-}
+. "$(dirname "$0")/check.sh"
 says() {  # name, text the last check's output must hold
     grep -q "$2" "$tmp/out" && echo "ok   $1" || { echo "FAIL $1: no \"$2\""; cat "$tmp/out"; fail=1; }
 }

@@ -9,17 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail=0
-check() {  # name, expected status, command...
-    local name=$1 want=$2
-    shift 2
-    "$@" >"$tmp/out" 2>&1
-    local got=$?
-    if [ "$got" != "$want" ]; then
-        echo "FAIL $name: status $got, wanted $want"; cat "$tmp/out"; fail=1
-    else
-        echo "ok   $name"
-    fi
-}
+. "$(dirname "$0")/check.sh"
 screen() {  # name, tree dump: the splash of pictures over a seeded catalogue
     if python3 "$here/check_start.py" "$2" "$tmp/d" "$version"; then
         echo "ok   $1 shows the splash of pictures"
