@@ -100,15 +100,7 @@ void ModalObtain::OnStarted() {
     // A profile made after the dialog: what was owed is settled now.
     if (!settled_)
         SettlePending();
-    for (auto [k, g] : std::initializer_list<std::pair<Type, GameObject*>>{{Type::Coin, coin.Get()},
-                                                                           {Type::Prop, prop.Get()},
-                                                                           {Type::CoinProp, coinProp.Get()},
-                                                                           {Type::CoinBomb, coinBomb.Get()},
-                                                                           {Type::CoinDia, coinDia.Get()},
-                                                                           {Type::CoinPropDia, coinPropDia.Get()},
-                                                                           {Type::PigCoin, pigCoin.Get()}})
-        if (g)
-            obtainItemDict[k] = Ref<GameObject>(g);
+    BuildItemDict();
     // Wide screens: the button row moves up.
     float w = static_cast<float>(glint::Screen::width()), h = static_cast<float>(glint::Screen::height());
     if (auto* rt = glint::RectTransform::Of(buttons.Get()); rt && w > 0) {
@@ -317,15 +309,25 @@ GameObject* ModalObtain::PrizePanel() const {
     return coin.Get();
 }
 
+// The panels are wired after the component is made, so the map is built on first need.
+void ModalObtain::BuildItemDict() {
+    for (auto [k, g] : std::initializer_list<std::pair<Type, GameObject*>>{{Type::Coin, coin.Get()},
+                                                                           {Type::Prop, prop.Get()},
+                                                                           {Type::CoinProp, coinProp.Get()},
+                                                                           {Type::CoinBomb, coinBomb.Get()},
+                                                                           {Type::CoinDia, coinDia.Get()},
+                                                                           {Type::CoinPropDia, coinPropDia.Get()},
+                                                                           {Type::PigCoin, pigCoin.Get()}})
+        if (g)
+            obtainItemDict[k] = Ref<GameObject>(g);
+}
+
 void ModalObtain::ActiveItem() {
     GameObject* mine = nullptr;
-    for (auto& [k, g] : std::initializer_list<std::pair<Type, GameObject*>>{{Type::Coin, coin.Get()},
-                                                                            {Type::Prop, prop.Get()},
-                                                                            {Type::CoinProp, coinProp.Get()},
-                                                                            {Type::CoinBomb, coinBomb.Get()},
-                                                                            {Type::CoinDia, coinDia.Get()},
-                                                                            {Type::CoinPropDia, coinPropDia.Get()},
-                                                                            {Type::PigCoin, pigCoin.Get()}}) {
+    if (obtainItemDict.empty())
+        BuildItemDict();
+    for (auto& [k, ref] : obtainItemDict) {
+        GameObject* g = ref.Get();
         if (!g)
             continue;
         g->SetActive(k == type);

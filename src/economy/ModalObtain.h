@@ -137,6 +137,7 @@ private:
     void DoMultipleClaim(std::function<void()> done);
     void AnimateCoinTranslate(bool isCoin, std::function<void()> done);
     void PlayVideo(const std::string& placement, std::function<void()> reward, std::function<void()> skip);
+    void BuildItemDict();
     void PlayVideoForGrant(const std::string& placement, std::function<void(ModalObtain&, int64_t)> watched);
     void SetButton(const glint::Ref<glint::Button>& b, bool on);
     void ShowNext();
@@ -150,7 +151,6 @@ private:
     bool settled_ = false;
     bool leaving_ = false;
     glint::Routine* pending_ = nullptr;  // the 1.2 s reveal of the second claim
-    int videoSerial_ = 0;
     std::vector<std::pair<double, bool>> launches_;
 };
 

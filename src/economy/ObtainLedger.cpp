@@ -212,13 +212,11 @@ bool ObtainLedger::Credit(int64_t id) {
     auto steps = PlanCredit(grant);
     for (int i = std::max(grant.paidSteps, 0); i < static_cast<int>(steps.size()); ++i) {
         // The mark goes first, in memory; the wallet operation's own save writes both.
-        for (auto& g : book.grants)
-            if (g.id == id)
-                g.paidSteps = i + 1;
+        it->paidSteps = i + 1;
         WriteBook(book);
         Apply(*user, steps[i]);
     }
-    std::erase_if(book.grants, [id](const ObtainGrant& g) { return g.id == id; });
+    book.grants.erase(it);
     WriteBook(book);
     SaveStore();
     return true;

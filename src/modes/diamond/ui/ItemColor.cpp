@@ -157,9 +157,7 @@ ItemColor* ItemColor::FindLast() {
 }
 
 ItemColor* ItemColor::FindNext(glint::Color c) {
-    return FindFirst([c](const ItemColor& i) {
-        return i.color.r == c.r && i.color.g == c.g && i.color.b == c.b && i.color.a == c.a;
-    });
+    return FindFirst([c](const ItemColor& i) { return i.color == c; });
 }
 
 void ItemColor::ClearLastSelect() {
