@@ -13,7 +13,7 @@
 // A credit is a few wallet operations; each one saves the store, and the grant's count of paid
 // steps is written just before it, so each step and its mark reach the file in one save.
 
-#include "modes/diamond/EconomyServices.h"
+#include "modes/diamond/RewardGrant.h"
 
 #include <cstdint>
 #include <optional>
@@ -22,34 +22,6 @@
 #include <vector>
 
 namespace glintwork {
-
-struct ObtainGrant {
-    int64_t id = 0;
-    ObtainType type = ObtainType::Coin;
-    int count = 0, count2 = 0, count3 = 0;
-    std::string reason;  // as the caller gave it; may be empty
-    int rate = 1;        // the multiplier applied when crediting
-    bool trackTutorial = false;
-    int paidSteps = 0;  // credit steps already applied
-};
-
-enum class WalletKind { Coins, Props, Bombs, Diamonds };
-
-struct CreditStep {
-    WalletKind kind = WalletKind::Coins;
-    int amount = 0;
-    std::string reason;
-    bool operator==(const CreditStep&) const = default;
-};
-
-// The wallet operations a grant makes, in order. Nothing for a count below 1, nor for the
-// diamond kinds without island diamonds; parts of 0 are left out and negative parts count as 0
-// (a reward never takes). Counts are multiplied by the rate (saturating).
-std::vector<CreditStep> PlanCredit(const ObtainGrant& grant);
-
-// The reason booked for a grant: "complete_award" for Prop, CoinProp and CoinBomb, else the
-// caller's, else "progress_award".
-std::string CreditReason(const ObtainGrant& grant);
 
 class ObtainLedger {
 public:

@@ -9,9 +9,6 @@
 // With nothing registered a reward is credited to the wallet at once, so that none is lost, and
 // a picture earns no island diamonds.
 
-#include "data/UserAgent.h"
-
-#include "engine/core/Log.h"
 #include "engine/core/ServiceSlot.h"
 
 #include <functional>
@@ -71,44 +68,7 @@ struct EconomyServices {
 
 private:
     // The dialog's own rules at rate 1, without the dialog.
-    static void CreditAtOnce(int count, ObtainType type, const std::string& reason, int count2, int count3) {
-        UserAgent* user = UserAgent::instance.Get();
-        if (!user) {
-            glint::Log::Warning("reward without a dialog or a profile: not credited");
-            return;
-        }
-        if (count < 1)
-            return;
-        std::string why = reason.empty() ? "progress_award" : reason;
-        switch (type) {
-            case ObtainType::Coin:
-            case ObtainType::PigCoin:
-                user->AddCoins(count, why);
-                break;
-            case ObtainType::Prop:
-                user->AddProps(count, "complete_award");
-                break;
-            case ObtainType::CoinProp:
-                user->AddCoins(count, "complete_award");
-                if (count2 > 0)
-                    user->AddProps(count2, "complete_award");
-                break;
-            case ObtainType::CoinBomb:
-                user->AddCoins(count, "complete_award");
-                if (count2 > 0)
-                    user->AddBombs(count2, "complete_award");
-                break;
-            case ObtainType::CoinDia:
-            case ObtainType::CoinPropDia:
-                if (count3 < 1)
-                    return;
-                user->AddCoins(count, why);
-                if (count2 > 0)
-                    user->AddProps(count2, why);
-                user->AddDiamonds(count3, why);
-                break;
-        }
-    }
+    static void CreditAtOnce(int count, ObtainType type, const std::string& reason, int count2, int count3);
 };
 
 }  // namespace glintwork
