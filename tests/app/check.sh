@@ -1,5 +1,5 @@
 # Sourced by the app checks: check NAME STATUS COMMAND... runs the command into $tmp/out and
-# sets fail=1 when it ends with another status.
+# sets fail=1 when it ends with another status; says NAME TEXT checks that output for TEXT.
 check() {  # name, expected status, command...
     local name=$1 want=$2
     shift 2
@@ -10,4 +10,7 @@ check() {  # name, expected status, command...
     else
         echo "ok   $name"
     fi
+}
+says() {  # name, text the last check's output must hold
+    grep -q "$2" "$tmp/out" && echo "ok   $1" || { echo "FAIL $1: no \"$2\""; cat "$tmp/out"; fail=1; }
 }

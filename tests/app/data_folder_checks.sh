@@ -12,9 +12,6 @@ cleanup() {
 trap cleanup EXIT
 fail=0
 . "$(dirname "$0")/check.sh"
-says() {  # name, text the last check's output must hold
-    grep -q "$2" "$tmp/out" && echo "ok   $1" || { echo "FAIL $1: no \"$2\""; cat "$tmp/out"; fail=1; }
-}
 
 check "first start" 0 "$bin" --headless --frames 5 --data-dir "$tmp/d"
 

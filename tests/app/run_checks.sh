@@ -9,7 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail=0
-. "$(dirname "$0")/check.sh"
+. "$here/check.sh"
 screen() {  # name, tree dump: the splash of pictures over a seeded catalogue
     if python3 "$here/check_start.py" "$2" "$tmp/d" "$version"; then
         echo "ok   $1 shows the splash of pictures"
@@ -30,7 +30,7 @@ check "start over an emptied catalogue" 0 "$bin" --headless --frames $start_fram
     --dump-tree "$tmp/third.json"
 screen "start over an emptied catalogue" "$tmp/third.json"
 check "no display" 2 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$bin" --frames 1 --data-dir "$tmp/d"
-grep -q "no display" "$tmp/out" || { echo "FAIL no clear message"; fail=1; }
+says "no display explained" "no display"
 check "help" 0 "$bin" --help
 # Every part's options are listed, --dev says what it changes, and the debug properties are named.
 for want in "--data-dir DIR" "--input-script FILE" "--ads-video ANSWER" "--prop KEY=VALUE" \
@@ -53,20 +53,16 @@ peak() {  # frames -> peak resident KB, or nothing when the run fails
 if [ -n "${GLINT_SANITIZED:-}" ]; then
     echo "skip memory: a sanitized build"
     peak 200 >/dev/null  # still the headless screenshot
-    short=skip
-    long=skip
 else
     short=$(peak 200)
     long=$(peak 2000)
-fi
-if [ "$short" = skip ]; then
-    :
-elif [ -z "$short" ] || [ -z "$long" ]; then
-    echo "FAIL memory runs did not complete"; fail=1
-elif [ "$long" -gt $((short + 49152)) ]; then
-    echo "FAIL memory grows: ${short} KB after 200 frames, ${long} KB after 2000"; fail=1
-else
-    echo "ok   memory flat (${short} KB after 200 frames, ${long} KB after 2000)"
+    if [ -z "$short" ] || [ -z "$long" ]; then
+        echo "FAIL memory runs did not complete"; fail=1
+    elif [ "$long" -gt $((short + 49152)) ]; then
+        echo "FAIL memory grows: ${short} KB after 200 frames, ${long} KB after 2000"; fail=1
+    else
+        echo "ok   memory flat (${short} KB after 200 frames, ${long} KB after 2000)"
+    fi
 fi
 [ -s "$tmp/mem.png" ] && echo "ok   headless screenshot written" || { echo "FAIL no screenshot"; fail=1; }
 for bad in "--no-such-option" "--headless=yes" "stray"; do

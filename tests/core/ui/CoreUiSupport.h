@@ -39,6 +39,7 @@ protected:
         return g;
     }
     void Step(int n = 1) { engine.Run(n); }
+    void StepSeconds(float s) { Step(static_cast<int>(s * 60.f + 0.5f)); }
 
     glint::Engine engine;
     glint::UISystem ui{engine};

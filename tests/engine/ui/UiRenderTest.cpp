@@ -43,12 +43,12 @@ TEST_F(UiRenderTest, DialogMatchesGoldenImage) {
     std::string golden = std::string(GLINT_TEST_DATA_DIR) + "/dialog_golden.png";
     auto png = shot->EncodeToPNG();
     ASSERT_FALSE(png.empty());
-    if (std::getenv("GLINT_UPDATE_GOLDEN")) {
+    if (std::getenv("GLINT_UPDATE_GOLDENS")) {
         ASSERT_TRUE(WriteFileAtomic(golden, png.data(), png.size()));
         GTEST_SKIP() << "golden image written to " << golden;
     }
     auto bytes = ReadBinaryFile(golden);
-    ASSERT_TRUE(bytes) << "no golden image; run with GLINT_UPDATE_GOLDEN=1 to make " << golden;
+    ASSERT_TRUE(bytes) << "no golden image; run with GLINT_UPDATE_GOLDENS=1 to make " << golden;
     auto want = Texture2D::FromPng(bytes->data(), bytes->size(), nullptr, TextureFormat::RGBA32);
     ASSERT_TRUE(want);
     ASSERT_EQ(want->width(), 540);

@@ -80,7 +80,7 @@ class FakeBoard : public IDiamondBoard {
 public:
     int w = 0, h = 0;
     std::vector<float> state;
-    int tintCalls = 0, errorMaskCalls = 0, clearErrorCalls = 0, setStateCalls = 0, applyCalls = 0;
+    int tintCalls = 0, clearErrorCalls = 0, setStateCalls = 0;
     std::vector<std::shared_ptr<glint::Texture2D>> grids;
     std::vector<bool> errorPlane;
     std::vector<float> fades;
@@ -106,13 +106,13 @@ public:
     glint::Vector3 TransformPoint(glint::Vector3 p) const override { return p; }
     void PrepareShare() override {}
     void UpdateCoverTintMask(const std::vector<glint::Rect>&) override { ++tintCalls; }
-    void UpdateCoverErrorMask(const std::vector<glint::Rect>&) override { ++errorMaskCalls; }
+    void UpdateCoverErrorMask(const std::vector<glint::Rect>&) override {}
     void ClearCoverErrorMask(glint::Rect) override { ++clearErrorCalls; }
     void SetState(int x, int y, glint::Color color, glint::Color) override {
         ++setStateCalls;
         state[static_cast<size_t>(x + y * w)] = color.a;
     }
-    void ApplyChange() override { ++applyCalls; }
+    void ApplyChange() override {}
     void ClearState() override { std::fill(state.begin(), state.end(), 0.f); }
     float GetState(int x, int y) const override { return state[static_cast<size_t>(x + y * w)]; }
     glint::MeshRenderer* GetRenderer() const override { return nullptr; }
@@ -142,7 +142,7 @@ protected:
         engine.UseFakeClock(1 / 60.0);
         Utils::systemMemorySize = [] { return 8192; };
         glint::Screen::SetSize(540, 960);
-        runner = glint::GameObject::Create("Coroutines")->AddComponent<Coroutines>();
+        glint::GameObject::Create("Coroutines")->AddComponent<Coroutines>();
         game = glint::GameObject::Create("Game")->AddComponent<FakeGame>();
         pen = glint::GameObject::Create("PenHolder", game->board);
         pen->transform().localPosition = {0, 0.5f, 0};
@@ -179,7 +179,6 @@ protected:
     int H() const { return game->picture->height(); }
 
     glint::Engine engine;
-    Coroutines* runner = nullptr;
     FakeGame* game = nullptr;
     glint::GameObject* pen = nullptr;
     FakeBoard board;

@@ -1,10 +1,10 @@
 // The top of the game page as the player sees it at 540 x 960: the progress bar with its gifts
 // and an open reward popup, and a row of palette swatches, drawn by the software rasteriser and
-// compared with a golden image (GLINT_UPDATE_GOLDEN=1 writes it).
+// compared with a golden image (GLINT_UPDATE_GOLDENS=1 writes it).
 #include "modes/diamond/ui/GameTopBar.h"
 #include "modes/diamond/ui/ItemColor.h"
 
-#include "GameTopBarTestSupport.h"
+#include "../../core/ui/CoreUiSupport.h"
 #include "engine/core/FileUtil.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
@@ -24,10 +24,10 @@ namespace {
 
 constexpr int W = 540, H = 960;
 
-class GameTopBarSceneTest : public glintwork::testing::GamePageUiTest {
+class GameTopBarSceneTest : public glintwork::testing::CoreUiTest {
 protected:
     void SetUp() override {
-        GamePageUiTest::SetUp();
+        CoreUiTest::SetUp();
         Screen::SetSize(W, H);
         canvas->UpdateScale();
         ItemColor::lastSelectIndex = 0;
@@ -36,7 +36,7 @@ protected:
     void TearDown() override {
         ItemColor::lastSelectIndex = 0;
         ItemColor::newDiamonds.clear();
-        GamePageUiTest::TearDown();
+        CoreUiTest::TearDown();
     }
     std::shared_ptr<Texture2D> Draw() {
         const UiDrawList& list = ui.BuildDrawList();
@@ -100,12 +100,12 @@ TEST_F(GameTopBarSceneTest, BarAndSwatchesMatchGoldenImage) {
     auto png = shot->EncodeToPNG();
     ASSERT_FALSE(png.empty());
     const std::string golden = std::string(GLINT_TEST_DATA_DIR) + "/golden_top_bar_palette.png";
-    if (std::getenv("GLINT_UPDATE_GOLDEN")) {
+    if (std::getenv("GLINT_UPDATE_GOLDENS")) {
         ASSERT_TRUE(WriteFileAtomic(golden, png.data(), png.size()));
         GTEST_SKIP() << "golden image written to " << golden;
     }
     auto bytes = ReadBinaryFile(golden);
-    ASSERT_TRUE(bytes) << "no golden image; run with GLINT_UPDATE_GOLDEN=1 to make " << golden;
+    ASSERT_TRUE(bytes) << "no golden image; run with GLINT_UPDATE_GOLDENS=1 to make " << golden;
     auto want = Texture2D::FromPng(bytes->data(), bytes->size(), nullptr, TextureFormat::RGBA32);
     ASSERT_TRUE(want);
     ASSERT_EQ(want->width(), W);

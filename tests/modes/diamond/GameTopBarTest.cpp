@@ -1,6 +1,6 @@
 #include "modes/diamond/ui/GameTopBar.h"
 
-#include "GameTopBarTestSupport.h"
+#include "../../core/ui/CoreUiSupport.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
@@ -14,10 +14,10 @@ using glintwork::GameTopBarArt;
 
 namespace {
 
-class GameTopBarTest : public glintwork::testing::GamePageUiTest {
+class GameTopBarTest : public glintwork::testing::CoreUiTest {
 protected:
     void SetUp() override {
-        GamePageUiTest::SetUp();
+        CoreUiTest::SetUp();
         bar = GameTopBar::Create(canvasObject, GameTopBarArt::Load(GLINT_ASSETS_DIR));
         Step();  // started: measured
     }

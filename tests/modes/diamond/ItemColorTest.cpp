@@ -1,6 +1,6 @@
 #include "modes/diamond/ui/ItemColor.h"
 
-#include "GameTopBarTestSupport.h"
+#include "../../core/ui/CoreUiSupport.h"
 #include "core/Group.h"
 #include "core/Utils.h"
 #include "data/Pic.h"
@@ -35,10 +35,10 @@ struct Materials : ItemColor::ISwatchMaterials {
     std::shared_ptr<Material> StitchScrollItemMaterial() const override { return stitch; }
 };
 
-class ItemColorTest : public glintwork::testing::GamePageUiTest {
+class ItemColorTest : public glintwork::testing::CoreUiTest {
 protected:
     void SetUp() override {
-        GamePageUiTest::SetUp();
+        CoreUiTest::SetUp();
         ResetStatics();
         light = ItemColor::CreateNumberAtlas(Color::White());
         dark = ItemColor::CreateNumberAtlas(Color(0.17f, 0.16f, 0.23f, 1.f));
@@ -53,7 +53,7 @@ protected:
     }
     void TearDown() override {
         ResetStatics();
-        GamePageUiTest::TearDown();
+        CoreUiTest::TearDown();
     }
     static void ResetStatics() {
         ItemColor::lastSelectIndex = 0;
