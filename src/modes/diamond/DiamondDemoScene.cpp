@@ -3,6 +3,7 @@
 #include "core/Coroutines.h"
 #include "core/Utils.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Components.h"
@@ -10,8 +11,6 @@
 #include "modes/diamond/DiamondBoard.h"
 #include "modes/diamond/DiamondObject.h"
 
-#include <fstream>
-#include <iterator>
 
 namespace glintwork {
 
@@ -31,14 +30,14 @@ std::shared_ptr<Texture2D> Mask(int w, int h, uint8_t value) {
 }
 
 std::shared_ptr<Texture2D> LoadPicture(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto bytes = glint::ReadBinaryFile(path);
     std::string error;
-    auto tex =
-        bytes.empty() ? nullptr : Texture2D::FromPng(bytes.data(), bytes.size(), &error, glint::TextureFormat::RGBA32);
+    auto tex = !bytes || bytes->empty()
+                   ? nullptr
+                   : Texture2D::FromPng(bytes->data(), bytes->size(), &error, glint::TextureFormat::RGBA32);
     if (!tex)
         glint::Log::ErrorF("diamond demo: cannot read the picture {}: {}", path,
-                           bytes.empty() ? "no such file" : error);
+                           !bytes || bytes->empty() ? "no such file" : error);
     return tex;
 }
 

@@ -277,6 +277,7 @@ void DiamondObject::ReplaySavedProgress(const std::shared_ptr<glint::Texture2D>&
     }
     if (!errorStateTexture)
         return;
+    std::vector<Rect> errorRects;
     for (int px = 0; px < w; ++px)
         for (int py = 0; py < h; ++py) {
             auto colour = DecodeErrorTexel(errorStateTexture->GetPixel32(w - 1 - px, h - 1 - py).a, palette);
@@ -285,10 +286,12 @@ void DiamondObject::ReplaySavedProgress(const std::shared_ptr<glint::Texture2D>&
             if (diamondBoard)
                 diamondBoard->SetState(px, py, Color::White(), *colour);
             int area = AreaIndexOf(px, py);
-            if (errorAreas.insert(area).second && diamondBoard)
-                diamondBoard->UpdateCoverErrorMask({ToRect(allRects_[static_cast<size_t>(area)])});
+            if (errorAreas.insert(area).second)
+                errorRects.push_back(ToRect(allRects_[static_cast<size_t>(area)]));
         }
     if (!errorAreas.empty() && diamondBoard) {
+        // One pass over the mask for every area with wrong diamonds.
+        diamondBoard->UpdateCoverErrorMask(errorRects);
         diamondBoard->ApplyChange();
         diamondBoard->ActiveErrorPlane(!game->IsTutorialMode());
     }
