@@ -1,6 +1,7 @@
 #include "desktop/DesktopBridges.h"
 
 #include "core/AndroidMethods.h"
+#include "core/DevSwitch.h"
 #include "core/sdk/NativeInterface.h"
 #include "core/sdk/Plinth.h"
 #include "desktop/DesktopDeviceHost.h"
@@ -18,7 +19,7 @@ glint::AppIdentity GameIdentity() {
     id.dataFolderName = "glintwork";
     id.album = AndroidMethods::GALLERY_ALBUM;
     id.sdkObjectName = Plinth::OBJECT_NAME;
-    id.propertyPrefix = "debug.velmora.";
+    id.propertyPrefix = SYSTEM_PROPERTY_PREFIX;
     return id;
 }
 

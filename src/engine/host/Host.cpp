@@ -316,6 +316,8 @@ bool Host::PumpEvents() {
 int Host::Run() {
     const double frameBudget = 1.0 / 60.0;
     const int settledFramesNeeded = 10;
+    // A scripted run's own quit settles too: what it checks must not depend on the machine's speed.
+    const bool scripted = opt_.headless || !opt_.inputScript.empty();
     const auto settleLimit = std::chrono::seconds(30);
     long long done = 0;
     int settledFrames = 0;
@@ -342,8 +344,6 @@ int Host::Run() {
             break;
         engine_.Step();
         ++done;
-        // A scripted run's own quit settles too: what it checks must not depend on the machine's speed.
-        const bool scripted = opt_.headless || !opt_.inputScript.empty();
         const bool counted = opt_.frames >= 0 && done >= opt_.frames;
         const bool quit = engine_.quitRequested();
         lastFrame_ = (quit || counted) && ((quit && !scripted) || settled());
