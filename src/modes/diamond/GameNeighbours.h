@@ -1,0 +1,107 @@
+#pragma once
+// What the diamond game asks of the subsystems built after it: the page shell, the offers and
+// counters of the economy, the island builder and the tutorial spotlight. Each later subsystem
+// registers its implementation when it is created:
+//
+//   GameNeighbours::shell.Set(this);       // SceneManager::OnCreated
+//   GameNeighbours::island.Set(this);      // IslandBuilder::OnCreated
+//
+// With nothing registered every call is skipped and every query answers the default named on it,
+// so the mode plays on its own: a finished picture's Back goes home, no offer opens.
+#include "engine/core/ServiceSlot.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace glintwork {
+
+class Pic;
+
+// The page shell (SceneManager and the pages it owns).
+class IGameShell {
+public:
+    virtual ~IGameShell() = default;
+    // Leaves the game page for the home page.
+    virtual void ShowHome() = 0;
+    // Opens another picture on the game page (the cross-stitch hand-off).
+    virtual void ShowGame(const std::shared_ptr<Pic>& pic) = 0;
+    virtual void HideLoading() = 0;
+    // The full-screen touch blocker.
+    virtual void SetBlockTouch(bool shown) = 0;
+    virtual void ApplyCanvasMatch() = 0;
+    virtual void RestoreCanvasMatch() = 0;
+    // A short message over the current page ("The picture could not be opened").
+    virtual void ShowMessage(const std::string& text) = 0;
+    // The shop page, opened scrolled to a named place ("bottom").
+    virtual void ShowShop(const std::string& scrollTo) = 0;
+    // The settings page's switches. Defaults: sound, music and vibration on, pen off, thumbnail off.
+    virtual bool SoundOn() const = 0;
+    virtual bool MusicOn() const = 0;
+    virtual bool VibrateOn() const = 0;
+    virtual bool PenOn() const = 0;
+    virtual bool ThumbOn() const = 0;
+    virtual bool WatermarkOn() const = 0;
+    // The home page's bonus list.
+    virtual void RemoveBonusPic(const std::shared_ptr<Pic>& pic) = 0;
+};
+
+// The tutorial spotlight (ModalMask). Steps are the spotlight's own names ("AREA", "TAP", ...).
+class ITutorialMask {
+public:
+    virtual ~ITutorialMask() = default;
+    virtual void Show(const std::string& step) = 0;
+    virtual void Hide() = 0;
+    virtual bool IsShowing() const = 0;
+};
+
+// The island builder. Defaults: all complete, not active.
+class IIslandBuilder {
+public:
+    virtual ~IIslandBuilder() = default;
+    virtual bool IsAllComplete() const = 0;
+    virtual bool IsActive() const = 0;
+    virtual void Init(int index, bool fromGallery, bool fromTutorial, bool holiday, bool allowHoliday) = 0;
+};
+
+// Offers and counters of the economy that follow play.
+class IGameOffers {
+public:
+    virtual ~IGameOffers() = default;
+    // The floating video offer (RewardedPopup): scheduled after a board is built, reset on leaving.
+    virtual void ScheduleRewardedPopup(float seconds) = 0;
+    virtual void ResetRewardedPopup() = 0;
+    // End of a game: the special pack (ModalSpecialPack.CheckShow).
+    virtual void CheckSpecialPack() = 0;
+    // ModalNewComer.skipShowOnce.
+    virtual void SkipNewComerOnce(bool skip) = 0;
+    // The fill tool's use: the consumable pack (ModalPack.CheckShow) and the daily missions.
+    virtual void CheckPropPack(int usedPropCount) = 0;
+    virtual void MissionUseProp() = 0;
+    // Achievements: a prop used, a picture completed. CompletePic answers whether an achievement
+    // reward shows; then its closing runs afterAchievement, else the caller runs it at once.
+    virtual void AchievementUseProp() = 0;
+    virtual bool AchievementCompletePic(const std::shared_ptr<Pic>& pic, bool usedTool,
+                                        std::function<void()> afterAchievement) = 0;
+    virtual bool AchievementIsShowing() const = 0;
+    // The piggy bank (ModalPiggyBank.CheckShow) with the picture's total part rewards.
+    virtual void CheckPiggyBank(int totalRewards) = 0;
+    // The rating dialog has never been shown (ModalRate.isFirstRate). Default true.
+    virtual bool IsFirstRate() const = 0;
+};
+
+struct GameNeighbours {
+    static inline glint::ServiceSlot<IGameShell> shell;
+    static inline glint::ServiceSlot<ITutorialMask> mask;
+    static inline glint::ServiceSlot<IIslandBuilder> island;
+    static inline glint::ServiceSlot<IGameOffers> offers;
+
+    static void ResetAll() {
+        shell.Reset();
+        mask.Reset();
+        island.Reset();
+        offers.Reset();
+    }
+};
+
+}  // namespace glintwork
