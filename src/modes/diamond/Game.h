@@ -50,6 +50,7 @@ namespace glintwork {
 class DiamondObject;
 class GameTopBar;
 class GestureDetector;
+class PaletteList;
 class Pic;
 struct DiamondTemplate;
 
@@ -102,7 +103,7 @@ public:
     glint::AudioSource* audioBgm = nullptr;
     glint::AudioSource* audioEraser = nullptr;
     glint::AudioSource* audioUseProp = nullptr;
-    glint::GameObject* scrollList = nullptr;  // the palette list (its ScrollRect / list component)
+    PaletteList* scrollList = nullptr;  // the palette list
     glint::GameObject* scrollScrim = nullptr;
     GestureDetector* gestureDetector = nullptr;
     glint::Text* labelFill = nullptr;
