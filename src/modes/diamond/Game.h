@@ -369,6 +369,9 @@ public:
     void NoteWrongArea(glint::Vector2Int area);
 
     // ---- GameTools.cpp helpers -----------------------------------------------------------------
+    glint::Routine SelectColorHint();
+    glint::Routine ToolsHint();
+    int EmptyCellsInCurrentRect() const;
 };
 
 }  // namespace glintwork
