@@ -92,20 +92,32 @@ void Game::OnToolFillClick() {
             s->ShowShop("bottom");
         return;
     }
+    // With nothing left to fill (no empty cell, no wrong diamond to replace) a use would be paid
+    // for nothing, and busy would wait for a completion that never comes.
+    if (EmptyCellsInCurrentRect() + (FillAnywhere() ? GetErrorCount(currentArea) : 0) <= 0)
+        return;
     hasUsedTool = true;
     busy = true;
     auto* agent = UserAgent::instance.Get();
     if (decision == RewardRules::FillDecision::UseCharge) {
-        if (agent)
+        if (agent) {
             agent->AddProps(-1, "game");
-        else
+            UpdateItemCount(agent->props);
+        } else {
             UpdateItemCount(fillCount - 1);
+        }
     } else {
         extraFillCount -= 1;
         if (auto* ui = UIManager::instance; ui && ui->fillFreeCountText)
             ui->fillFreeCountText->SetText(std::to_string(extraFillCount));
-        if (pic && pic->IsThemePic())
-            pic->Update([&] { pic->Random = extraFillCount; });
+        if (pic && pic->IsThemePic()) {
+            try {
+                pic->Update([&] { pic->Random = extraFillCount; });
+            } catch (const std::exception& e) {
+                // The use stays counted for this opening; the record keeps its older count.
+                glint::Log::ErrorF("fill tool: free uses of {} not stored: {}", pic->NameText(), e.what());
+            }
+        }
         UpdateItemCountUI();
     }
     auto* offers = GameNeighbours::offers.Get();
@@ -177,7 +189,14 @@ void Game::ScheduleToolsHint() {
 
 glint::Routine Game::SelectColorHint() {
     co_await glint::Wait::Seconds(RewardRules::HINT_DELAY);
-    auto items = [this] { return scrollList ? scrollList->Items() : std::vector<glint::GameObject*>{}; };
+    // The swatches are the children of the list's content, visible or recycled.
+    auto items = [this] {
+        std::vector<glint::GameObject*> out;
+        if (scrollList && scrollList->content)
+            for (const auto& c : scrollList->content->children())
+                out.push_back(c.get());
+        return out;
+    };
     auto anchoredX = [](glint::GameObject* item) {
         auto* rt = glint::RectTransform::Of(item);
         return rt ? rt->anchoredPosition().x : -1.f;
@@ -238,9 +257,9 @@ void Game::CancelHints() {
         selectColorRoutine = nullptr;
         if (auto* page = GamePage::instance; page && page->selectColorPopup)
             page->selectColorPopup->SetActive(false);
-        if (scrollList)
-            for (auto* item : scrollList->Items())
-                SetScale(item, 1.f);
+        if (scrollList && scrollList->content)
+            for (const auto& item : scrollList->content->children())
+                SetScale(item.get(), 1.f);
     }
     if (toolsHintRoutine) {
         StopRoutine(toolsHintRoutine);
