@@ -41,13 +41,13 @@
 namespace glintwork::testing {
 
 // The controller reading the fixture's picture.
-class PictureGame : public Game {
+class ProgressGame : public Game {
 public:
     glint::Color GetPixel(int x, int y) const override { return currentTexture->GetPixel(x, y); }
 };
 
 // The board: cells as the fake keeps them, mirrored into the controller's state texture.
-class StateBoard : public FakeBoard {
+class ProgressBoard : public FakeBoard {
 public:
     std::shared_ptr<glint::Texture2D> stateTexture;
     void SetState(int x, int y, glint::Color color, glint::Color overwrite) override {
@@ -57,10 +57,10 @@ public:
 };
 
 // The diamond layer as the controller sees it: areas are aw x ah blocks of pixels.
-class FakeLayer : public IDiamond {
+class ProgressLayer : public IDiamond {
 public:
     Game* game = nullptr;
-    StateBoard* board = nullptr;
+    ProgressBoard* board = nullptr;
     int w = 0, h = 0, aw = 1, ah = 1;
     struct Cell {
         glint::Color color;
@@ -119,7 +119,7 @@ public:
 };
 
 // The maker's SDK as the device bridge reaches it: attribution tokens are kept.
-class RecordingSdk : public ISdkBridge {
+class ProgressSdk : public ISdkBridge {
 public:
     std::vector<std::string> adjust;
     std::string GetOnlineParam(const std::string&) override { return {}; }
@@ -137,7 +137,7 @@ public:
     void ShowFeedback() override {}
 };
 
-struct RewardShown {
+struct ProgressReward {
     int count;
     ObtainType type;
     bool hasTriple;
@@ -145,9 +145,9 @@ struct RewardShown {
     bool hasDouble, trackTutorial;
 };
 
-class RecordingDialog : public IRewardDialog {
+class ProgressDialog : public IRewardDialog {
 public:
-    std::vector<RewardShown> shown;
+    std::vector<ProgressReward> shown;
     std::function<void()> close;
     void Show(int count, ObtainType type, const std::string&, bool hasTriple, std::function<void()> closeAction,
               int count2, int count3, bool hasDouble, bool trackTutorial) override {
@@ -157,12 +157,12 @@ public:
     void SetShowRateOnDismiss() override {}
 };
 
-class FixedIslandRewards : public IIslandRewards {
+class ProgressIslands : public IIslandRewards {
 public:
     int GetCountBySize(int total) const override { return total / 10; }
 };
 
-class RecordingShell : public IGameShell {
+class ProgressShell : public IGameShell {
 public:
     std::vector<std::string> shops;
     std::vector<bool> blockTouch;
@@ -184,7 +184,7 @@ public:
     void RemoveBonusPic(const std::shared_ptr<Pic>&) override {}
 };
 
-class RecordingOffers : public IGameOffers {
+class ProgressOffers : public IGameOffers {
 public:
     std::vector<std::string> calls;
     std::vector<int> propPacks, piggyBanks;
@@ -215,7 +215,9 @@ protected:
         DevSwitch::enabled = false;
         glint::GameObject::Create("Coroutines")->AddComponent<Coroutines>();
         agent = glint::GameObject::Create("Profile")->AddComponent<UserAgent>();
-        game = glint::GameObject::Create("Game")->AddComponent<PictureGame>();
+        game = glint::GameObject::Create("Game")->AddComponent<ProgressGame>();
+        // The controller makes its own layer when it starts; Open replaces it afterwards.
+        engine.Run(1);
         EconomyServices::rewardDialog.Set(dialog);
         EconomyServices::islandRewards.Set(islands);
         GameNeighbours::shell.Set(shell);
@@ -263,12 +265,12 @@ protected:
             game->errorStateTexture = glint::Texture2D::Create(w, h, glint::TextureFormat::Alpha8, false);
             game->errorStateTexture->Fill({0, 0, 0, 0});
         }
-        auto b = std::make_unique<StateBoard>();
+        auto b = std::make_unique<ProgressBoard>();
         b->Resize(w, h);
         b->stateTexture = game->stateTexture;
         board = b.get();
         game->diamondBoard = std::move(b);
-        auto l = std::make_unique<FakeLayer>();
+        auto l = std::make_unique<ProgressLayer>();
         l->game = game;
         l->board = board;
         l->w = w, l->h = h, l->aw = aw, l->ah = ah;
@@ -309,14 +311,14 @@ protected:
     glint::Preferences prefs;
     glint::Engine engine;
     UserAgent* agent = nullptr;
-    PictureGame* game = nullptr;
-    StateBoard* board = nullptr;
-    FakeLayer* layer = nullptr;
-    RecordingSdk sdk;
-    std::shared_ptr<RecordingDialog> dialog = std::make_shared<RecordingDialog>();
-    std::shared_ptr<FixedIslandRewards> islands = std::make_shared<FixedIslandRewards>();
-    std::shared_ptr<RecordingShell> shell = std::make_shared<RecordingShell>();
-    std::shared_ptr<RecordingOffers> offers = std::make_shared<RecordingOffers>();
+    ProgressGame* game = nullptr;
+    ProgressBoard* board = nullptr;
+    ProgressLayer* layer = nullptr;
+    ProgressSdk sdk;
+    std::shared_ptr<ProgressDialog> dialog = std::make_shared<ProgressDialog>();
+    std::shared_ptr<ProgressIslands> islands = std::make_shared<ProgressIslands>();
+    std::shared_ptr<ProgressShell> shell = std::make_shared<ProgressShell>();
+    std::shared_ptr<ProgressOffers> offers = std::make_shared<ProgressOffers>();
 };
 
 }  // namespace glintwork::testing

@@ -17,7 +17,7 @@ TEST_F(GameProgressTest, ThirtyWidePictureCollectsTenAtTheHalfAndShowsTenPlusFif
     SelectArea({1, 0});
     FillColumns(15, 30);
     ASSERT_EQ(dialog->shown.size(), 1u);
-    const RewardShown& r = dialog->shown[0];
+    const ProgressReward& r = dialog->shown[0];
     EXPECT_EQ(r.count, 25);
     EXPECT_EQ(r.type, ObtainType::CoinDia);
     EXPECT_EQ(r.count2, 1);
