@@ -326,6 +326,17 @@ void Game::OnDiamondCountChanged(glint::Color color, glint::Vector2Int pos, int 
             PlayAudio(audioEraser);
     }
 
+    // A finished colour that lost a diamond is open again wherever it was taken off, or the
+    // other colours alone would finish the picture with that cell empty.
+    if (delta < 0 && !wrong && doneColors.count(color)) {
+        auto have = colorCurrentCountDict.find(color);
+        auto total = colorCountDict.find(color);
+        if (have != colorCurrentCountDict.end() && total != colorCountDict.end() && have->second < total->second) {
+            doneColors.erase(color);
+            if (!Contains(allColors, color))
+                allColors.push_back(color);
+        }
+    }
     if (delta < 0 && !wrong && !Contains(currentColors, color) && Contains(currentColorsImmutable, color)) {
         currentColors.push_back(color);
         if (!Contains(allColors, color))
