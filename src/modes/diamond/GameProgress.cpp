@@ -203,8 +203,10 @@ void Game::BobPen() {
     auto p = holder->localPosition;
     holder->localPosition = {p.x, a * 1.4f, p.z};
     auto seq = glint::Tweens::NewSequence();
-    seq->Append(glint::Tweens::LocalMove(holder, {p.x, a * 0.5f, p.z}, 0.2f)->SetEase(glint::Ease::Smooth).shared_from_this());
-    seq->Append(glint::Tweens::LocalMove(holder, {p.x, a * 1.4f, p.z}, 0.2f)->SetEase(glint::Ease::Smooth).shared_from_this());
+    seq->Append(
+        glint::Tweens::LocalMove(holder, {p.x, a * 0.5f, p.z}, 0.2f)->SetEase(glint::Ease::Smooth).shared_from_this());
+    seq->Append(
+        glint::Tweens::LocalMove(holder, {p.x, a * 1.4f, p.z}, 0.2f)->SetEase(glint::Ease::Smooth).shared_from_this());
     seq->SetTarget(holder->gameObject());
 }
 
@@ -426,9 +428,9 @@ void Game::FinishPicture(bool open) {
     rewardCoinCount = 0;
     bool dia = !(DrawPuzzle() && width <= 18);
     int islandDiamonds = isTutorialMode ? 800 : EconomyServices::GetCountBySize(boardSize.x * boardSize.y);
-    EconomyServices::ShowReward(coins, dia ? ObtainType::CoinDia : ObtainType::Coin, "", !isTutorialMode,
-                                [this, used] { OnRewardClosed(used); }, dia ? 1 : 0, islandDiamonds, !isTutorialMode,
-                                isTutorialMode);
+    EconomyServices::ShowReward(
+        coins, dia ? ObtainType::CoinDia : ObtainType::Coin, "", !isTutorialMode,
+        [this, used] { OnRewardClosed(used); }, dia ? 1 : 0, islandDiamonds, !isTutorialMode, isTutorialMode);
     if (auto* t = EventTracker::instance.Get())
         t->TrackProgressReward();
     if (auto* page = GamePage::instance; page && page->thumb && page->thumb->gameObject()->parent())

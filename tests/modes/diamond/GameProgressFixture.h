@@ -10,9 +10,9 @@
 #include "DiamondFakes.h"
 
 #include "core/Coroutines.h"
+#include "core/DevSwitch.h"
 #include "core/Facade.h"
 #include "core/SdkBridge.h"
-#include "core/DevSwitch.h"
 #include "core/Utils.h"
 #include "data/Pic.h"
 #include "data/UserAgent.h"
@@ -32,8 +32,8 @@
 
 #include <cmath>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -80,9 +80,7 @@ public:
     void Dispose() override {}
     void Render() override {}
     std::shared_ptr<std::vector<uint16_t>> GetSteps() override { return nullptr; }
-    void Plant(int x, int y, bool isWrong) override {
-        Place(w - 1 - x, h - 1 - y, game->currentColor, isWrong, true);
-    }
+    void Plant(int x, int y, bool isWrong) override { Place(w - 1 - x, h - 1 - y, game->currentColor, isWrong, true); }
     void PlantArea(glint::Rect bound) override {
         planted.push_back(bound);
         for (int px = int(bound.x); px < int(bound.x + bound.width) && px < w; ++px)

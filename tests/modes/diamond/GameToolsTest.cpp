@@ -236,7 +236,8 @@ TEST_F(GameToolsTest, TheToolsBounceOnlyInTheFillAnywhereGameAndRestWhenCancelle
 TEST_F(GameToolsTest, AVideoInDevModePaysAfterAThirdOfASecond) {
     DevSwitch::enabled = true;
     int rewards = 0, skips = 0;
-    Game::ShowVideo("tool", [&] { ++rewards; }, [&] { ++skips; });
+    Game::ShowVideo(
+        "tool", [&] { ++rewards; }, [&] { ++skips; });
     StepSeconds(0.25f);
     EXPECT_EQ(rewards, 0);
     StepSeconds(0.1f);
@@ -247,9 +248,11 @@ TEST_F(GameToolsTest, AVideoInDevModePaysAfterAThirdOfASecond) {
 
 TEST_F(GameToolsTest, AVideoWithoutNetworkRunsOnlyTheSkipAction) {
     int rewards = 0, skips = 0;
-    Game::ShowVideo("tool", [&] { ++rewards; }, [&] { ++skips; });
+    Game::ShowVideo(
+        "tool", [&] { ++rewards; }, [&] { ++skips; });
     EXPECT_EQ(skips, 1);
-    Game::ShowVideo("tool", [&] { ++rewards; }, nullptr);
+    Game::ShowVideo(
+        "tool", [&] { ++rewards; }, nullptr);
     Game::ShowVideo("tool", nullptr, [&] { ++skips; });
     StepSeconds(1.f);
     EXPECT_EQ(rewards, 0);
