@@ -354,6 +354,8 @@ public:
     void OnZoomBackDone(bool force, NextPeel next, const std::function<void()>& doneAction, bool showInterstitial);
     void TapTutorialAfterPlace(glint::Vector2Int diamondCell);
     void TapTutorialAfterRemove();
+    // Counts zooms started; a zoom's completion that a later zoom overtook leaves the flags to it.
+    int zoomGeneration = 0;
 
     // ---- GameTouch.cpp helpers -----------------------------------------------------------------
     // The free view's board tilt and the board's way back to rest.

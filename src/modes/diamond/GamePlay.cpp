@@ -332,7 +332,11 @@ void Game::ZoomCurrentRect() {
             if (auto* bg = ui->colorsPanel->GetComponent<glint::Image>())
                 bg->SetEnabled(true);
     }
-    diamond->ZoomIn(currentRect, [this] { OnZoomInDone(); });
+    const int generation = ++zoomGeneration;
+    diamond->ZoomIn(currentRect, [this, generation] {
+        if (generation == zoomGeneration)
+            OnZoomInDone();
+    });
     if (FillAnywhere() && diamondBoard)
         diamondBoard->ActiveErrorPlane(false);
 }
@@ -418,9 +422,18 @@ void Game::ZoomBack(bool force, std::function<void()> doneAction, bool showInter
         PlayRules::NextArea n{next.area.x, next.area.y, next.distance};
         close = PlayRules::IsCloseEnough(n, boardSize.x, boardSize.y);
     }
-    diamond->ZoomBack(force, close, [this, force, next, doneAction = std::move(doneAction), showInterstitial] {
-        OnZoomBackDone(force, next, doneAction, showInterstitial);
-    });
+    // A forced zoom-back may start while a manual one runs; both complete, and only the newest
+    // zoom's completion moves the flags on, so a stale one cannot clear busy under a newer zoom.
+    const int generation = ++zoomGeneration;
+    diamond->ZoomBack(force, close,
+                      [this, force, next, doneAction = std::move(doneAction), showInterstitial, generation] {
+                          if (generation != zoomGeneration) {
+                              if (doneAction)
+                                  doneAction();
+                              return;
+                          }
+                          OnZoomBackDone(force, next, doneAction, showInterstitial);
+                      });
     HideFillTutorial();
     SetActive(ThumbHolder(), false);
 }
