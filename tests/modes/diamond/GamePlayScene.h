@@ -209,6 +209,10 @@ protected:
         game->boardSize = {w, h};
         game->allColors = game->allColorsImmutable = palette;
         game->allColorsCount = int(palette.size());
+        game->indexColors.assign(size_t(w) * size_t(h), glint::Color32(0, 0, 0, 0));
+        for (int x = 0; x < w; ++x)
+            for (int y = 0; y < h; ++y)
+                game->indexColors[size_t(x) + size_t(y) * size_t(w)].a = uint8_t(x % 2);
         game->diamond.reset(layer);
         game->diamondBoard = std::move(ownBoard);
         game->lod = w >= 40 ? 1 : 0;
