@@ -8,11 +8,14 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Preferences.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Components.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/render/Physics.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/input/Screen.h"
 #include "modes/diamond/Game.h"
 #include "modes/diamond/GameScreen.h"
+#include "modes/diamond/GameTouch.h"
 #include "modes/diamond/GestureDetector.h"
 
 #include <benchmark/benchmark.h>
@@ -41,6 +44,7 @@ struct TapScene {
         GameObject::Create("Coroutines")->AddComponent<Coroutines>();
         GameObject::Create("Profile")->AddComponent<UserAgent>();
         game = BuildGameWorld(nullptr);
+        engine.Step();  // the controller starts (its diamond layer is made then)
     }
     ~TapScene() { engine.DestroyAll(); }
 
@@ -59,6 +63,11 @@ struct TapScene {
             return false;
         }
         engine.Run(40);
+        // Taps reach cells through a ray onto the board: give the board mesh a collider when the
+        // world has none of its own.
+        GameObject* root = game->boardTransform()->gameObject();
+        if (!root->GetComponent<Collider>() && !game->boardRenderer->gameObject()->GetComponent<Collider>())
+            root->AddComponent<PlaneCollider>()->size = {10.f, 10.f};
         game->Peel({0, 0});
         engine.Run(60);
         return game->diamond && game->canTap && !game->busy;

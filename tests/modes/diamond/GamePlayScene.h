@@ -191,7 +191,8 @@ protected:
 
     // A picture of w x h in columns of two colours, opened and in play in the overview.
     void Open(int w, int h) {
-        palette = {glint::Color(0.8f, 0.2f, 0.2f, 1), glint::Color(0.2f, 0.3f, 0.9f, 1)};
+        // Byte colours, as the board reads them back from the picture.
+        palette = {glint::Color32(204, 51, 51, 255).ToColor(), glint::Color32(51, 77, 230, 255).ToColor()};
         auto tex = glint::Texture2D::Create(w, h, glint::TextureFormat::RGBA32, false);
         for (int x = 0; x < w; ++x)
             for (int y = 0; y < h; ++y)
