@@ -288,3 +288,19 @@ void Game::ResetGameBoardTransform(bool animate) {
 }
 
 }  // namespace glintwork
+
+namespace glintwork {
+
+std::shared_ptr<Game::TouchHandler2> Game::NewTouchHandler2() {
+    return std::make_shared<TouchHandler2>(this);
+}
+void Game::InstallTouchHandler2() {
+    if (gestureDetector)
+        gestureDetector->listener = _touchHandler2;
+}
+void Game::ResetTouchHandler2() {
+    if (_touchHandler2)
+        _touchHandler2->reset();
+}
+
+}  // namespace glintwork
