@@ -63,11 +63,6 @@ struct TapScene {
             return false;
         }
         engine.Run(40);
-        // Taps reach cells through a ray onto the board: give the board mesh a collider when the
-        // world has none of its own.
-        GameObject* root = game->boardTransform()->gameObject();
-        if (!root->GetComponent<Collider>() && !game->boardRenderer->gameObject()->GetComponent<Collider>())
-            root->AddComponent<PlaneCollider>()->size = {10.f, 10.f};
         game->Peel({0, 0});
         engine.Run(60);
         return game->diamond && game->canTap && !game->busy;
