@@ -42,14 +42,14 @@ namespace {
 
 // House colours.
 const Color CARD{1.f, 1.f, 1.f, 1.f};
-const Color BRAND{123 / 255.f, 92 / 255.f, 1.f, 1.f};              // #7B5CFF
-const Color REWARD{1.f, 176 / 255.f, 32 / 255.f, 1.f};             // #FFB020
-const Color SUCCESS{46 / 255.f, 194 / 255.f, 126 / 255.f, 1.f};    // #2EC27E
-const Color ALERT{1.f, 90 / 255.f, 106 / 255.f, 1.f};              // #FF5A6A
-const Color TEXT_MAIN{43 / 255.f, 42 / 255.f, 58 / 255.f, 1.f};    // #2B2A3A
+const Color BRAND{123 / 255.f, 92 / 255.f, 1.f, 1.f};               // #7B5CFF
+const Color REWARD{1.f, 176 / 255.f, 32 / 255.f, 1.f};              // #FFB020
+const Color SUCCESS{46 / 255.f, 194 / 255.f, 126 / 255.f, 1.f};     // #2EC27E
+const Color ALERT{1.f, 90 / 255.f, 106 / 255.f, 1.f};               // #FF5A6A
+const Color TEXT_MAIN{43 / 255.f, 42 / 255.f, 58 / 255.f, 1.f};     // #2B2A3A
 const Color TEXT_SOFT{140 / 255.f, 138 / 255.f, 160 / 255.f, 1.f};  // #8C8AA0
 const Color SHADOW{0.f, 0.f, 0.f, 0.08f};
-const Color BG_TOP{1.f, 248 / 255.f, 241 / 255.f, 1.f};     // #FFF8F1
+const Color BG_TOP{1.f, 248 / 255.f, 241 / 255.f, 1.f};             // #FFF8F1
 const Color BG_BOTTOM{253 / 255.f, 239 / 255.f, 244 / 255.f, 1.f};  // #FDEFF4
 
 constexpr float MARGIN = 48.f;
@@ -102,8 +102,8 @@ std::shared_ptr<glint::Sprite> Rounded(int radius) {
 }
 
 // A soft drop shadow under a card: the same shape, a little lower, barely dark.
-void Shadow(GameObject* parent, const std::shared_ptr<glint::Sprite>& shape, Vector2 size, Vector2 pos,
-            Vector2 anchor, Vector2 pivot) {
+void Shadow(GameObject* parent, const std::shared_ptr<glint::Sprite>& shape, Vector2 size, Vector2 pos, Vector2 anchor,
+            Vector2 pivot) {
     GameObject* s = Place("Shadow", parent, anchor, pivot, {pos.x, pos.y - 6.f}, {size.x + 8.f, size.y + 8.f});
     AddImage(s, shape, SHADOW, true)->raycastTarget = false;
 }
@@ -168,8 +168,8 @@ std::shared_ptr<glint::Sprite> FingerSprite() {
             const float alpha = ring + inner * 0.9f;
             if (alpha > 0.f)
                 px[size_t(y) * N + x] = glint::Color32(uint8_t(r / std::max(alpha, 1e-3f) * alpha + 0.5f),
-                                                       uint8_t(g / std::max(alpha, 1e-3f) * alpha + 0.5f),
-                                                       uint8_t(b), uint8_t(alpha * 255.f + 0.5f));
+                                                       uint8_t(g / std::max(alpha, 1e-3f) * alpha + 0.5f), uint8_t(b),
+                                                       uint8_t(alpha * 255.f + 0.5f));
         }
     tex->SetPixels32(px);
     tex->Apply();
@@ -257,8 +257,8 @@ GameHud BuildGameHud(GameObject* canvasRoot, Game* game) {
     bgLayer->SetActive(false);
 
     // ---- peel hint, over the board
-    GameObject* peel = Place("peelSheetCanvas", root, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, BOTTOM_BAR + 200.f},
-                             {560.f, 96.f});
+    GameObject* peel =
+        Place("peelSheetCanvas", root, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, BOTTOM_BAR + 200.f}, {560.f, 96.f});
     Shadow(peel, pill, {560.f, 96.f}, {0.f, 0.f}, {0.5f, 0.5f}, {0.5f, 0.5f});
     AddImage(peel, pill, CARD, true)->raycastTarget = false;
     GameObject* peelIcon = Place("Icon", peel, {0.f, 0.5f}, {0.f, 0.5f}, {24.f, 0.f}, {64.f, 64.f});
@@ -268,8 +268,8 @@ GameHud BuildGameHud(GameObject* canvasRoot, Game* game) {
     peel->SetActive(false);
 
     // ---- top band: back, the bar, home
-    GameObject* top = glint::CreateUIObject("TopBand", root, {0.f, 1.f}, {1.f, 1.f}, {0.f, -TOP_BAND - MARGIN},
-                                            {0.f, -MARGIN / 2.f});
+    GameObject* top =
+        glint::CreateUIObject("TopBand", root, {0.f, 1.f}, {1.f, 1.f}, {0.f, -TOP_BAND - MARGIN}, {0.f, -MARGIN / 2.f});
     GameObject* back = Place("backButton", top, {0.f, 0.5f}, {0.f, 0.5f}, {MARGIN - 8.f, 0.f}, {112.f, 112.f});
     MakeButton(back, RoundTool(back, disc, icon("back"), 112.f, 72.f));
     GameObject* home = Place("homeButton", top, {1.f, 0.5f}, {1.f, 0.5f}, {-(MARGIN - 8.f), 0.f}, {112.f, 112.f});
@@ -300,8 +300,8 @@ GameHud BuildGameHud(GameObject* canvasRoot, Game* game) {
     ui->giftSpark = effect("giftSpark", "star", 128.f);
 
     // ---- in-game controls under the bar: thumbnail (right) and mistakes (left)
-    GameObject* info = glint::CreateUIObject("InfoRow", root, {0.f, 1.f}, {1.f, 1.f},
-                                             {0.f, -TOP_BAND - MARGIN - 200.f}, {0.f, -TOP_BAND - MARGIN});
+    GameObject* info = glint::CreateUIObject("InfoRow", root, {0.f, 1.f}, {1.f, 1.f}, {0.f, -TOP_BAND - MARGIN - 200.f},
+                                             {0.f, -TOP_BAND - MARGIN});
     GameObject* thumbHolder = Place("thumbHolder", info, {1.f, 0.5f}, {1.f, 0.5f}, {-MARGIN, 0.f}, {176.f, 176.f});
     const auto thumbCard = Rounded(24);
     Shadow(thumbHolder, thumbCard, {176.f, 176.f}, {0.f, 0.f}, {0.5f, 0.5f}, {0.5f, 0.5f});
@@ -323,16 +323,16 @@ GameHud BuildGameHud(GameObject* canvasRoot, Game* game) {
     mistakes->SetActive(false);
 
     // ---- bottom bar: its background, the palette panel, the tools above it
-    GameObject* bottom = glint::CreateUIObject("bottomBarBg", root, {0.f, 0.f}, {1.f, 0.f}, {-8.f, -48.f},
-                                               {8.f, BOTTOM_BAR});
+    GameObject* bottom =
+        glint::CreateUIObject("bottomBarBg", root, {0.f, 0.f}, {1.f, 0.f}, {-8.f, -48.f}, {8.f, BOTTOM_BAR});
     Shadow(bottom, card, {0.f, 0.f}, {0.f, 0.f}, {0.5f, 0.5f}, {0.5f, 0.5f});
     RectTransform::Of(bottom->GetChild(0))->SetAnchors({0.f, 0.f}, {1.f, 1.f});
     RectTransform::Of(bottom->GetChild(0))->SetSizeDelta({8.f, 8.f});
     AddImage(bottom, card, CARD, true);
     ui->bottomBarBg = bottom;
 
-    GameObject* colors = glint::CreateUIObject("colorsPanel", root, {0.f, 0.f}, {1.f, 0.f}, {0.f, 24.f},
-                                               {0.f, 24.f + PALETTE_HEIGHT});
+    GameObject* colors =
+        glint::CreateUIObject("colorsPanel", root, {0.f, 0.f}, {1.f, 0.f}, {0.f, 24.f}, {0.f, 24.f + PALETTE_HEIGHT});
     ui->colorsPanel = colors;
     PaletteList* list = BuildPalette(colors, art);
     GameObject* scrim = Stretch("scrollScrim", colors);
@@ -365,8 +365,8 @@ GameHud BuildGameHud(GameObject* canvasRoot, Game* game) {
     ui->fillFreeCountText = freeText;
     fill->SetActive(false);
 
-    GameObject* fit = Place("toolFitButton", tools, {1.f, 0.5f}, {1.f, 0.5f}, {-MARGIN - TOOL - 32.f, 0.f},
-                            {TOOL, TOOL});
+    GameObject* fit =
+        Place("toolFitButton", tools, {1.f, 0.5f}, {1.f, 0.5f}, {-MARGIN - TOOL - 32.f, 0.f}, {TOOL, TOOL});
     ui->toolFitImage = RoundTool(fit, disc, icon("zoom"), TOOL, 80.f);
     ui->toolFitImage->gameObject()->SetName("toolFitImage");
     ui->toolFitSprites = {icon("zoom"), icon("wallpaper")};
@@ -403,9 +403,9 @@ GameHud BuildGameHud(GameObject* canvasRoot, Game* game) {
                                      {520.f, 104.f}, "Pick a colour below", 0.f);
     selectPopup->SetActive(false);
     page->selectColorPopup = selectPopup;
-    GameObject* fillTip = Bubble("firstFillTutorial", root, card, {1.f, 0.f},
-                                 {-MARGIN - 250.f, BOTTOM_BAR + 24.f + TOOL + 24.f}, {500.f, 104.f},
-                                 "Tap the wand to fill an area", 250.f - TOOL / 2.f);
+    GameObject* fillTip =
+        Bubble("firstFillTutorial", root, card, {1.f, 0.f}, {-MARGIN - 250.f, BOTTOM_BAR + 24.f + TOOL + 24.f},
+               {500.f, 104.f}, "Tap the wand to fill an area", 250.f - TOOL / 2.f);
     fillTip->SetActive(false);
     ui->firstFillTutorial = fillTip;
 
@@ -421,8 +421,8 @@ GameHud BuildGameHud(GameObject* canvasRoot, Game* game) {
 
     // ---- done display: a title and the way home
     GameObject* share = glint::CreateUIObject("shareGroup", root, {0.f, 0.f}, {1.f, 0.f}, {0.f, 0.f}, {0.f, 0.f});
-    GameObject* doneTitle = Place("doneTitle", root, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -TOP_BAND - MARGIN - 24.f},
-                                  {900.f, 96.f});
+    GameObject* doneTitle =
+        Place("doneTitle", root, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -TOP_BAND - MARGIN - 24.f}, {900.f, 96.f});
     AddText(doneTitle, "Done!", 64, TEXT_MAIN);
     GameObject* doneSub = Place("doneSubtitle", doneTitle, {0.5f, 0.f}, {0.5f, 1.f}, {0.f, -8.f}, {900.f, 56.f});
     AddText(doneSub, "Drag to turn your picture", 36, TEXT_SOFT, false);
@@ -442,8 +442,7 @@ GameHud BuildGameHud(GameObject* canvasRoot, Game* game) {
     GameObject* gameGroupObject =
         glint::CreateUIObject("gameGroup", root, {0.f, 0.f}, {1.f, 0.f}, {0.f, 0.f}, {0.f, 0.f});
     auto* gameGroup = gameGroupObject->AddComponent<Group>();
-    gameGroup->objects = {glint::Ref<GameObject>(colors), glint::Ref<GameObject>(tools),
-                          glint::Ref<GameObject>(info)};
+    gameGroup->objects = {glint::Ref<GameObject>(colors), glint::Ref<GameObject>(tools), glint::Ref<GameObject>(info)};
     gameGroup->SetActive(true);
     ui->gameGroup = gameGroup;
 

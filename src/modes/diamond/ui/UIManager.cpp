@@ -174,8 +174,11 @@ void UIManager::UpdateBanner(bool forceHide) {
 void UIManager::RectifyImportPanel(bool small) {
     if (DrawPuzzleVariant())
         return;
-    GameObject* page = GameObject::FindGlobal("ImportScene");
-    auto* scene = page ? page->GetComponent<ImportScene>() : nullptr;
+    // The import page is usually closed: look through inactive objects as well.
+    ImportScene* scene = nullptr;
+    for (const auto& root : glint::Engine::Current()->roots())
+        if (root && (scene = root->GetComponentInChildren<ImportScene>(true)))
+            break;
     if (!scene)
         return;
     const float w = float(glint::Screen::width()), h = float(glint::Screen::height());
@@ -297,26 +300,34 @@ void UIManager::CheckTutorial() {
         return;
     }
     hand->SetActive(true);
-    glint::Vector2 start = rt->anchoredPosition();
-    auto seq = glint::Tweens::NewSequence();
-    seq->AppendInterval(0.28f);
-    seq->Append(glint::Tweens::Float(start.x, -300.f, 0.5f, [rt](float x) {
-        rt->SetAnchoredPosition({x, rt->anchoredPosition().y});
-    }));
-    seq->Append(glint::Tweens::Float(-300.f, 300.f, 1.0f, [rt](float x) {
-        rt->SetAnchoredPosition({x, rt->anchoredPosition().y});
-    }));
+    const glint::Vector2 start = rt->anchoredPosition();
+    // The page may go while the hand slides: every step looks the hand up again.
     glint::Ref<GameObject> handRef(hand);
-    seq->AppendCallback([handRef, rt, start, swing] {
+    auto slideX = [handRef](float x) {
+        if (GameObject* h = handRef.Get())
+            if (auto* r = glint::RectTransform::Of(h))
+                r->SetAnchoredPosition({x, r->anchoredPosition().y});
+    };
+    // Each step starts when the previous one ends.
+    auto finish = [handRef, start, swing] {
         if (GameObject* h = handRef.Get()) {
             h->SetActive(false);
-            rt->SetAnchoredPosition(start);
+            if (auto* r = glint::RectTransform::Of(h))
+                r->SetAnchoredPosition(start);
         }
         swing();
-    });
-    seq->SetEase(glint::Ease::Smooth);
-    seq->SetTarget(hand);
-    glint::Tweens::Play(seq);
+    };
+    glint::Tweens::Float(start.x, -300.f, 0.5f, slideX)
+        ->SetDelay(0.28f)
+        .SetEase(glint::Ease::Smooth)
+        .SetTarget(hand)
+        .OnComplete([slideX, finish, handRef] {
+            if (GameObject* h = handRef.Get())
+                glint::Tweens::Float(-300.f, 300.f, 1.0f, slideX)
+                    ->SetEase(glint::Ease::Smooth)
+                    .SetTarget(h)
+                    .OnComplete(finish);
+        });
 }
 
 bool UIManager::ShowFillTutorialIfNeed() {
@@ -346,13 +357,15 @@ void UIManager::PlaySinew(GameObject* effect, float progress) {
     // One pass of the "animation" track: a pop and fade.
     effect->transform().localScale = glint::Vector3(0.4f, 0.4f, 0.4f);
     glint::Ref<GameObject> ref(effect);
-    auto seq = glint::Tweens::NewSequence();
-    seq->Append(glint::Tweens::Scale(&effect->transform(), 1.3f, 0.25f));
-    if (auto* img = effect->GetComponent<glint::Image>())
-        seq->Append(glint::UITweens::Fade(img, 0.f, 0.3f));
-    seq->AppendCallback([ref] { SetActive(ref.Get(), false); });
-    seq->SetTarget(effect);
-    glint::Tweens::Play(seq);
+    glint::Tweens::Scale(&effect->transform(), 1.3f, 0.25f)->SetEase(glint::Ease::OutBack).OnComplete([ref] {
+        GameObject* e = ref.Get();
+        auto* img = e ? e->GetComponent<glint::Image>() : nullptr;
+        if (!img) {
+            SetActive(e, false);
+            return;
+        }
+        glint::UITweens::Fade(img, 0.f, 0.3f)->OnComplete([ref] { SetActive(ref.Get(), false); });
+    });
 }
 
 // ---------------------------------------------------------------- tools and background
