@@ -101,11 +101,14 @@ std::shared_ptr<glint::Sprite> Rounded(int radius) {
     return glint::CreateRoundedRectSprite(radius * 2 + 8, radius);
 }
 
-// A soft drop shadow under a card: the same shape, a little lower, barely dark.
-void Shadow(GameObject* parent, const std::shared_ptr<glint::Sprite>& shape, Vector2 size, Vector2 pos, Vector2 anchor,
-            Vector2 pivot) {
-    GameObject* s = Place("Shadow", parent, anchor, pivot, {pos.x, pos.y - 6.f}, {size.x + 8.f, size.y + 8.f});
+// A card filling g over a soft drop shadow (the same shape, a little lower, barely dark). Both are
+// children of g, so whatever g holds next draws over the card.
+Image* CardFace(GameObject* g, const std::shared_ptr<glint::Sprite>& shape, Color color) {
+    GameObject* s = Stretch("Shadow", g, {-4.f, -10.f}, {4.f, 2.f});
     AddImage(s, shape, SHADOW, true)->raycastTarget = false;
+    Image* face = AddImage(Stretch("Face", g), shape, color, true);
+    face->raycastTarget = false;
+    return face;
 }
 
 glint::Button* MakeButton(GameObject* g, Image* target) {
@@ -142,8 +145,7 @@ glint::Text* Badge(GameObject* g, const char* name, const std::shared_ptr<glint:
 GameObject* Bubble(const char* name, GameObject* parent, const std::shared_ptr<glint::Sprite>& card, Vector2 anchor,
                    Vector2 pos, Vector2 size, const std::string& text, float tailX) {
     GameObject* g = Place(name, parent, anchor, {0.5f, 0.f}, pos, size);
-    Shadow(g, card, size, {0.f, 0.f}, {0.5f, 0.5f}, {0.5f, 0.5f});
-    AddImage(g, card, CARD, true)->raycastTarget = false;
+    CardFace(g, card, CARD);
     GameObject* tail = Place("Tail", g, {0.5f, 0.f}, {0.5f, 0.5f}, {tailX, 0.f}, {36.f, 36.f});
     AddImage(tail, nullptr, CARD)->raycastTarget = false;
     tail->transform().SetLocalEulerAngles({0.f, 0.f, 45.f});
@@ -245,7 +247,9 @@ GameHud BuildGameHud(GameObject* canvasRoot, Game* game) {
     // ---- background layer: shown in the done display, under everything else
     GameObject* bgLayer = Stretch("bgLayer", root);
     GameObject* bg = Stretch("bgImage", bgLayer);
-    ui->bgImage = AddImage(bg, nullptr, Color::White());
+    // The board world draws under the page, so the page's background is the camera's clear
+    // colour (UIManager::SetBgColor keeps both); this image only carries the colours.
+    ui->bgImage = AddImage(bg, nullptr, Color(1.f, 1.f, 1.f, 0.f));
     ui->bgImage->raycastTarget = false;
     if (auto mat = glint::Material::Create("ui_gradient")) {
         ui->bgImage->material = mat;
@@ -254,13 +258,13 @@ GameHud BuildGameHud(GameObject* canvasRoot, Game* game) {
         mat->SetFloat("_ShowBg", 1.f);
     }
     ui->normalBgColor = BG_TOP;
+    ui->SetBgColor({BG_TOP, BG_BOTTOM});
     bgLayer->SetActive(false);
 
     // ---- peel hint, over the board
     GameObject* peel =
         Place("peelSheetCanvas", root, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, BOTTOM_BAR + 200.f}, {560.f, 96.f});
-    Shadow(peel, pill, {560.f, 96.f}, {0.f, 0.f}, {0.5f, 0.5f}, {0.5f, 0.5f});
-    AddImage(peel, pill, CARD, true)->raycastTarget = false;
+    CardFace(peel, pill, CARD);
     GameObject* peelIcon = Place("Icon", peel, {0.f, 0.5f}, {0.f, 0.5f}, {24.f, 0.f}, {64.f, 64.f});
     AddImage(peelIcon, icon("target"), icon("target") ? Color::White() : BRAND)->raycastTarget = false;
     AddText(Stretch("Text", peel, {96.f, 0.f}, {-24.f, 0.f}), "Tap an area to start", 40, TEXT_MAIN);
@@ -304,8 +308,7 @@ GameHud BuildGameHud(GameObject* canvasRoot, Game* game) {
                                              {0.f, -TOP_BAND - MARGIN});
     GameObject* thumbHolder = Place("thumbHolder", info, {1.f, 0.5f}, {1.f, 0.5f}, {-MARGIN, 0.f}, {176.f, 176.f});
     const auto thumbCard = Rounded(24);
-    Shadow(thumbHolder, thumbCard, {176.f, 176.f}, {0.f, 0.f}, {0.5f, 0.5f}, {0.5f, 0.5f});
-    AddImage(thumbHolder, thumbCard, CARD, true)->raycastTarget = false;
+    CardFace(thumbHolder, thumbCard, CARD);
     GameObject* thumb = Stretch("thumb", thumbHolder, {16.f, 16.f}, {-16.f, -16.f});
     page->thumb = AddImage(thumb, nullptr, Color(0.94f, 0.93f, 0.96f, 1.f));
     page->thumb->preserveAspect = true;
@@ -313,8 +316,7 @@ GameHud BuildGameHud(GameObject* canvasRoot, Game* game) {
     thumbHolder->SetActive(false);
 
     GameObject* mistakes = Place("mistakeBadge", info, {0.f, 0.5f}, {0.f, 0.5f}, {MARGIN, 0.f}, {232.f, 88.f});
-    Shadow(mistakes, pill, {232.f, 88.f}, {0.f, 0.f}, {0.5f, 0.5f}, {0.5f, 0.5f});
-    AddImage(mistakes, pill, CARD, true)->raycastTarget = false;
+    CardFace(mistakes, pill, CARD);
     GameObject* mIcon = Place("Icon", mistakes, {0.f, 0.5f}, {0.f, 0.5f}, {16.f, 0.f}, {64.f, 64.f});
     AddImage(mIcon, icon("close"), icon("close") ? Color::White() : ALERT)->raycastTarget = false;
     page->mistakeText = AddText(Stretch("mistakeText", mistakes, {88.f, 0.f}, {-16.f, 0.f}), "0", 40, ALERT, true,
@@ -325,10 +327,7 @@ GameHud BuildGameHud(GameObject* canvasRoot, Game* game) {
     // ---- bottom bar: its background, the palette panel, the tools above it
     GameObject* bottom =
         glint::CreateUIObject("bottomBarBg", root, {0.f, 0.f}, {1.f, 0.f}, {-8.f, -48.f}, {8.f, BOTTOM_BAR});
-    Shadow(bottom, card, {0.f, 0.f}, {0.f, 0.f}, {0.5f, 0.5f}, {0.5f, 0.5f});
-    RectTransform::Of(bottom->GetChild(0))->SetAnchors({0.f, 0.f}, {1.f, 1.f});
-    RectTransform::Of(bottom->GetChild(0))->SetSizeDelta({8.f, 8.f});
-    AddImage(bottom, card, CARD, true);
+    CardFace(bottom, card, CARD);
     ui->bottomBarBg = bottom;
 
     GameObject* colors =
@@ -374,6 +373,7 @@ GameHud BuildGameHud(GameObject* canvasRoot, Game* game) {
         if (uiRef)
             uiRef->OnToolFitClick();
     });
+    ui->toolFitButton = fit;
     fit->SetActive(false);
 
     GameObject* forcep = Place("toolForcep", tools, {0.f, 0.5f}, {0.f, 0.5f}, {MARGIN, 0.f}, {TOOL, TOOL});
@@ -399,13 +399,14 @@ GameHud BuildGameHud(GameObject* canvasRoot, Game* game) {
     forcep->SetActive(false);
 
     // ---- hints and tutorials
-    GameObject* selectPopup = Bubble("selectColorPopup", root, card, {0.5f, 0.f}, {0.f, BOTTOM_BAR + 16.f},
-                                     {520.f, 104.f}, "Pick a colour below", 0.f);
+    // Between the tweezers and the fit button, pointing down at the palette.
+    GameObject* selectPopup = Bubble("selectColorPopup", root, card, {0.f, 0.f}, {452.f, BOTTOM_BAR + 16.f},
+                                     {480.f, 104.f}, "Pick a colour below", 0.f);
     selectPopup->SetActive(false);
     page->selectColorPopup = selectPopup;
     GameObject* fillTip =
-        Bubble("firstFillTutorial", root, card, {1.f, 0.f}, {-MARGIN - 250.f, BOTTOM_BAR + 24.f + TOOL + 24.f},
-               {500.f, 104.f}, "Tap the wand to fill an area", 250.f - TOOL / 2.f);
+        Bubble("firstFillTutorial", root, card, {1.f, 0.f}, {-MARGIN - 300.f, BOTTOM_BAR + 24.f + TOOL + 24.f},
+               {600.f, 104.f}, "Tap the wand to fill an area", 300.f - TOOL / 2.f);
     fillTip->SetActive(false);
     ui->firstFillTutorial = fillTip;
 
@@ -427,8 +428,8 @@ GameHud BuildGameHud(GameObject* canvasRoot, Game* game) {
     GameObject* doneSub = Place("doneSubtitle", doneTitle, {0.5f, 0.f}, {0.5f, 1.f}, {0.f, -8.f}, {900.f, 56.f});
     AddText(doneSub, "Drag to turn your picture", 36, TEXT_SOFT, false);
     GameObject* doneButton = Place("doneHomeButton", root, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, 160.f}, {560.f, 132.f});
-    Shadow(doneButton, Rounded(66), {560.f, 132.f}, {0.f, 0.f}, {0.5f, 0.5f}, {0.5f, 0.5f});
-    Image* doneFace = AddImage(doneButton, Rounded(66), BRAND, true);
+    Image* doneFace = CardFace(doneButton, Rounded(66), BRAND);
+    doneFace->raycastTarget = true;
     AddText(Stretch("Label", doneButton), "Back home", 48, Color::White());
     MakeButton(doneButton, doneFace)->onClick.AddListener([uiRef] {
         if (uiRef)

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Tween.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/storage/Audio.h"
 #include "engine/ui/Graphic.h"
@@ -379,10 +380,19 @@ void UIManager::UpdateToolFitImage(bool isScaleDown, bool force) {
 }
 
 void UIManager::SetBgColor(const std::vector<glint::Color>& colors) {
-    if (colors.empty() || !bgImage || !bgImage->material)
+    if (colors.empty())
         return;
-    bgImage->material->SetColor("_Color1", colors[0]);
-    bgImage->material->SetColor("_Color2", colors[std::min<size_t>(colors.size() - 1, 1)]);
+    const glint::Color top = colors[0], bottom = colors[std::min<size_t>(colors.size() - 1, 1)];
+    if (bgImage && bgImage->material) {
+        bgImage->material->SetColor("_Color1", top);
+        bgImage->material->SetColor("_Color2", bottom);
+    }
+    // The page canvas covers the board world, so what shows behind the board is the camera's
+    // clear colour: the blend's middle.
+    if (Game* game = Game::instance; game && game->cam) {
+        glint::Color mid{(top.r + bottom.r) * 0.5f, (top.g + bottom.g) * 0.5f, (top.b + bottom.b) * 0.5f, 1.f};
+        game->cam->backgroundColor = mid;
+    }
 }
 
 void UIManager::OnToolFitClick() {
