@@ -334,8 +334,27 @@ public:
     glint::Component* RoutineHost() override { return this; }
 
     // ---- Game.cpp helpers ----------------------------------------------------------------------
+    glint::GameObject* PenHolder() const;
+    // Quitting or pausing the app: an open picture with changes is saved.
+    void SaveOnLeavingApp();
+    glint::Routine TouchAfter(double seconds, bool clearPending);
+    glint::Routine HideBlockerAfter(double seconds);
+    // A failed opening: logged, the controller left with no picture, the player sent back with a
+    // short message; the loading overlay and the touch blocker never stay up.
+    void FailOpening(const std::string& reason);
+    glint::Task<void> openTask;
+    // Made and installed where the handler's class is defined (GameTouch.cpp).
+    std::shared_ptr<TouchHandler2> NewTouchHandler2();
+    void InstallTouchHandler2();
+    void ResetTouchHandler2();
 
     // ---- GameBoard.cpp helpers -----------------------------------------------------------------
+    // Palette number of each colour of allColorsImmutable.
+    std::unordered_map<uint32_t, int> paletteNumbers;
+    // The saved placements handed to the layer (its live record from then on).
+    std::shared_ptr<std::vector<uint16_t>> steps;
+    int PaletteNumber(glint::Color c) const;
+    static std::shared_ptr<glint::Texture2D> NewMask(int w, int h);
 
     // ---- GamePlay.cpp helpers ------------------------------------------------------------------
 
@@ -344,6 +363,12 @@ public:
     // ---- GameProgress.cpp helpers --------------------------------------------------------------
 
     // ---- GameSave.cpp helpers ------------------------------------------------------------------
+    // Back to the created state: no picture, no board, empty tables.
+    void ResetPictureState();
+    // The layer's record cut to each occupied, correct cell once at its latest placement.
+    std::vector<uint16_t> CompactedSteps() const;
+    // Set when the last SaveState could not write (the player was told).
+    bool lastSaveFailed = false;
 
     // ---- GameWrong.cpp helpers -----------------------------------------------------------------
 
