@@ -37,6 +37,7 @@
 namespace glint {
 class AudioSource;
 class Camera;
+class Tween;
 class Material;
 class MeshRenderer;
 class Routine;
@@ -357,8 +358,27 @@ public:
     static std::shared_ptr<glint::Texture2D> NewMask(int w, int h);
 
     // ---- GamePlay.cpp helpers ------------------------------------------------------------------
+    // The pen holder's delayed hiding after a placement or the end of a drag.
+    glint::Routine* penHideRoutine = nullptr;
+    void ShowPenForPlacement();
+    void HidePenLater();
+    bool PenHolderShowing() const;
+    // The world point where a ray from the game camera through a screen point hits anything.
+    bool RayHit(glint::Vector2 screenPoint, glint::Vector3& point) const;
+    // Diamond cell under a world point on the board; false when off the board.
+    bool DiamondCellAt(glint::Vector3 worldPoint, glint::Vector2Int& diamondCell) const;
+    bool TweezersOn() const;
+    bool SlideCellsFilled() const;
+    void OnZoomInDone();
+    void OnZoomBackDone(bool force, NextPeel next, const std::function<void()>& doneAction, bool showInterstitial);
+    void TapTutorialAfterPlace(glint::Vector2Int diamondCell);
+    void TapTutorialAfterRemove();
+    // Counts zooms started; a zoom's completion that a later zoom overtook leaves the flags to it.
+    int zoomGeneration = 0;
 
     // ---- GameTouch.cpp helpers -----------------------------------------------------------------
+    // The free view's board tilt and the board's way back to rest.
+    std::shared_ptr<glint::Tween> boardTween;
 
     // ---- GameProgress.cpp helpers --------------------------------------------------------------
     // Per report: the success sound played, a colour of the area finished; shared with what the
