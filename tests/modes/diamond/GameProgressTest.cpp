@@ -124,6 +124,33 @@ TEST_F(GameProgressTest, AFinishedAreaHidesTheFillButtonAndIsRecorded) {
     EXPECT_EQ(recorder->completePartNames, std::vector<std::string>{"pr-stripes-0"});
 }
 
+TEST_F(GameProgressTest, AFinishedAreaZoomsBackAfter04sByTapAnd03sByTheFillTool) {
+    struct Case {
+        const char* what;
+        bool byFill;
+        float wait;
+    };
+    for (const Case& c : std::vector<Case>{{"tap", false, 0.4f}, {"fill", true, 0.3f}}) {
+        Open(4, 2, 2, 2);
+        agent->props = game->fillCount = 1;
+        offers->calls.clear();
+        if (c.byFill) {
+            game->OnToolFillClick();
+        } else {
+            FillColumns(0, 2);
+        }
+        StepSeconds(c.wait - 0.05f);
+        EXPECT_TRUE(layer->zoomBacks.empty()) << c.what;
+        StepSeconds(0.1f);
+        ASSERT_EQ(layer->zoomBacks, std::vector<bool>{true}) << c.what;
+        // The fill tool's achievement is counted when its area is done.
+        EXPECT_EQ(std::count(offers->calls.begin(), offers->calls.end(), "achievementProp"), c.byFill ? 1 : 0)
+            << c.what;
+        EXPECT_FALSE(game->trackUseTool);
+        EXPECT_FALSE(game->busy) << c.what;
+    }
+}
+
 TEST_F(GameProgressTest, ProgressInTheFillAnywhereGameCountsWrongDiamondsAgainstIt) {
     agent->hasFillAnywhere = agent->canFillAnywhere = true;
     Open(10, 1, 10, 1);

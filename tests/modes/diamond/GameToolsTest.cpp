@@ -35,8 +35,10 @@ protected:
     // A palette list of n swatches 162 apart from x = 100.
     void Swatches(int n) {
         auto* list = glint::GameObject::Create("Palette");
+        list->ReplaceTransform<glint::RectTransform>();
         game->scrollList = list->AddComponent<PaletteList>();
         game->scrollList->content = glint::GameObject::Create("Content", list);
+        game->scrollList->content->ReplaceTransform<glint::RectTransform>();
         for (int i = 0; i < n; ++i) {
             auto* item = glint::GameObject::Create("Item", game->scrollList->content);
             item->ReplaceTransform<glint::RectTransform>()->SetAnchoredPosition({100.f + 162.f * float(i), 0});
