@@ -97,6 +97,16 @@ TEST_F(GameToolsTest, AChargeComesFromTheWallet) {
     EXPECT_TRUE(agent->hasUseFillTool);
 }
 
+TEST_F(GameToolsTest, AChargeWonSinceTheOpeningIsUsedInsteadOfTheShop) {
+    Open(4, 1, 2, 1);
+    game->fillCount = 0;
+    agent->props = 1;  // the last picture's reward, credited while this one was open
+    game->OnToolFillClick();
+    EXPECT_TRUE(shell->shops.empty());
+    EXPECT_EQ(layer->planted.size(), 1u);
+    EXPECT_EQ(agent->props, 0);
+}
+
 TEST_F(GameToolsTest, TheFillIsRefusedWhenItCannotHelp) {
     Open(4, 1, 2, 1);
     agent->props = game->fillCount = 3;
