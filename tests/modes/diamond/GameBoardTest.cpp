@@ -2,6 +2,7 @@
 // highlight mask of a colour, and cell positions for the pen and the tutorial spotlight.
 #include "GameFixture.h"
 
+#include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
 #include "modes/diamond/DiamondObject.h"
 
@@ -118,33 +119,20 @@ TEST_F(GameBoardTest, DiamondPositionIsWhereThePlacedDiamondStands) {
 }
 
 TEST_F(GameBoardTest, BoardFillsTheScreenWidthAndIsUprightOnScreen) {
-    if (!HasGl())
-        GTEST_SKIP() << "no OpenGL context";
     ASSERT_TRUE(Open(AddPicture("upright", W, H, QuartersOf(W, H))));
-    FillPixelRect(0, 0, W, H / 2);
-    StepSeconds(0.5f);
-    glint::PngImage img = Frame();
-    ASSERT_EQ(img.width, SCREEN_W);
-    const size_t bpp = size_t(glint::BytesPerPixel(img.format));
-    // The mean colour of a 9 x 9 block around (x, y), rows from the bottom.
-    auto mean = [&](int x, int y) {
-        int r = 0, g = 0, b = 0;
-        for (int j = y - 4; j <= y + 4; ++j)
-            for (int i = x - 4; i <= x + 4; ++i) {
-                const uint8_t* p = &img.pixels[(size_t(j) * size_t(img.width) + size_t(i)) * bpp];
-                r += p[0], g += p[1], b += p[2];
-            }
-        return Color32(uint8_t(r / 81), uint8_t(g / 81), uint8_t(b / 81), 255);
-    };
-    auto reddish = [](Color32 c) { return c.r > c.b + 40; };
-    auto bluish = [](Color32 c) { return c.b > c.r + 40; };
-    // The 16 x 24 picture, 540 wide and 810 high, centred: rows 75 .. 885 from the bottom.
-    EXPECT_TRUE(reddish(mean(60, 200))) << "red at the bottom left";
-    EXPECT_TRUE(bluish(mean(480, 200))) << "blue at the bottom right";
-    EXPECT_TRUE(reddish(mean(6, 200))) << "the picture reaches the screen's left edge";
-    EXPECT_TRUE(bluish(mean(533, 200))) << "and its right edge";
-    const Color32 below = mean(270, 30);
-    EXPECT_FALSE(reddish(below) || bluish(below)) << "below the picture: the background";
+    StepSeconds(0.3f);  // the pop-in has ended
+    ASSERT_FLOAT_EQ(game->boardInitScale, 1.f);
+    glint::Transform* board = game->boardTransform();
+    // Board-local x = 5 is pixel column 0, z = 5 h / w pixel row 0 (see the board geometry).
+    auto screen = [&](float x, float z) { return game->cam->WorldToScreenPoint(board->TransformPoint({x, 0, z})); };
+    const float depth = 5.f * H / W;
+    const glint::Vector3 bottomLeft = screen(5, depth), bottomRight = screen(-5, depth), topLeft = screen(5, -depth);
+    EXPECT_NEAR(bottomLeft.x, 0.f, 1.f) << "the picture's left edge on the screen's";
+    EXPECT_NEAR(bottomRight.x, float(SCREEN_W), 1.f) << "its right edge on the screen's";
+    EXPECT_NEAR(topLeft.x, 0.f, 1.f);
+    // Upright and centred: row 0 at the bottom, 540 x 810 in the middle of the 960 high screen.
+    EXPECT_NEAR(bottomLeft.y, (SCREEN_H - 810.f) / 2, 1.f);
+    EXPECT_NEAR(topLeft.y, (SCREEN_H + 810.f) / 2, 1.f);
 }
 
 }  // namespace
