@@ -174,9 +174,10 @@ TEST_F(GamePlayTest, ForcedAndManualZoomBacksMayOverlapAndEndConsistent) {
         if (!manualEndsFirst)
             std::swap(layer->pending[0], layer->pending[1]);
         layer->FinishZoom();
-        if (manualEndsFirst) {
-            EXPECT_TRUE(game->busy) << "the forced zoom still runs";
-        }
+        EXPECT_TRUE(game->busy) << "the other zoom-back still runs";
+        layer->FinishZoom();
+        EXPECT_TRUE(game->busy) << "the next area's zoom-in runs";
+        EXPECT_FALSE(game->canTap);
         layer->FinishAll();
         EXPECT_EQ(manualDone, 1);
         EXPECT_EQ(forcedDone, 1);
