@@ -1,4 +1,5 @@
 #include "Boot.h"
+#include "GameShell.h"
 
 #include "core/Coroutines.h"
 #include "core/LaunchComplete.h"
@@ -25,6 +26,9 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
 #include "engine/ui/input/Input.h"
+#include "modes/diamond/Game.h"
+#include "modes/diamond/GameScreen.h"
+#include "modes/diamond/ui/UIManager.h"
 
 namespace glintwork {
 
@@ -106,10 +110,64 @@ Task<void> ShowPictures(Ref<GameObject> grid, Ref<Text> status, std::shared_ptr<
         card->SetColor({1, 1, 1});
         GameObject* thumb = CreateUIObject("Thumb", cell, {0, 0}, {1, 1}, {10, 10}, {-10, -10});
         thumb->AddComponent<RawImage>()->SetTexture(tex);
+        thumb->GetComponent<RawImage>()->raycastTarget = false;
+        // A cell opens its picture on the game page.
+        auto* open = cell->AddComponent<Button>();
+        open->targetGraphic = card;
+        open->transition = Selectable::Transition::Scale;
+        open->pressedScale = 0.94f;
+        open->onClick.AddListener([p] {
+            if (auto* shell = DesktopGameShell::Current())
+                shell->Open(p);
+        });
         ++shown;
     }
     if (Text* s = status.Get())
         s->SetText(fmt::format("{} pictures ready", shown));
+}
+
+std::string bootPicture;
+
+// --dev --picture NAME: the catalogue picture opens as soon as the catalogue is ready.
+void OpenBootPicture() {
+    if (bootPicture.empty())
+        return;
+    const std::string name = std::exchange(bootPicture, std::string());
+    Dao* dao = Dao::instance.Get();
+    std::shared_ptr<Pic> pic = dao ? dao->FindByName(name) : nullptr;
+    auto* shell = DesktopGameShell::Current();
+    if (!pic) {
+        Log::WarningF("--picture {}: no such picture in the catalogue", name);
+        if (shell)
+            shell->ShowMessage("No picture named " + name);
+        return;
+    }
+    if (shell)
+        shell->Open(pic);
+}
+
+// While a picture opens: the page colour with a short line, over the game page.
+GameObject* BuildLoadingOverlay() {
+    GameObject* root = CreateUIObject("LoadingCanvas");
+    auto* canvas = root->AddComponent<Canvas>();
+    canvas->referenceResolution = {1080, 1920};
+    canvas->matchWidthOrHeight = 0.5f;
+    canvas->sortingOrder = 15;
+    canvas->UpdateScale();
+    GameObject* overlay = CreateUIObject("loading", root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    overlay->AddComponent<Image>()->SetColor(PAGE_BACKGROUND);
+    GameObject* card = CreateUIObject("Card", overlay, {0.5f, 0.5f}, {0.5f, 0.5f}, {-300, -80}, {300, 80});
+    auto* cardImage = card->AddComponent<Image>();
+    cardImage->SetSprite(CreateRoundedRectSprite(96, 40));
+    cardImage->SetType(Image::Type::Sliced);
+    cardImage->SetColor({1, 1, 1});
+    Text* t = CreateUIObject("Text", card, {0, 0}, {1, 1}, {0, 0}, {0, 0})->AddComponent<Text>();
+    t->SetText("Opening your picture…");
+    t->SetFontSize(44);
+    t->SetAlignment(TextAnchor::MiddleCenter);
+    t->SetColor({0.169f, 0.165f, 0.227f});
+    overlay->SetActive(false);
+    return overlay;
 }
 
 Task<void> SeedCatalogue(Ref<GameObject> grid, Ref<Text> status) {
@@ -127,6 +185,7 @@ Task<void> SeedCatalogue(Ref<GameObject> grid, Ref<Text> status) {
     // Until the shell's pages exist the splash stays up as the first page.
     HandOverLaunchComplete(nullptr);
     co_await ShowPictures(grid, status);
+    OpenBootPicture();
 }
 
 // The back key leaves the import page for the splash.
@@ -146,6 +205,11 @@ void BuildMainScene() {
     services->AddComponent<Coroutines>();
     services->AddComponent<Dao>();
     services->AddComponent<UserAgent>();
+    // Until the settings page exists every run plays the first run's variant: gems go anywhere.
+    if (UserAgent::instance) {
+        UserAgent::instance->canFillAnywhere = true;
+        UserAgent::instance->hasFillAnywhere = true;
+    }
     services->AddComponent<EventTracker>();
     services->AddComponent<RemoteControl>();
     Plinth::Instance();
@@ -191,11 +255,30 @@ void BuildMainScene() {
     importRoot->AddComponent<ImportBack>()->page = importPage;
     Ref<GameObject> gridRef(grid);
     Ref<Text> statusRef(status);
-    // Until the game page exists, a new picture goes back to the splash, first in the grid.
-    ImportServices::showGame = [importPage, gridRef, statusRef](const std::shared_ptr<Pic>& pic) {
+    // The board world under everything, its page on a canvas of the page's reference size over
+    // the splash.
+    Game* game = BuildGameWorld(nullptr);
+    LoadGameSounds(game, GLINT_ASSETS_DIR);
+    GameObject* gameRoot = CreateUIObject("GameCanvas");
+    auto* gameCanvas = gameRoot->AddComponent<Canvas>();
+    gameCanvas->referenceResolution = {1080, 1920};
+    gameCanvas->matchWidthOrHeight = 0.5f;
+    gameCanvas->sortingOrder = 5;
+    gameCanvas->UpdateScale();
+    GameHud hud = BuildGameHud(gameRoot, game);
+    GameObject* gamePage = hud.ui ? hud.ui->gameObject() : nullptr;
+    if (gamePage)
+        gamePage->SetActive(false);
+    GameObject* loading = BuildLoadingOverlay();
+    DesktopGameShell::Install(splash, gamePage, loading,
+                              [gridRef, statusRef] { ShowPictures(gridRef, statusRef).Forget(); });
+
+    // A new picture opens on the game page at once.
+    ImportServices::showGame = [importPage](const std::shared_ptr<Pic>& pic) {
         if (GameObject* g = importPage.Get())
             g->SetActive(false);
-        ShowPictures(gridRef, statusRef, pic).Forget();
+        if (auto* shell = DesktopGameShell::Current())
+            shell->Open(pic);
     };
 
     // The reward dialog over every page; it credits what was owed when the app last stopped.
@@ -211,6 +294,10 @@ void BuildMainScene() {
 }
 
 }  // namespace
+
+void SetBootPicture(const std::string& name) {
+    bootPicture = name;
+}
 
 bool BootIsBusy() {
     return bootWork > 0;

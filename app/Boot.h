@@ -9,6 +9,8 @@ namespace glintwork {
 
 // Registers the scenes "Dia" and "Dia3" with the current engine.
 void RegisterBootScenes();
+// The catalogue picture to open once the catalogue is ready (--dev --picture NAME).
+void SetBootPicture(const std::string& name);
 // Whether the splash is still seeding the catalogue or loading its pictures.
 bool BootIsBusy();
 

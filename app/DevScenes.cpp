@@ -1,5 +1,7 @@
 #include "DevScenes.h"
 
+#include "Boot.h"
+
 #include "modes/diamond/DiamondDemoScene.h"
 
 namespace glintwork {
@@ -8,7 +10,9 @@ glint::OptionGroup DevSceneOptionGroup() {
     return {"Development scenes (with --dev)",
             {
                 {"--scene", "NAME", "diamond-demo: the diamond layer on the board instead of the game"},
-                {"--picture", "FILE", "the picture of the diamond demo (a catalogue image by default)"},
+                {"--picture", "NAME",
+                 "without --scene: the catalogue picture NAME opens at start; with the diamond demo: its "
+                 "picture FILE (a catalogue image by default)"},
             },
             ""};
 }
@@ -19,6 +23,8 @@ std::string RegisterDevScenes(const glint::HostOptions& opt) {
         RegisterDiamondDemoScene(opt.ExtraValue("--picture"));
         return scene;
     }
+    if (scene.empty())
+        SetBootPicture(opt.ExtraValue("--picture"));
     return {};
 }
 

@@ -78,8 +78,27 @@ check "bad value warned once" 0 "$bin" --headless --frames 2 --data-dir "$tmp/d"
     { echo "FAIL the warning for a bad value is not printed exactly once"; cat "$tmp/out"; fail=1; }
 assets=$(cd "$here/../../assets" && pwd)
 check "scripted photo import" 0 "$bin" --headless --frames 600 --data-dir "$tmp/imp" \
-    --input-script "$here/data/import.script" --pick-image "$assets/ImageAssets/animal/free_animal_penguin.png"
+    --input-script "$here/data/import.script" --pick-image "$assets/ImageAssets/animal/free_animal_penguin.png" \
+    --dump-tree "$tmp/imported.json"
 ls "$tmp/imp/custom/"*.png >/dev/null 2>&1 && echo "ok   imported picture stored" || { echo "FAIL no imported picture"; fail=1; }
+game() {  # name, tree dump: a picture open on the game page
+    if python3 "$here/check_game.py" "$2"; then
+        echo "ok   $1 shows the game page"
+    else
+        echo "FAIL $1 does not show the game page"; fail=1
+    fi
+}
+game "imported photo" "$tmp/imported.json"
+check "picture opened from the splash" 0 "$bin" --headless --frames 200 --data-dir "$tmp/d" \
+    --input-script "$here/data/open_picture.script" --dump-tree "$tmp/open.json" --screenshot "$tmp/open.png"
+game "picture opened from the splash" "$tmp/open.json"
+check "picture opened by name" 0 "$bin" --headless --frames 200 --data-dir "$tmp/d" --dev --picture daily_koala \
+    --dump-tree "$tmp/named.json"
+game "picture opened by name" "$tmp/named.json"
+check "unknown picture name" 0 "$bin" --headless --frames 120 --data-dir "$tmp/d" --dev --picture no_such_picture \
+    --dump-tree "$tmp/unknown.json"
+says "unknown picture name reported" "no_such_picture: no such picture"
+screen "unknown picture name" "$tmp/unknown.json"
 check "offscreen window" 0 env SDL_VIDEODRIVER=offscreen "$bin" --frames 5 --data-dir "$tmp/d"
 check "diamond demo scene" 0 "$bin" --headless --frames 600 --data-dir "$tmp/dd" --dev --scene diamond-demo \
     --picture "$assets/ImageAssets/animal/free_animal_penguin.png" --screenshot "$tmp/demo.png"

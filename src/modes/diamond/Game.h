@@ -381,6 +381,25 @@ public:
     std::shared_ptr<glint::Tween> boardTween;
 
     // ---- GameProgress.cpp helpers --------------------------------------------------------------
+    // Per report: the success sound played, a colour of the area finished; shared with what the
+    // report schedules.
+    struct ReportFlags {
+        bool successPlayed = false;
+        bool colorFinished = false;
+    };
+    // The opening whose first progress was reported: the attribution event goes once per opening.
+    const ItemInfo* firstProgressOpening = nullptr;
+    const Pic* firstProgressPic = nullptr;
+    int RewardParts() const;
+    int PaidParts() const;
+    bool IsCorrectlyFilled(int x, int y) const;
+    glint::RectInt ClampedCurrentRect() const;
+    void FinishColorInArea(glint::Color c, const std::shared_ptr<ReportFlags>& flags);
+    void FinishArea(bool fromAreaFill);
+    void FinishPicture(bool open);
+    void OnRewardClosed(bool usedTool);
+    void BobPen();
+    glint::Routine RunAfter(float seconds, std::function<void()> action);
 
     // ---- GameSave.cpp helpers ------------------------------------------------------------------
     // Back to the created state: no picture, no board, empty tables.
@@ -391,8 +410,13 @@ public:
     bool lastSaveFailed = false;
 
     // ---- GameWrong.cpp helpers -----------------------------------------------------------------
+    glint::Routine* forcepsOffRoutine = nullptr;
+    void NoteWrongArea(glint::Vector2Int area);
 
     // ---- GameTools.cpp helpers -----------------------------------------------------------------
+    glint::Routine SelectColorHint();
+    glint::Routine ToolsHint();
+    int EmptyCellsInCurrentRect() const;
 };
 
 }  // namespace glintwork

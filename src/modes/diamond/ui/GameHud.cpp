@@ -1,21 +1,465 @@
+// The game page in the house look, on a 1080 x 1920 reference canvas: the top bar with back and
+// home buttons, the thumbnail and mistakes badge under it, the tool buttons and the palette panel
+// at the bottom, the hints, tutorial bubble and hand, the effects on the progress bar, the done
+// display's controls, the background layer and the watermark. Objects carry their field names so
+// scripted runs and tree dumps find them.
+#include "core/Group.h"
+#include "engine/core/Log.h"
+#include "engine/core/Tween.h"
+#include "engine/render/Material.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Widgets.h"
+#include "engine/ui/input/Input.h"
 #include "modes/diamond/Game.h"
 #include "modes/diamond/GameScreen.h"
+#include "modes/diamond/ui/GameTopBar.h"
+#include "modes/diamond/ui/ItemColor.h"
+#include "modes/diamond/ui/PaletteList.h"
 #include "modes/diamond/ui/UIManager.h"
+
+#include <cmath>
+
+#ifndef GLINT_ASSETS_DIR
+#define GLINT_ASSETS_DIR "assets"
+#endif
 
 namespace glintwork {
 
-// Stand-in until the page is built: every reference the controller touches exists.
-GameHud BuildGameHud(glint::GameObject* canvasRoot, Game*) {
-    auto* root = glint::GameObject::Create("GamePage", canvasRoot);
+using glint::Color;
+using glint::GameObject;
+using glint::Image;
+using glint::RectTransform;
+using glint::Vector2;
+
+namespace {
+
+// House colours.
+const Color CARD{1.f, 1.f, 1.f, 1.f};
+const Color BRAND{123 / 255.f, 92 / 255.f, 1.f, 1.f};               // #7B5CFF
+const Color REWARD{1.f, 176 / 255.f, 32 / 255.f, 1.f};              // #FFB020
+const Color SUCCESS{46 / 255.f, 194 / 255.f, 126 / 255.f, 1.f};     // #2EC27E
+const Color ALERT{1.f, 90 / 255.f, 106 / 255.f, 1.f};               // #FF5A6A
+const Color TEXT_MAIN{43 / 255.f, 42 / 255.f, 58 / 255.f, 1.f};     // #2B2A3A
+const Color TEXT_SOFT{140 / 255.f, 138 / 255.f, 160 / 255.f, 1.f};  // #8C8AA0
+const Color SHADOW{0.f, 0.f, 0.f, 0.08f};
+const Color BG_TOP{1.f, 248 / 255.f, 241 / 255.f, 1.f};             // #FFF8F1
+const Color BG_BOTTOM{253 / 255.f, 239 / 255.f, 244 / 255.f, 1.f};  // #FDEFF4
+
+constexpr float MARGIN = 48.f;
+constexpr float TOP_BAND = 176.f;
+constexpr float PALETTE_HEIGHT = 200.f;
+constexpr float BOTTOM_BAR = PALETTE_HEIGHT + 48.f;
+constexpr float TOOL = 144.f;
+
+GameObject* Place(const char* name, GameObject* parent, Vector2 anchor, Vector2 pivot, Vector2 pos, Vector2 size) {
+    GameObject* g = glint::CreateUIObject(name, parent);
+    RectTransform* rt = RectTransform::Of(g);
+    rt->SetAnchors(anchor, anchor);
+    rt->SetPivot(pivot);
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(pos);
+    return g;
+}
+
+GameObject* Stretch(const char* name, GameObject* parent, Vector2 offMin = {0, 0}, Vector2 offMax = {0, 0}) {
+    return glint::CreateUIObject(name, parent, {0.f, 0.f}, {1.f, 1.f}, offMin, offMax);
+}
+
+Image* AddImage(GameObject* g, const std::shared_ptr<glint::Sprite>& sprite, Color color, bool sliced = false) {
+    auto* img = g->AddComponent<Image>();
+    img->SetSprite(sprite);
+    img->SetColor(color);
+    if (sliced && sprite)
+        img->SetType(Image::Type::Sliced);
+    img->preserveAspect = !sliced && sprite;
+    return img;
+}
+
+glint::Text* AddText(GameObject* g, const std::string& s, int size, Color color, bool bold = true,
+                     glint::TextAnchor align = glint::TextAnchor::MiddleCenter) {
+    auto* t = g->AddComponent<glint::Text>();
+    if (bold) {
+        t->SetFont(glint::FontLibrary::DefaultBold());
+        t->SetFontStyle(glint::FontStyle::Bold);
+    }
+    t->SetText(s);
+    t->SetFontSize(size);
+    t->SetColor(color);
+    t->SetAlignment(align);
+    t->raycastTarget = false;
+    return t;
+}
+
+std::shared_ptr<glint::Sprite> Rounded(int radius) {
+    return glint::CreateRoundedRectSprite(radius * 2 + 8, radius);
+}
+
+// A card filling g over a soft drop shadow (the same shape, a little lower, barely dark). Both are
+// children of g, so whatever g holds next draws over the card.
+Image* CardFace(GameObject* g, const std::shared_ptr<glint::Sprite>& shape, Color color) {
+    GameObject* s = Stretch("Shadow", g, {-4.f, -10.f}, {4.f, 2.f});
+    AddImage(s, shape, SHADOW, true)->raycastTarget = false;
+    Image* face = AddImage(Stretch("Face", g), shape, color, true);
+    face->raycastTarget = false;
+    return face;
+}
+
+glint::Button* MakeButton(GameObject* g, Image* target) {
+    auto* b = g->AddComponent<glint::Button>();
+    b->targetGraphic = target;
+    b->transition = glint::Selectable::Transition::Scale;
+    b->pressedScale = 0.94f;
+    return b;
+}
+
+// A round white tool with an icon; returns the icon's image.
+Image* RoundTool(GameObject* g, const std::shared_ptr<glint::Sprite>& disc, const std::shared_ptr<glint::Sprite>& icon,
+                 float size, float iconSize) {
+    GameObject* shadow = Place("Shadow", g, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, -6.f}, {size + 8.f, size + 8.f});
+    AddImage(shadow, disc, SHADOW)->raycastTarget = false;
+    GameObject* face = Place("Face", g, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {size, size});
+    AddImage(face, disc, CARD);
+    GameObject* i = Place("Icon", g, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {iconSize, iconSize});
+    Image* img = AddImage(i, icon, icon ? Color::White() : BRAND);
+    img->raycastTarget = false;
+    return img;
+}
+
+// A small fully round badge with a number, at the top right of a tool.
+glint::Text* Badge(GameObject* g, const char* name, const std::shared_ptr<glint::Sprite>& pill, Color fill,
+                   const std::string& text, Vector2 pos, float width) {
+    GameObject* b = Place(name, g, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, {width, 56.f});
+    AddImage(b, pill, fill, true)->raycastTarget = false;
+    GameObject* l = Stretch("Text", b);
+    return AddText(l, text, 32, Color::White());
+}
+
+// A speech bubble: a white card with a line of text and a small tail pointing down.
+GameObject* Bubble(const char* name, GameObject* parent, const std::shared_ptr<glint::Sprite>& card, Vector2 anchor,
+                   Vector2 pos, Vector2 size, const std::string& text, float tailX) {
+    GameObject* g = Place(name, parent, anchor, {0.5f, 0.f}, pos, size);
+    CardFace(g, card, CARD);
+    GameObject* tail = Place("Tail", g, {0.5f, 0.f}, {0.5f, 0.5f}, {tailX, 0.f}, {36.f, 36.f});
+    AddImage(tail, nullptr, CARD)->raycastTarget = false;
+    tail->transform().SetLocalEulerAngles({0.f, 0.f, 45.f});
+    GameObject* l = Stretch("Text", g, {24.f, 0.f}, {-24.f, 0.f});
+    AddText(l, text, 36, TEXT_MAIN);
+    return g;
+}
+
+// The pointing finger of the drag tutorial: a white disc with a brand ring, drawn here.
+std::shared_ptr<glint::Sprite> FingerSprite() {
+    constexpr int N = 96;
+    auto tex = glint::Texture2D::Create(N, N, glint::TextureFormat::RGBA32, false);
+    std::vector<glint::Color32> px(size_t(N) * N, glint::Color32(0, 0, 0, 0));
+    const float c = (N - 1) * 0.5f;
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) {
+            const float d = std::hypot(x - c, y - c);
+            auto a = [](float edge, float d) { return std::clamp(edge - d + 0.5f, 0.f, 1.f); };
+            const float outer = a(46.f, d), inner = a(34.f, d);
+            const float ring = outer - inner;
+            const float r = ring * 123 + inner * 255, g = ring * 92 + inner * 255, b = 255.f;
+            const float alpha = ring + inner * 0.9f;
+            if (alpha > 0.f)
+                px[size_t(y) * N + x] = glint::Color32(uint8_t(r / std::max(alpha, 1e-3f) * alpha + 0.5f),
+                                                       uint8_t(g / std::max(alpha, 1e-3f) * alpha + 0.5f), uint8_t(b),
+                                                       uint8_t(alpha * 255.f + 0.5f));
+        }
+    tex->SetPixels32(px);
+    tex->Apply();
+    return glint::Sprite::FromTexture(tex);
+}
+
+// The palette list's objects as the swatch lookups find them.
+class PaletteListSlot : public glint::Component, public ItemColor::IPaletteList {
+public:
+    GameObject* PaletteListObject() const override { return gameObject(); }
+    void OnCreated() override { ItemColor::paletteList.Set(this); }
+    void OnDestroyed() override {
+        if (ItemColor::paletteList.Get() == this)
+            ItemColor::paletteList.Reset();
+    }
+};
+
+// The back key while the game page is up; it waits while a dialog is open.
+class GamePageBackKey : public glint::Component {
+public:
+    void OnFrame() override {
+        if (!glint::Input::backKeyDown() || glint::Window::AnyOpen())
+            return;
+        UIManager* ui = UIManager::instance;
+        if (!ui)
+            return;
+        GameObject* home = GamePage::instance ? GamePage::instance->homeButton : nullptr;
+        ui->OnBackClick(home && home->activeInHierarchy());
+    }
+};
+
+PaletteList* BuildPalette(GameObject* panel, const GameTopBarArt& art) {
+    GameObject* listObject = Stretch("scrollList", panel, {24.f, 12.f}, {-24.f, -12.f});
+    // A floor for drags between the swatches.
+    AddImage(listObject, nullptr, Color(1.f, 1.f, 1.f, 0.f));
+    GameObject* viewport = Stretch("Viewport", listObject);
+    viewport->AddComponent<glint::RectMask2D>();
+    GameObject* content = glint::CreateUIObject("Content", viewport, {0.f, 0.f}, {0.f, 1.f}, {0.f, 0.f}, {0.f, 0.f});
+    RectTransform::Of(content)->SetPivot({0.f, 0.5f});
+    auto* scroll = listObject->AddComponent<glint::ScrollRect>();
+    scroll->horizontal = true;
+    scroll->vertical = false;
+    scroll->movementType = glint::ScrollRect::MovementType::Elastic;
+    scroll->content = RectTransform::Of(content);
+    scroll->viewport = RectTransform::Of(viewport);
+    auto* list = listObject->AddComponent<PaletteList>();
+    list->content = content;
+    listObject->AddComponent<PaletteListSlot>();
+    auto light = ItemColor::CreateNumberAtlas(Color::White());
+    auto dark = ItemColor::CreateNumberAtlas(TEXT_MAIN);
+    auto badge = art.icons ? art.icons->GetSprite("new") : nullptr;
+    list->itemFactory = [light, dark, badge](GameObject* parent) {
+        // Each item is a 162-wide slot holding one swatch.
+        return ItemColor::Create(parent, light, dark, badge)->gameObject();
+    };
+    return list;
+}
+
+}  // namespace
+
+GameHud BuildGameHud(GameObject* canvasRoot, Game* game) {
+    GameTopBarArt art = GameTopBarArt::Load(GLINT_ASSETS_DIR);
+    auto icon = [&](const char* name) { return art.icons ? art.icons->GetSprite(name) : nullptr; };
+    const auto disc = glint::CreateRoundedRectSprite(96, 48);
+    const auto pill = Rounded(28);
+    const auto card = Rounded(40);
+
+    GameObject* root = Stretch("GamePage", canvasRoot);
     auto* ui = root->AddComponent<UIManager>();
-    for (auto** field : {&ui->toolFillButton, &ui->toolFitButton, &ui->hand, &ui->colorsPanel, &ui->waterMark,
-                         &ui->peelSheetCanvas, &ui->bottomBarBg, &ui->giftSpark, &ui->processTrail,
-                         &ui->firstFillTutorial, &ui->toolFillCountBadge, &ui->toolFillFreeBadge, &ui->cheerAnim})
-        *field = glint::GameObject::Create("Stand-in", root);
-    ui->gamePage = root;
     auto* page = root->AddComponent<GamePage>();
-    page->mistakeBadge = glint::GameObject::Create("MistakeBadge", root);
-    page->selectColorPopup = glint::GameObject::Create("SelectColorPopup", root);
+    ui->gamePage = root;
+
+    // ---- background layer: shown in the done display, under everything else
+    GameObject* bgLayer = Stretch("bgLayer", root);
+    GameObject* bg = Stretch("bgImage", bgLayer);
+    // The board world draws under the page, so the page's background is the camera's clear
+    // colour (UIManager::SetBgColor keeps both); this image only carries the colours.
+    ui->bgImage = AddImage(bg, nullptr, Color(1.f, 1.f, 1.f, 0.f));
+    ui->bgImage->raycastTarget = false;
+    if (auto mat = glint::Material::Create("ui_gradient")) {
+        ui->bgImage->material = mat;
+        mat->SetColor("_Color1", BG_TOP);
+        mat->SetColor("_Color2", BG_BOTTOM);
+        mat->SetFloat("_ShowBg", 1.f);
+    }
+    ui->normalBgColor = BG_TOP;
+    ui->SetBgColor({BG_TOP, BG_BOTTOM});
+    bgLayer->SetActive(false);
+
+    // ---- peel hint, over the board
+    GameObject* peel =
+        Place("peelSheetCanvas", root, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, BOTTOM_BAR + 200.f}, {560.f, 96.f});
+    CardFace(peel, pill, CARD);
+    GameObject* peelIcon = Place("Icon", peel, {0.f, 0.5f}, {0.f, 0.5f}, {24.f, 0.f}, {64.f, 64.f});
+    AddImage(peelIcon, icon("target"), icon("target") ? Color::White() : BRAND)->raycastTarget = false;
+    AddText(Stretch("Text", peel, {96.f, 0.f}, {-24.f, 0.f}), "Tap an area to start", 40, TEXT_MAIN);
+    ui->peelSheetCanvas = peel;
+    peel->SetActive(false);
+
+    // ---- top band: back, the bar, home
+    GameObject* top =
+        glint::CreateUIObject("TopBand", root, {0.f, 1.f}, {1.f, 1.f}, {0.f, -TOP_BAND - MARGIN}, {0.f, -MARGIN / 2.f});
+    GameObject* back = Place("backButton", top, {0.f, 0.5f}, {0.f, 0.5f}, {MARGIN - 8.f, 0.f}, {112.f, 112.f});
+    MakeButton(back, RoundTool(back, disc, icon("back"), 112.f, 72.f));
+    GameObject* home = Place("homeButton", top, {1.f, 0.5f}, {1.f, 0.5f}, {-(MARGIN - 8.f), 0.f}, {112.f, 112.f});
+    MakeButton(home, RoundTool(home, disc, icon("home"), 112.f, 72.f));
+    GameObject* barHolder = glint::CreateUIObject("BarHolder", top, {0.f, 0.f}, {1.f, 1.f}, {MARGIN + 112.f, 0.f},
+                                                  {-(MARGIN + 112.f), 0.f});
+    GameTopBar* bar = GameTopBar::Create(barHolder, art);
+    page->homeButton = home;
+    glint::Ref<UIManager> uiRef(ui);
+    back->GetComponent<glint::Button>()->onClick.AddListener([uiRef] {
+        if (uiRef)
+            uiRef->OnBackClick(false);
+    });
+    home->GetComponent<glint::Button>()->onClick.AddListener([uiRef] {
+        if (uiRef)
+            uiRef->OnBackClick(true);
+    });
+
+    // ---- effects along the bar's strip
+    GameObject* track = bar->progressBg ? bar->progressBg->gameObject() : barHolder;
+    auto effect = [&](const char* name, const char* iconName, float size) {
+        GameObject* e = Place(name, track, {0.f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {size, size});
+        AddImage(e, icon(iconName), icon(iconName) ? Color::White() : REWARD)->raycastTarget = false;
+        e->SetActive(false);
+        return e;
+    };
+    ui->processTrail = effect("processTrail", "sparkles", 88.f);
+    ui->giftSpark = effect("giftSpark", "star", 128.f);
+
+    // ---- in-game controls under the bar: thumbnail (right) and mistakes (left)
+    GameObject* info = glint::CreateUIObject("InfoRow", root, {0.f, 1.f}, {1.f, 1.f}, {0.f, -TOP_BAND - MARGIN - 200.f},
+                                             {0.f, -TOP_BAND - MARGIN});
+    GameObject* thumbHolder = Place("thumbHolder", info, {1.f, 0.5f}, {1.f, 0.5f}, {-MARGIN, 0.f}, {176.f, 176.f});
+    const auto thumbCard = Rounded(24);
+    CardFace(thumbHolder, thumbCard, CARD);
+    GameObject* thumb = Stretch("thumb", thumbHolder, {16.f, 16.f}, {-16.f, -16.f});
+    page->thumb = AddImage(thumb, nullptr, Color(0.94f, 0.93f, 0.96f, 1.f));
+    page->thumb->preserveAspect = true;
+    page->thumb->raycastTarget = false;
+    thumbHolder->SetActive(false);
+
+    GameObject* mistakes = Place("mistakeBadge", info, {0.f, 0.5f}, {0.f, 0.5f}, {MARGIN, 0.f}, {232.f, 88.f});
+    CardFace(mistakes, pill, CARD);
+    GameObject* mIcon = Place("Icon", mistakes, {0.f, 0.5f}, {0.f, 0.5f}, {16.f, 0.f}, {64.f, 64.f});
+    AddImage(mIcon, icon("close"), icon("close") ? Color::White() : ALERT)->raycastTarget = false;
+    page->mistakeText = AddText(Stretch("mistakeText", mistakes, {88.f, 0.f}, {-16.f, 0.f}), "0", 40, ALERT, true,
+                                glint::TextAnchor::MiddleLeft);
+    page->mistakeBadge = mistakes;
+    mistakes->SetActive(false);
+
+    // ---- bottom bar: its background, the palette panel, the tools above it
+    GameObject* bottom =
+        glint::CreateUIObject("bottomBarBg", root, {0.f, 0.f}, {1.f, 0.f}, {-8.f, -48.f}, {8.f, BOTTOM_BAR});
+    CardFace(bottom, card, CARD);
+    ui->bottomBarBg = bottom;
+
+    GameObject* colors =
+        glint::CreateUIObject("colorsPanel", root, {0.f, 0.f}, {1.f, 0.f}, {0.f, 24.f}, {0.f, 24.f + PALETTE_HEIGHT});
+    ui->colorsPanel = colors;
+    PaletteList* list = BuildPalette(colors, art);
+    GameObject* scrim = Stretch("scrollScrim", colors);
+    AddImage(scrim, nullptr, Color(1.f, 1.f, 1.f, 0.6f));
+    scrim->SetActive(false);
+
+    GameObject* tools = glint::CreateUIObject("Tools", root, {0.f, 0.f}, {1.f, 0.f}, {0.f, BOTTOM_BAR + 24.f},
+                                              {0.f, BOTTOM_BAR + 24.f + TOOL});
+    GameObject* fill = Place("toolFillButton", tools, {1.f, 0.5f}, {1.f, 0.5f}, {-MARGIN, 0.f}, {TOOL, TOOL});
+    glint::Button* fillButton = MakeButton(fill, RoundTool(fill, disc, icon("wand"), TOOL, 88.f));
+    GameObject* countBadge = nullptr;
+    {
+        glint::Text* count = Badge(fill, "toolFillCountBadge", pill, BRAND, "3", {48.f, 52.f}, 72.f);
+        countBadge = count->gameObject()->transform().parent()->gameObject();
+        count->gameObject()->SetName("labelFill");
+        if (game)
+            game->labelFill = count;
+    }
+    glint::Text* freeText = Badge(fill, "toolFillFreeBadge", pill, SUCCESS, "Free", {-8.f, -64.f}, 120.f);
+    GameObject* freeBadge = freeText->gameObject()->transform().parent()->gameObject();
+    freeText->gameObject()->SetName("fillFreeCountText");
+    freeBadge->SetActive(false);
+    fillButton->onClick.AddListener([] {
+        if (Game::instance)
+            Game::instance->OnToolFillClick();
+    });
+    ui->toolFillButton = fill;
+    ui->toolFillCountBadge = countBadge;
+    ui->toolFillFreeBadge = freeBadge;
+    ui->fillFreeCountText = freeText;
+    fill->SetActive(false);
+
+    GameObject* fit =
+        Place("toolFitButton", tools, {1.f, 0.5f}, {1.f, 0.5f}, {-MARGIN - TOOL - 32.f, 0.f}, {TOOL, TOOL});
+    ui->toolFitImage = RoundTool(fit, disc, icon("zoom"), TOOL, 80.f);
+    ui->toolFitImage->gameObject()->SetName("toolFitImage");
+    ui->toolFitSprites = {icon("zoom"), icon("wallpaper")};
+    MakeButton(fit, ui->toolFitImage)->onClick.AddListener([uiRef] {
+        if (uiRef)
+            uiRef->OnToolFitClick();
+    });
+    ui->toolFitButton = fit;
+    fit->SetActive(false);
+
+    GameObject* forcep = Place("toolForcep", tools, {0.f, 0.5f}, {0.f, 0.5f}, {MARGIN, 0.f}, {TOOL, TOOL});
+    Image* forcepIcon = RoundTool(forcep, disc, icon("eraser"), TOOL, 80.f);
+    GameObject* onRing = Place("On", forcep, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {TOOL + 12.f, TOOL + 12.f});
+    AddImage(onRing, disc, Color(BRAND.r, BRAND.g, BRAND.b, 0.35f))->raycastTarget = false;
+    onRing->SetAsFirstSibling();
+    auto* toggle = forcep->AddComponent<glint::Toggle>();
+    toggle->targetGraphic = forcepIcon;
+    toggle->transition = glint::Selectable::Transition::Scale;
+    toggle->pressedScale = 0.94f;
+    toggle->graphic = onRing->GetComponent<Image>();
+    toggle->SetIsOnWithoutNotify(false);
+    onRing->SetActive(false);
+    glint::Ref<GameObject> ringRef(onRing);
+    toggle->onValueChanged.AddListener([ringRef](bool on) {
+        if (GameObject* r = ringRef.Get())
+            r->SetActive(on);
+        if (on && Game::instance)
+            Game::instance->OnForcepsOn();
+    });
+    page->toolForcep = toggle;
+    forcep->SetActive(false);
+
+    // ---- hints and tutorials
+    // Between the tweezers and the fit button, pointing down at the palette.
+    GameObject* selectPopup = Bubble("selectColorPopup", root, card, {0.f, 0.f}, {452.f, BOTTOM_BAR + 16.f},
+                                     {480.f, 104.f}, "Pick a colour below", 0.f);
+    selectPopup->SetActive(false);
+    page->selectColorPopup = selectPopup;
+    GameObject* fillTip =
+        Bubble("firstFillTutorial", root, card, {1.f, 0.f}, {-MARGIN - 300.f, BOTTOM_BAR + 24.f + TOOL + 24.f},
+               {600.f, 104.f}, "Tap the wand to fill an area", 300.f - TOOL / 2.f);
+    fillTip->SetActive(false);
+    ui->firstFillTutorial = fillTip;
+
+    GameObject* hand = Place("hand", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {120.f, 120.f});
+    AddImage(hand, FingerSprite(), Color::White())->raycastTarget = false;
+    hand->SetActive(false);
+    ui->hand = hand;
+
+    GameObject* cheer = Place("cheerAnim", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 120.f}, {320.f, 320.f});
+    AddImage(cheer, icon("sparkles"), icon("sparkles") ? Color::White() : REWARD)->raycastTarget = false;
+    cheer->SetActive(false);
+    ui->cheerAnim = cheer;
+
+    // ---- done display: a title and the way home
+    GameObject* share = glint::CreateUIObject("shareGroup", root, {0.f, 0.f}, {1.f, 0.f}, {0.f, 0.f}, {0.f, 0.f});
+    GameObject* doneTitle =
+        Place("doneTitle", root, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -TOP_BAND - MARGIN - 24.f}, {900.f, 96.f});
+    AddText(doneTitle, "Done!", 64, TEXT_MAIN);
+    GameObject* doneSub = Place("doneSubtitle", doneTitle, {0.5f, 0.f}, {0.5f, 1.f}, {0.f, -8.f}, {900.f, 56.f});
+    AddText(doneSub, "Drag to turn your picture", 36, TEXT_SOFT, false);
+    GameObject* doneButton = Place("doneHomeButton", root, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, 160.f}, {560.f, 132.f});
+    Image* doneFace = CardFace(doneButton, Rounded(66), BRAND);
+    doneFace->raycastTarget = true;
+    AddText(Stretch("Label", doneButton), "Back home", 48, Color::White());
+    MakeButton(doneButton, doneFace)->onClick.AddListener([uiRef] {
+        if (uiRef)
+            uiRef->OnBackClick(true);
+    });
+    auto* shareGroup = share->AddComponent<Group>();
+    shareGroup->objects = {glint::Ref<GameObject>(doneTitle), glint::Ref<GameObject>(doneButton)};
+    shareGroup->SetActive(false);
+    ui->shareGroup = shareGroup;
+
+    GameObject* gameGroupObject =
+        glint::CreateUIObject("gameGroup", root, {0.f, 0.f}, {1.f, 0.f}, {0.f, 0.f}, {0.f, 0.f});
+    auto* gameGroup = gameGroupObject->AddComponent<Group>();
+    gameGroup->objects = {glint::Ref<GameObject>(colors), glint::Ref<GameObject>(tools), glint::Ref<GameObject>(info)};
+    gameGroup->SetActive(true);
+    ui->gameGroup = gameGroup;
+
+    GameObject* mark = Place("waterMark", root, {1.f, 0.f}, {1.f, 0.f}, {-MARGIN, MARGIN}, {360.f, 64.f});
+    AddText(mark, "Glintwork", 40, Color(TEXT_MAIN.r, TEXT_MAIN.g, TEXT_MAIN.b, 0.45f), true,
+            glint::TextAnchor::MiddleRight);
+    mark->SetActive(false);
+    ui->waterMark = mark;
+
+    root->AddComponent<GamePageBackKey>();
+
+    if (game) {
+        game->scrollList = list;
+        game->scrollScrim = scrim;
+        game->gameTopBar = bar;
+    }
     return {ui, page};
 }
 

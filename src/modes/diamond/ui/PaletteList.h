@@ -8,6 +8,7 @@
 #include "engine/core/Object.h"
 
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace glintwork {
@@ -27,11 +28,24 @@ public:
     // The live item objects (children of the list's content), left to right.
     std::vector<glint::GameObject*> Items() const;
     glint::GameObject* content = nullptr;
+    // Makes a new item under the content; the list positions it and hands it to the filler.
+    std::function<glint::GameObject*(glint::GameObject* content)> itemFactory;
+
+    void OnLateFrame() override;
+    // Binds the items in view for the current scroll position now.
+    void UpdateVisible(bool rebindAll = false);
+    // Scrolls so that item index is in view (a little past the left edge when it is not).
+    void ScrollToIndex(int index);
 
 private:
+    void Measure();
+    void Park(glint::GameObject* item);
     Filler filler_;
     WidthProvider width_;
     int count_ = 0;
+    std::vector<float> offsets_;  // count + 1 entries: item left edges, then the end
+    std::map<int, glint::Ref<glint::GameObject>> visible_;
+    std::vector<glint::Ref<glint::GameObject>> pool_;
 };
 
 }  // namespace glintwork

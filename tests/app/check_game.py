@@ -1,0 +1,49 @@
+#!/usr/bin/env python3
+"""What a run that opened a picture left behind: the object tree dumped at its last frame.
+
+check_game.py TREE.json
+Passes when the game page is on screen over the board world, the splash and the import page
+are closed, and the page shows its in-game controls rather than the done display. Prints each
+failure; exit status 1 on any.
+"""
+import json
+import sys
+
+
+def find(node, name):
+    if node.get("name") == name:
+        return node
+    for c in node.get("children", []):
+        hit = find(c, name)
+        if hit:
+            return hit
+    return None
+
+
+def active(top, name):
+    node = find(top, name)
+    return bool(node and node.get("activeInHierarchy"))
+
+
+def main():
+    with open(sys.argv[1], encoding="utf-8") as f:
+        top = {"name": "", "children": json.load(f)["objects"]}
+    failures = []
+    if not active(top, "GamePage"):
+        failures.append("the game page is not on screen")
+    for closed in ("Splash", "ImportScene"):
+        if active(top, closed):
+            failures.append(f"{closed} is still open over the game page")
+    if not active(top, "colorsPanel"):
+        failures.append("the palette panel is hidden")
+    if active(top, "doneTitle"):
+        failures.append("the done display shows for a picture just opened")
+    if not find(top, "Game"):
+        failures.append("there is no board world")
+    for f in failures:
+        print(f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

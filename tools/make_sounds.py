@@ -1,0 +1,161 @@
+#!/usr/bin/env python3
+"""The game screen's seven sounds, made from plain tones: soft, short and small.
+
+    python3 tools/make_sounds.py            # writes assets/sounds/*.wav
+
+Everything is synthesised here (no recordings), so the files carry no third-party rights.
+"""
+import math
+import os
+import random
+import struct
+import wave
+
+RATE = 22050
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "sounds")
+
+
+def note(n):
+    """Frequency of a MIDI note number."""
+    return 440.0 * 2 ** ((n - 69) / 12.0)
+
+
+def env(t, length, attack=0.005, release=None):
+    """A soft attack and an exponential fade to silence at the end."""
+    release = release if release is not None else length
+    a = min(1.0, t / attack) if attack > 0 else 1.0
+    r = math.exp(-4.0 * t / release)
+    tail = min(1.0, (length - t) / 0.01) if length - t < 0.01 else 1.0
+    return a * r * max(0.0, tail)
+
+
+def tone(freq, length, volume=0.5, harmonics=((1, 1.0),), attack=0.005, release=None, glide=0.0):
+    out = []
+    phase = 0.0
+    for i in range(int(length * RATE)):
+        t = i / RATE
+        f = freq * (1.0 + glide * t / length)
+        phase += 2 * math.pi * f / RATE
+        s = sum(a * math.sin(phase * h) for h, a in harmonics)
+        out.append(volume * env(t, length, attack, release) * s)
+    return out
+
+
+def mix(*tracks, offsets=None):
+    offsets = offsets or [0.0] * len(tracks)
+    n = max(int(o * RATE) + len(t) for t, o in zip(tracks, offsets))
+    out = [0.0] * n
+    for t, o in zip(tracks, offsets):
+        start = int(o * RATE)
+        for i, s in enumerate(t):
+            out[start + i] += s
+    return out
+
+
+def write(name, samples, rate=RATE):
+    peak = max(1e-6, max(abs(s) for s in samples))
+    gain = min(1.0, 0.85 / peak)
+    path = os.path.join(OUT, name)
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(b"".join(struct.pack("<h", int(max(-1, min(1, s * gain)) * 32767)) for s in samples))
+    print(f"{path}: {os.path.getsize(path)} bytes")
+
+
+BELL = ((1, 1.0), (2, 0.35), (3, 0.12), (4.2, 0.06))
+
+
+def paint_down():
+    # A soft glassy tick when a gem lands.
+    return mix(tone(note(88), 0.07, 0.6, BELL, 0.002, 0.03), tone(note(76), 0.05, 0.3, ((1, 1.0),), 0.002, 0.02))
+
+
+def wrong():
+    # Two low dull notes going down: noticeable, never harsh.
+    a = tone(note(52), 0.12, 0.5, ((1, 1.0), (3, 0.2)), 0.004, 0.1)
+    b = tone(note(48), 0.16, 0.5, ((1, 1.0), (3, 0.2)), 0.004, 0.12)
+    return mix(a, b, offsets=[0.0, 0.1])
+
+
+def success():
+    # A short rising arpeggio: an area or a colour is done.
+    notes = [72, 76, 79, 84]
+    return mix(*[tone(note(n), 0.3, 0.4, BELL, 0.003, 0.18) for n in notes], offsets=[i * 0.06 for i in range(4)])
+
+
+def complete():
+    # The finished picture: a bright arpeggio that rings out over a chord.
+    run = [72, 76, 79, 84, 88, 91]
+    parts = [tone(note(n), 0.7, 0.35, BELL, 0.003, 0.45) for n in run]
+    chord = [tone(note(n), 1.3, 0.18, BELL, 0.02, 0.9) for n in (60, 64, 67, 72)]
+    return mix(*(parts + chord), offsets=[i * 0.08 for i in range(len(run))] + [0.45] * 4)
+
+
+def eraser():
+    # A soft brush of filtered noise.
+    rnd = random.Random(7)
+    length = 0.18
+    out, low = [], 0.0
+    for i in range(int(length * RATE)):
+        t = i / RATE
+        low += 0.18 * (rnd.uniform(-1, 1) - low)
+        shape = math.sin(math.pi * t / length)
+        out.append(0.6 * low * shape)
+    return out
+
+
+def use_prop():
+    # A sparkling upward sweep: the wand fills an area.
+    sweep = tone(note(76), 0.35, 0.35, BELL, 0.01, 0.3, glide=1.0)
+    twinkles = [tone(note(n), 0.2, 0.25, BELL, 0.002, 0.1) for n in (91, 96, 100)]
+    return mix(sweep, *twinkles, offsets=[0.0, 0.12, 0.2, 0.28])
+
+
+def music_loop():
+    # Eight bars of a calm pentatonic tune over a soft pad, made to loop without a seam.
+    rate = 16000
+    bpm = 84
+    beat = 60.0 / bpm
+    melody = [72, 74, 76, 79, 76, 74, 72, 69, 67, 69, 72, 74, 76, 74, 72, None,
+              76, 79, 81, 79, 76, 74, 76, 72, 74, 72, 69, 67, 69, 72, 72, None]
+    chords = [(60, 64, 67), (57, 60, 64), (53, 57, 60), (55, 59, 62)] * 2
+    length = len(melody) * beat / 2
+    n = int(length * rate)
+    out = [0.0] * n
+
+    def add(freq, start, dur, vol, harm, attack, release):
+        s0 = int(start * rate)
+        phase = 0.0
+        for i in range(int(dur * rate)):
+            if s0 + i >= n:
+                break
+            t = i / rate
+            phase += 2 * math.pi * freq / rate
+            e = min(1.0, t / attack) * math.exp(-t / release) * min(1.0, (dur - t) / 0.05)
+            out[s0 + i] += vol * e * sum(a * math.sin(phase * h) for h, a in harm)
+
+    for i, m in enumerate(melody):
+        if m is not None:
+            add(note(m), i * beat / 2, beat * 0.9, 0.22, BELL, 0.01, 0.5)
+    for i, ch in enumerate(chords):
+        for c in ch:
+            add(note(c), i * 2 * beat, 2 * beat, 0.07, ((1, 1.0), (2, 0.2)), 0.3, 3.0)
+    return out, rate
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    write("paint_down.wav", paint_down())
+    write("wrong.wav", wrong())
+    write("success.wav", success())
+    write("complete.wav", complete())
+    write("eraser.wav", eraser())
+    write("use_prop.wav", use_prop())
+    samples, rate = music_loop()
+    write("music_loop.wav", samples, rate)
+
+
+if __name__ == "__main__":
+    main()
