@@ -92,20 +92,26 @@ TEST_F(GamePlayWorldTest, BackKeyZoomsOutAndThenLeaves) {
     EXPECT_FALSE(game->Back()) << "the overview of an unfinished picture leaves";
 }
 
-TEST_F(GamePlayWorldTest, AForcedZoomBackOverlappingAManualOneEndsInTheNextArea) {
+TEST_F(GamePlayWorldTest, AnAreaFinishedDuringAManualZoomBackStillLeadsToTheNextArea) {
     OpenQuarters(40, 40);
     game->Peel({0, 0});
     Zoomed();
     const glint::Rect r = game->currentRect;
-    FillPixelRect(int(r.x), int(r.y), int(r.x + r.width), int(r.y + r.height));
+    const int x1 = int(r.x + r.width), y1 = int(r.y + r.height);
+    FillPixelRect(int(r.x), int(r.y), x1, y1 - 1);
+    FillPixelRect(int(r.x), y1 - 1, x1 - 1, y1);
     StepFrames(2);
+    ASSERT_TRUE(game->canTap) << "one cell is left";
     const NextPeel next = game->FindNextPeel();
     ASSERT_NE(next.distance, NextPeel::NONE);
 
-    game->ZoomBack(false, nullptr, false);
-    StepFrames(3);
-    game->ZoomBack(true, nullptr, false);
-    StepSeconds(1.5f);
+    // The back key starts a manual zoom-back; the last gem lands during it and the finished
+    // area's forced zoom-back follows while the manual one may still run.
+    ASSERT_TRUE(game->Back());
+    PlacePixel(x1 - 1, y1 - 1);
+    StepSeconds(0.2f);
+    EXPECT_TRUE(game->busy);
+    StepSeconds(2.f);
     EXPECT_EQ(game->currentPeelIdx, next.area.y + next.area.x * 40);
     EXPECT_TRUE(game->canTap);
     EXPECT_FALSE(game->busy);
