@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "modes/diamond/GameTouch.h"
 #include "modes/diamond/GestureDetector.h"
+#include "modes/diamond/ui/PaletteList.h"
 
 namespace glintwork::testing {
 namespace {
@@ -57,6 +58,9 @@ TEST_F(GamePlayWorldTest, ATouchPeelsThenTapsAndDragsPlaceGems) {
     EXPECT_TRUE(game->busy);
     Zoomed();
     ASSERT_FALSE(game->currentColors.empty());
+    ASSERT_NE(game->scrollList, nullptr);
+    EXPECT_TRUE(game->scrollList->gameObject()->activeInHierarchy()) << "the opening hid it; the zoom-in fills it";
+    EXPECT_EQ(game->scrollList->Count(), int(game->currentColors.size()));
     EXPECT_EQ(glint::Color32::From(game->currentColor), glint::Color32(220, 40, 50, 255));
 
     TouchTap(ScreenOfPixel(1, 1));
