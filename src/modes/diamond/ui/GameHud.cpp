@@ -261,9 +261,9 @@ GameHud BuildGameHud(GameObject* canvasRoot, Game* game) {
     ui->SetBgColor({BG_TOP, BG_BOTTOM});
     bgLayer->SetActive(false);
 
-    // ---- peel hint, over the board
-    GameObject* peel =
-        Place("peelSheetCanvas", root, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, BOTTOM_BAR + 200.f}, {560.f, 96.f});
+    // ---- peel hint: in the tools' row, which is empty until an area is open
+    GameObject* peel = Place("peelSheetCanvas", root, {0.5f, 0.f}, {0.5f, 0.f},
+                             {0.f, BOTTOM_BAR + 24.f + (TOOL - 96.f) / 2.f}, {560.f, 96.f});
     CardFace(peel, pill, CARD);
     GameObject* peelIcon = Place("Icon", peel, {0.f, 0.5f}, {0.f, 0.5f}, {24.f, 0.f}, {64.f, 64.f});
     AddImage(peelIcon, icon("target"), icon("target") ? Color::White() : BRAND)->raycastTarget = false;
