@@ -9,6 +9,7 @@
 
 #include "economy/ObtainLedger.h"
 #include "modes/diamond/EconomyServices.h"
+#include "modes/diamond/Game.h"
 
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -37,11 +38,11 @@ public:
     using Type = ObtainType;
     static inline glint::Ref<ModalObtain> instance;
 
-    // A rewarded video: reward runs when it paid, skip otherwise. Null uses the device bridge;
-    // the diamond controller's Game.ShowVideo is put here when it exists.
+    // A rewarded video: reward runs when it paid, skip otherwise. The app's one video entry,
+    // Game.ShowVideo, unless a caller puts another here; null uses the device bridge directly.
     using VideoCall =
         std::function<void(const std::string& placementId, std::function<void()> reward, std::function<void()> skip)>;
-    static inline VideoCall showVideo;
+    static inline VideoCall showVideo = &Game::ShowVideo;
     // The sign-in's coins for the next day (ModalSign.nextCoinCount); 0 while it does not exist.
     static inline std::function<int()> nextSignCoinCount;
     // The rating dialog (ModalRate.Show) of the app shell.

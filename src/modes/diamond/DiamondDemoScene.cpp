@@ -11,7 +11,6 @@
 #include "modes/diamond/DiamondBoard.h"
 #include "modes/diamond/DiamondObject.h"
 
-
 namespace glintwork {
 
 using glint::Color;

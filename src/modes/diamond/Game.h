@@ -37,6 +37,7 @@
 namespace glint {
 class AudioSource;
 class Camera;
+class Tween;
 class Material;
 class MeshRenderer;
 class Routine;
@@ -357,10 +358,48 @@ public:
     static std::shared_ptr<glint::Texture2D> NewMask(int w, int h);
 
     // ---- GamePlay.cpp helpers ------------------------------------------------------------------
+    // The pen holder's delayed hiding after a placement or the end of a drag.
+    glint::Routine* penHideRoutine = nullptr;
+    void ShowPenForPlacement();
+    void HidePenLater();
+    bool PenHolderShowing() const;
+    // The world point where a ray from the game camera through a screen point hits anything.
+    bool RayHit(glint::Vector2 screenPoint, glint::Vector3& point) const;
+    // Diamond cell under a world point on the board; false when off the board.
+    bool DiamondCellAt(glint::Vector3 worldPoint, glint::Vector2Int& diamondCell) const;
+    bool TweezersOn() const;
+    bool SlideCellsFilled() const;
+    void OnZoomInDone();
+    void OnZoomBackDone(bool force, NextPeel next, const std::function<void()>& doneAction, bool showInterstitial);
+    void TapTutorialAfterPlace(glint::Vector2Int diamondCell);
+    void TapTutorialAfterRemove();
+    // Counts zooms started; a zoom's completion that a later zoom overtook leaves the flags to it.
+    int zoomGeneration = 0;
 
     // ---- GameTouch.cpp helpers -----------------------------------------------------------------
+    // The free view's board tilt and the board's way back to rest.
+    std::shared_ptr<glint::Tween> boardTween;
 
     // ---- GameProgress.cpp helpers --------------------------------------------------------------
+    // Per report: the success sound played, a colour of the area finished; shared with what the
+    // report schedules.
+    struct ReportFlags {
+        bool successPlayed = false;
+        bool colorFinished = false;
+    };
+    // The opening whose first progress was reported: the attribution event goes once per opening.
+    const ItemInfo* firstProgressOpening = nullptr;
+    const Pic* firstProgressPic = nullptr;
+    int RewardParts() const;
+    int PaidParts() const;
+    bool IsCorrectlyFilled(int x, int y) const;
+    glint::RectInt ClampedCurrentRect() const;
+    void FinishColorInArea(glint::Color c, const std::shared_ptr<ReportFlags>& flags);
+    void FinishArea(bool fromAreaFill);
+    void FinishPicture(bool open);
+    void OnRewardClosed(bool usedTool);
+    void BobPen();
+    glint::Routine RunAfter(float seconds, std::function<void()> action);
 
     // ---- GameSave.cpp helpers ------------------------------------------------------------------
     // Back to the created state: no picture, no board, empty tables.
@@ -371,8 +410,13 @@ public:
     bool lastSaveFailed = false;
 
     // ---- GameWrong.cpp helpers -----------------------------------------------------------------
+    glint::Routine* forcepsOffRoutine = nullptr;
+    void NoteWrongArea(glint::Vector2Int area);
 
     // ---- GameTools.cpp helpers -----------------------------------------------------------------
+    glint::Routine SelectColorHint();
+    glint::Routine ToolsHint();
+    int EmptyCellsInCurrentRect() const;
 };
 
 }  // namespace glintwork

@@ -94,6 +94,15 @@ void Game::InitGame(std::shared_ptr<Texture2D> t) {
     }
     allColors = allColorsImmutable;
     allColorsCount = static_cast<int>(allColorsImmutable.size());
+    colorCurrentCountDict.clear();
+    doneColors.clear();
+    if (itemInfo && itemInfo->isComplete) {
+        // The layer replays nothing for a finished picture, so its colours are done from the start;
+        // otherwise leaving it would save it as unfinished.
+        colorCurrentCountDict = colorCountDict;
+        doneColors.insert(allColorsImmutable.begin(), allColorsImmutable.end());
+        allColors.clear();
+    }
 
     colorRandoms.clear();
     std::mt19937 random(std::random_device{}());

@@ -78,11 +78,15 @@ void Game::SaveState(std::function<void()> action, bool updatePicOnly) {
             peelText = BoardRules::JoinPeelList(hasPeeledList);
         }
         // The live record keeps each cell once too, so later saves and the replay agree.
+        auto live = diamond ? diamond->GetSteps() : nullptr;
+        const bool hadSteps = live && !live->empty();
         std::vector<uint16_t> compacted = CompactedSteps();
-        if (auto live = diamond ? diamond->GetSteps() : nullptr)
+        if (live)
             *live = compacted;
+        // Nothing placed leaves the record as it was; a record whose diamonds were all taken
+        // off by the tweezers is emptied, so none of them comes back in a replay.
         std::optional<std::vector<uint8_t>> stepBytes;
-        if (!compacted.empty())
+        if (hadSteps)
             stepBytes = BoardRules::EncodeSteps(compacted, boardSize.x * boardSize.y);
         std::optional<std::vector<uint8_t>> errorBytes;
         if (errorStateTexture) {

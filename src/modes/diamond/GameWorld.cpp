@@ -5,6 +5,7 @@
 #include "modes/diamond/GestureDetector.h"
 
 #include "engine/render/Camera.h"
+#include "engine/render/Physics.h"
 #include "engine/render/Components.h"
 #include "engine/render/Mesh.h"
 #include "engine/storage/Audio.h"
@@ -94,6 +95,9 @@ Game* BuildGameWorld(GameObject* parent) {
     // and the pen live in its space.
     GameObject* boardRoot = GameObject::Create("BoardTransform", world);
     glint::MeshRenderer* boardRenderer = DiamondBoard::CreateBoardMesh(boardRoot);
+    // What the rays of taps, drags and pinches hit: the board's plane, without bounds, since the
+    // play loop checks every cell against the picture itself.
+    boardRoot->AddComponent<glint::PlaneCollider>();
     GameObject* container = GameObject::Create("Container", boardRoot);
     GameObject* combined = GameObject::Create("CombineMeshes", boardRoot);
     GameObject* penHolder = GameObject::Create("PenHolder", boardRoot);
