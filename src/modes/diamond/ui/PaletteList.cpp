@@ -75,7 +75,7 @@ void PaletteList::Park(GameObject* item) {
 
 void PaletteList::UpdateVisible(bool rebindAll) {
     RectTransform* contentRt = content ? RectTransform::Of(content) : nullptr;
-    RectTransform* viewRt = content ? RectTransform::Of(content)->parentRect() : nullptr;
+    RectTransform* viewRt = contentRt ? contentRt->parentRect() : nullptr;
     if (!contentRt || !viewRt)
         return;
     if (offsets_.size() != size_t(count_) + 1)
