@@ -30,6 +30,8 @@ void PaletteList::ClearBindings() {
 
 void PaletteList::SetCount(int count) {
     count_ = std::max(0, count);
+    if (count_ > 0 && !gameObject()->activeSelf())
+        gameObject()->SetActive(true);
     Measure();
     UpdateVisible(true);
 }
@@ -75,7 +77,7 @@ void PaletteList::Park(GameObject* item) {
 
 void PaletteList::UpdateVisible(bool rebindAll) {
     RectTransform* contentRt = content ? RectTransform::Of(content) : nullptr;
-    RectTransform* viewRt = content ? RectTransform::Of(content)->parentRect() : nullptr;
+    RectTransform* viewRt = contentRt ? contentRt->parentRect() : nullptr;
     if (!contentRt || !viewRt)
         return;
     if (offsets_.size() != size_t(count_) + 1)
