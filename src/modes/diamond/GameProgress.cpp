@@ -211,8 +211,15 @@ void Game::BobPen() {
         e->tweens().KillById(PEN_BOB_ID);
     setY(a * 1.4f);
     auto seq = glint::Tweens::NewSequence();
-    seq->Append(glint::Tweens::Float(a * 1.4f, a * 0.5f, 0.2f, setY)->SetEase(glint::Ease::Smooth).shared_from_this());
-    seq->Append(glint::Tweens::Float(a * 0.5f, a * 1.4f, 0.2f, setY)->SetEase(glint::Ease::Smooth).shared_from_this());
+    // Each step targets the holder too, so none writes into it once it is gone.
+    seq->Append(glint::Tweens::Float(a * 1.4f, a * 0.5f, 0.2f, setY)
+                    ->SetEase(glint::Ease::Smooth)
+                    .SetTarget(holder->gameObject())
+                    .shared_from_this());
+    seq->Append(glint::Tweens::Float(a * 0.5f, a * 1.4f, 0.2f, setY)
+                    ->SetEase(glint::Ease::Smooth)
+                    .SetTarget(holder->gameObject())
+                    .shared_from_this());
     seq->SetTarget(holder->gameObject()).SetId(PEN_BOB_ID);
 }
 
