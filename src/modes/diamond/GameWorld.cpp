@@ -5,9 +5,9 @@
 #include "modes/diamond/GestureDetector.h"
 
 #include "engine/render/Camera.h"
-#include "engine/render/Physics.h"
 #include "engine/render/Components.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Physics.h"
 #include "engine/storage/Audio.h"
 
 #include <cmath>
