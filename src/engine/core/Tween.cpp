@@ -310,6 +310,13 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
         auto& t = tweens_[i];
         if (!t)
             continue;
+        // A tween put into a sequence is the sequence's to step; stepping it here as well would
+        // run it twice, and on past its target.
+        if (t->inSequence_) {
+            t.reset();
+            any = true;
+            continue;
+        }
         bool alive;
         try {
             alive = t->Advance(t->unscaled() ? unscaledDt : scaledDt);

@@ -291,4 +291,23 @@ TEST_F(TimingTest, SequenceTimingAppendJoinCallbackDelayAndLoops) {
     EXPECT_EQ(loops, 1);
 }
 
+TEST_F(TimingTest, ATweenPlayedAndThenPutIntoASequenceRunsOnlyOnTheSequencesTimeLine) {
+    // Factory tweens are registered at once; once appended, only the sequence may step them.
+    std::vector<float> first, second;
+    auto seq = Tweens::NewSequence();
+    seq->Append(
+        Tweens::Float(0.f, 1.f, 0.2f, [&](float x) { first.push_back(x); })->SetEase(Ease::Linear).shared_from_this());
+    seq->Append(
+        Tweens::Float(1.f, 0.f, 0.2f, [&](float x) { second.push_back(x); })->SetEase(Ease::Linear).shared_from_this());
+    engine.Step();
+    // The second step has not begun: nothing of it ran beside the first.
+    EXPECT_TRUE(second.empty());
+    engine.Run(5);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_NEAR(first.back(), 1.f, 1e-4);
+    EXPECT_NEAR(second.back(), 0.f, 1e-4);
+    EXPECT_EQ(engine.tweens().activeCount(), 0);
+}
+
 }  // namespace
