@@ -47,6 +47,7 @@ glint::GameObject* Game::PenHolder() const {
 
 void Game::OnCreated() {
     instance = this;
+    DataServices::itemCountView.Set(this);
     if (!cam)
         cam = glint::Camera::main();
     if (!camOriginTransform && cam)

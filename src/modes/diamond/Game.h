@@ -15,6 +15,7 @@
 // GameBoard.cpp (board build), GamePlay.cpp (peel, zoom, place), GameTouch.cpp (gesture
 // handlers), GameProgress.cpp (progress, rewards, completion), GameSave.cpp (saving, leaving),
 // GameWrong.cpp (wrong placements), GameTools.cpp (fill tool, hints, video).
+#include "data/Services.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Task.h"
@@ -80,7 +81,10 @@ struct NextPeel {
     int distance = NONE;
 };
 
-class Game : public glint::Component, public ItemColor::OnColorItemClickListener, public IDiamondGame {
+class Game : public glint::Component,
+             public ItemColor::OnColorItemClickListener,
+             public IDiamondGame,
+             public IItemCountView {
 public:
     class TouchHandler2;  // gestures while playing (GameTouch.cpp)
     class TouchHandler;   // gestures in free view (GameTouch.cpp)
@@ -314,7 +318,8 @@ public:
     // ---- Fill tool, hints, video (GameTools.cpp) -----------------------------------------------
     void OnToolFillClick();
     void UpdateItemCountUI();
-    void UpdateItemCount(int count);
+    // The wallet tells every change of its fill-tool charges.
+    void UpdateItemCount(int count) override;
     void ScheduleSelectColorHint();
     void ScheduleToolsHint();
     void CancelHints();
