@@ -59,8 +59,12 @@ struct BootWork {
     BootWork& operator=(const BootWork&) = delete;
 };
 
+// A newer showing of the cells makes an older one stop, so two never fill the grid together.
+int splashShowing = 0;
+
 Task<void> ShowPictures(Ref<GameObject> grid, Ref<Text> status, std::shared_ptr<Pic> first = nullptr) {
     BootWork working;
+    const int showing = ++splashShowing;
     Dao* dao = Dao::instance.Get();
     if (!dao)
         co_return;
@@ -97,7 +101,7 @@ Task<void> ShowPictures(Ref<GameObject> grid, Ref<Text> status, std::shared_ptr<
             continue;
         }
         GameObject* g = grid.Get();
-        if (!g || !tex)
+        if (!g || !tex || showing != splashShowing)
             co_return;
         tex->SetFilterMode(FilterMode::Point);
         int col = shown % 4, row = shown / 4;

@@ -92,6 +92,9 @@ game "imported photo" "$tmp/imported.json"
 check "picture opened from the splash" 0 "$bin" --headless --frames 200 --data-dir "$tmp/d" \
     --input-script "$here/data/open_picture.script" --dump-tree "$tmp/open.json" --screenshot "$tmp/open.png"
 game "picture opened from the splash" "$tmp/open.json"
+check "picture left with the back button" 0 "$bin" --headless --frames 400 --data-dir "$tmp/d" \
+    --input-script "$here/data/open_and_leave.script" --dump-tree "$tmp/left.json"
+screen "picture left with the back button" "$tmp/left.json"
 check "picture opened by name" 0 "$bin" --headless --frames 200 --data-dir "$tmp/d" --dev --picture daily_koala \
     --dump-tree "$tmp/named.json"
 game "picture opened by name" "$tmp/named.json"

@@ -150,50 +150,52 @@ TEST_F(GameHudTest, TheControlsCarryTheirFieldNamesAndTheControllerItsReferences
 }
 
 TEST_F(GameHudTest, NothingLeavesTheScreenOrCoversAnotherControl) {
-    // What shows together while playing; the peel hint and the fill bubble never show at once.
-    std::vector<std::pair<const char*, GameObject*>> playing = {
+    using Named = std::vector<std::pair<const char*, GameObject*>>;
+    const Named always = {
         {"back", Find("backButton")},
         {"home", page->homeButton},
         {"bar", game->gameTopBar->gameObject()},
         {"mistakes", page->mistakeBadge},
         {"thumbnail", page->thumb->gameObject()->transform().parent()->gameObject()},
         {"tweezers", page->toolForcep->gameObject()},
-        {"fit", hudUi->toolFitButton},
-        {"fill", hudUi->toolFillButton},
-        {"select hint", page->selectColorPopup},
         {"palette", hudUi->colorsPanel},
     };
-    for (auto& [name, g] : playing) {
-        ASSERT_TRUE(g) << name;
-        g->SetActive(true);
-    }
-    GameObject* peel = hudUi->peelSheetCanvas;
-    GameObject* fillTip = hudUi->firstFillTutorial;
+    // The overview waits for a tap on an area; zoomed into one, the tools and their hints show.
+    Named overview = always, zoomed = always;
+    overview.push_back({"peel hint", hudUi->peelSheetCanvas});
+    for (auto named : Named{{"fit", hudUi->toolFitButton},
+                            {"fill", hudUi->toolFillButton},
+                            {"select hint", page->selectColorPopup},
+                            {"fill bubble", hudUi->firstFillTutorial}})
+        zoomed.push_back(named);
     struct Size {
         int w, h;
     };
     for (Size s : {Size{540, 960}, Size{540, 1200}, Size{1080, 1920}}) {
-        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
-        Resize(s.w, s.h);
-        FillPalette(12);
-        const Rect screen{0.f, 0.f, float(s.w), float(s.h)};
-        auto inside = [&](const char* name, GameObject* g) {
-            Rect r = ScreenRect(g);
-            EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.xMax() <= screen.width + 0.5f &&
-                        r.yMax() <= screen.height + 0.5f)
-                << name << " at " << r.x << "," << r.y << " " << r.width << "x" << r.height;
-        };
-        for (auto& [name, g] : playing)
-            inside(name, g);
-        inside("peel hint", peel);
-        inside("fill bubble", fillTip);
-        for (size_t i = 0; i < playing.size(); ++i)
-            for (size_t j = i + 1; j < playing.size(); ++j)
-                EXPECT_FALSE(Overlap(ScreenRect(playing[i].second), ScreenRect(playing[j].second)))
-                    << playing[i].first << " and " << playing[j].first;
-        for (auto& [name, g] : playing) {
-            EXPECT_FALSE(Overlap(ScreenRect(peel), ScreenRect(g))) << "peel hint and " << name;
-            EXPECT_FALSE(Overlap(ScreenRect(fillTip), ScreenRect(g))) << "fill bubble and " << name;
+        const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
+        SCOPED_TRACE(size);
+        for (const auto& [display, shown] : {std::pair{"overview", &overview}, std::pair{"zoomed", &zoomed}}) {
+            SCOPED_TRACE(display);
+            for (auto& [name, g] : overview)
+                g->SetActive(false);
+            for (auto& [name, g] : zoomed)
+                g->SetActive(false);
+            for (auto& [name, g] : *shown) {
+                ASSERT_TRUE(g) << name;
+                g->SetActive(true);
+            }
+            Resize(s.w, s.h);
+            FillPalette(12);
+            for (auto& [name, g] : *shown) {
+                Rect r = ScreenRect(g);
+                EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.xMax() <= s.w + 0.5f && r.yMax() <= s.h + 0.5f)
+                    << name << " at " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+            }
+            for (size_t i = 0; i < shown->size(); ++i)
+                for (size_t j = i + 1; j < shown->size(); ++j)
+                    EXPECT_FALSE(Overlap(ScreenRect((*shown)[i].second), ScreenRect((*shown)[j].second)))
+                        << (*shown)[i].first << " and " << (*shown)[j].first;
+            Shot(std::string(display) + "_" + size);
         }
         // Every tap target is at least 96 reference units (48 px on the phone) wide and high.
         const float minSide = 96.f * canvas->scaleFactor() - 0.5f;
@@ -202,13 +204,7 @@ TEST_F(GameHudTest, NothingLeavesTheScreenOrCoversAnotherControl) {
             EXPECT_GE(ScreenRect(g).width, minSide) << g->name();
             EXPECT_GE(ScreenRect(g).height, minSide) << g->name();
         }
-        peel->SetActive(true);
-        Shot("playing_" + std::to_string(s.w) + "x" + std::to_string(s.h));
-        peel->SetActive(false);
     }
-    fillTip->SetActive(true);
-    page->selectColorPopup->SetActive(false);
-    Shot("fill_tutorial");
     hudUi->SetDone("rose", false, false);
     Step();
     Shot("done");

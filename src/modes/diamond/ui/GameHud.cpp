@@ -4,6 +4,7 @@
 // display's controls, the background layer and the watermark. Objects carry their field names so
 // scripted runs and tree dumps find them.
 #include "core/Group.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Tween.h"
 #include "engine/render/Material.h"
@@ -24,6 +25,7 @@
 #include "modes/diamond/ui/PaletteList.h"
 #include "modes/diamond/ui/UIManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #ifndef GLINT_ASSETS_DIR
@@ -189,6 +191,44 @@ public:
     }
 };
 
+// A badge as wide as its label needs (its own minimum and a maximum), so a longer count or
+// phrase is never cut.
+class FitBadgeToText : public glint::Component {
+public:
+    glint::Ref<glint::Text> text;
+    float padding = 0.f, minWidth = 200.f, maxWidth = 560.f;
+    void OnLateFrame() override {
+        glint::Text* t = text.Get();
+        RectTransform* rt = RectTransform::Of(gameObject());
+        if (!t || !rt)
+            return;
+        const float want = std::clamp(t->preferredWidth() + padding, minWidth, maxWidth);
+        if (std::abs(rt->sizeDelta().x - want) > 0.5f)
+            rt->SetSizeDelta({want, rt->sizeDelta().y});
+    }
+};
+
+// The peel hint's card shows in the overview only: with an area open (the palette up) it fades.
+class PeelHintFade : public glint::Component {
+public:
+    glint::Ref<GameObject> palette;
+    void OnLateFrame() override {
+        auto* group = GetComponent<glint::CanvasGroup>();
+        GameObject* p = palette.Get();
+        if (!group)
+            return;
+        const float target = p && p->activeInHierarchy() ? 0.f : 1.f;
+        const float dt = glint::Engine::Current()->time().unscaledDeltaTime;
+        group->alpha = target > group->alpha ? std::min(target, group->alpha + dt / 0.2f)
+                                             : std::max(target, group->alpha - dt / 0.2f);
+    }
+    void OnEnabled() override {
+        GameObject* p = palette.Get();
+        if (auto* group = GetComponent<glint::CanvasGroup>())
+            group->alpha = p && p->activeInHierarchy() ? 0.f : 1.f;
+    }
+};
+
 // The back key while the game page is up; it waits while a dialog is open.
 class GamePageBackKey : public glint::Component {
 public:
@@ -261,13 +301,15 @@ GameHud BuildGameHud(GameObject* canvasRoot, Game* game) {
     ui->SetBgColor({BG_TOP, BG_BOTTOM});
     bgLayer->SetActive(false);
 
-    // ---- peel hint, over the board
-    GameObject* peel =
-        Place("peelSheetCanvas", root, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, BOTTOM_BAR + 200.f}, {560.f, 96.f});
+    // ---- peel hint: in the tools' row, empty in the overview. The controller keeps its layer up
+    // over a newly peeled area too; the card itself fades out while an area is open.
+    GameObject* peel = Place("peelSheetCanvas", root, {0.5f, 0.f}, {0.5f, 0.f},
+                             {0.f, BOTTOM_BAR + 24.f + (TOOL - 96.f) / 2.f}, {560.f, 96.f});
     CardFace(peel, pill, CARD);
     GameObject* peelIcon = Place("Icon", peel, {0.f, 0.5f}, {0.f, 0.5f}, {24.f, 0.f}, {64.f, 64.f});
     AddImage(peelIcon, icon("target"), icon("target") ? Color::White() : BRAND)->raycastTarget = false;
     AddText(Stretch("Text", peel, {96.f, 0.f}, {-24.f, 0.f}), "Tap an area to start", 40, TEXT_MAIN);
+    peel->AddComponent<glint::CanvasGroup>()->blocksRaycasts = false;
     ui->peelSheetCanvas = peel;
     peel->SetActive(false);
 
@@ -315,12 +357,15 @@ GameHud BuildGameHud(GameObject* canvasRoot, Game* game) {
     page->thumb->raycastTarget = false;
     thumbHolder->SetActive(false);
 
-    GameObject* mistakes = Place("mistakeBadge", info, {0.f, 0.5f}, {0.f, 0.5f}, {MARGIN, 0.f}, {232.f, 88.f});
+    GameObject* mistakes = Place("mistakeBadge", info, {0.f, 0.5f}, {0.f, 0.5f}, {MARGIN, 0.f}, {200.f, 88.f});
     CardFace(mistakes, pill, CARD);
     GameObject* mIcon = Place("Icon", mistakes, {0.f, 0.5f}, {0.f, 0.5f}, {16.f, 0.f}, {64.f, 64.f});
     AddImage(mIcon, icon("close"), icon("close") ? Color::White() : ALERT)->raycastTarget = false;
-    page->mistakeText = AddText(Stretch("mistakeText", mistakes, {88.f, 0.f}, {-16.f, 0.f}), "0", 40, ALERT, true,
+    page->mistakeText = AddText(Stretch("mistakeText", mistakes, {88.f, 0.f}, {-24.f, 0.f}), "0", 40, ALERT, true,
                                 glint::TextAnchor::MiddleLeft);
+    auto* fitText = mistakes->AddComponent<FitBadgeToText>();
+    fitText->text = page->mistakeText;
+    fitText->padding = 88.f + 24.f;
     page->mistakeBadge = mistakes;
     mistakes->SetActive(false);
 
@@ -333,10 +378,12 @@ GameHud BuildGameHud(GameObject* canvasRoot, Game* game) {
     GameObject* colors =
         glint::CreateUIObject("colorsPanel", root, {0.f, 0.f}, {1.f, 0.f}, {0.f, 24.f}, {0.f, 24.f + PALETTE_HEIGHT});
     ui->colorsPanel = colors;
-    PaletteList* list = BuildPalette(colors, art);
-    GameObject* scrim = Stretch("scrollScrim", colors);
-    AddImage(scrim, nullptr, Color(1.f, 1.f, 1.f, 0.6f));
+    peel->AddComponent<PeelHintFade>()->palette = colors;
+    // The shade behind the swatches while the list has entries: a soft tray on the white bar.
+    GameObject* scrim = Stretch("scrollScrim", colors, {16.f, 8.f}, {-16.f, -8.f});
+    AddImage(scrim, Rounded(48), Color(245 / 255.f, 243 / 255.f, 250 / 255.f, 1.f), true)->raycastTarget = false;
     scrim->SetActive(false);
+    PaletteList* list = BuildPalette(colors, art);
 
     GameObject* tools = glint::CreateUIObject("Tools", root, {0.f, 0.f}, {1.f, 0.f}, {0.f, BOTTOM_BAR + 24.f},
                                               {0.f, BOTTOM_BAR + 24.f + TOOL});

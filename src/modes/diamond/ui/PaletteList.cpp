@@ -30,6 +30,8 @@ void PaletteList::ClearBindings() {
 
 void PaletteList::SetCount(int count) {
     count_ = std::max(0, count);
+    if (count_ > 0 && !gameObject()->activeSelf())
+        gameObject()->SetActive(true);
     Measure();
     UpdateVisible(true);
 }

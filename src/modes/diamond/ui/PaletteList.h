@@ -20,7 +20,8 @@ public:
 
     void SetBindings(Filler filler, WidthProvider width);
     void ClearBindings();
-    // Item count; refills every visible item.
+    // Item count; refills every visible item. A list hidden while a picture opens shows itself
+    // again once it has entries.
     void SetCount(int count);
     int Count() const { return count_; }
     // Refills the visible items without changing the count.
