@@ -203,17 +203,27 @@ void Game::BobPen() {
         return;
     const float a = 10.f / float(boardSize.x);
     // Only the height moves: the layer slides the holder across the board meanwhile.
-    auto setY = [holder](float y) {
-        auto p = holder->localPosition;
-        holder->localPosition = {p.x, y, p.z};
+    // Each step ends with the holder: tweens without a target would outlive it.
+    glint::GameObject* target = holder->gameObject();
+    auto setY = [ref = glint::Ref<glint::GameObject>(target)](float y) {
+        if (glint::GameObject* go = ref.Get()) {
+            auto p = go->transform().localPosition;
+            go->transform().localPosition = {p.x, y, p.z};
+        }
     };
     if (auto* e = glint::Engine::Current())
         e->tweens().KillById(PEN_BOB_ID);
     setY(a * 1.4f);
-    auto seq = glint::Tweens::NewSequence();
-    seq->Append(glint::Tweens::Float(a * 1.4f, a * 0.5f, 0.2f, setY)->SetEase(glint::Ease::Smooth).shared_from_this());
-    seq->Append(glint::Tweens::Float(a * 0.5f, a * 1.4f, 0.2f, setY)->SetEase(glint::Ease::Smooth).shared_from_this());
-    seq->SetTarget(holder->gameObject()).SetId(PEN_BOB_ID);
+    // Down over 0.2 s, back up over 0.2 s, each half smoothly eased.
+    glint::Tweens::Progress(0.4f,
+                            [setY, a](float t) {
+                                const bool down = t < 0.5f;
+                                const float k = glint::EaseValue(glint::Ease::Smooth, down ? t * 2.f : t * 2.f - 1.f);
+                                setY(down ? a * (1.4f + (0.5f - 1.4f) * k) : a * (0.5f + (1.4f - 0.5f) * k));
+                            })
+        ->SetEase(glint::Ease::Linear)
+        .SetTarget(target)
+        .SetId(PEN_BOB_ID);
 }
 
 void Game::OnDiamondCountChanged(glint::Color color, glint::Vector2Int pos, int delta, bool wrong, bool batch) {
@@ -324,7 +334,10 @@ void Game::OnDiamondCountChanged(glint::Color color, glint::Vector2Int pos, int 
                                     if (auto* sw = swatch.Get(); sw && sw->mainImage.Get())
                                         glint::Tweens::Scale(&sw->mainImage.Get()->transform(), 0.f, 0.1f);
                                 },
-                                [this, c, flags] { FinishColorInArea(c, flags); });
+                                [self = glint::Ref<Game>(this), c, flags] {
+                                    if (Game* g = self.Get())
+                                        g->FinishColorInArea(c, flags);
+                                });
                         }
                     }
                 }
@@ -436,7 +449,12 @@ void Game::FinishPicture(bool open) {
     int islandDiamonds = isTutorialMode ? 800 : EconomyServices::GetCountBySize(boardSize.x * boardSize.y);
     EconomyServices::ShowReward(
         coins, dia ? ObtainType::CoinDia : ObtainType::Coin, "", !isTutorialMode,
-        [this, used] { OnRewardClosed(used); }, dia ? 1 : 0, islandDiamonds, !isTutorialMode, isTutorialMode);
+        [self = glint::Ref<Game>(this), used] {
+            // The dialog may outlive the game screen.
+            if (Game* g = self.Get())
+                g->OnRewardClosed(used);
+        },
+        dia ? 1 : 0, islandDiamonds, !isTutorialMode, isTutorialMode);
     if (auto* t = EventTracker::instance.Get())
         t->TrackProgressReward();
     if (auto* page = GamePage::instance; page && page->thumb && page->thumb->gameObject()->parent())

@@ -160,12 +160,15 @@ TEST_F(GameProgressTest, APlacementBobsThePenHolderInHeightOnly) {
     EXPECT_FLOAT_EQ(holder->transform().localPosition.y, a * 1.4f);
     // The layer moves the holder across the board while it bobs.
     holder->transform().localPosition.x = 3.f;
-    float lowest = 10.f;
+    std::vector<float> ys;
     for (int f = 0; f < 30; ++f) {
         engine.Run(1);
-        lowest = std::min(lowest, holder->transform().localPosition.y);
+        ys.push_back(holder->transform().localPosition.y);
     }
-    EXPECT_NEAR(lowest, a * 0.5f, 0.02f);
+    // Half way down at 0.1 s, at the bottom at 0.2 s, half way up at 0.3 s.
+    EXPECT_NEAR(ys[5], a * 0.95f, 0.03f);
+    EXPECT_NEAR(ys[11], a * 0.5f, 0.02f);
+    EXPECT_NEAR(ys[17], a * 0.95f, 0.03f);
     EXPECT_NEAR(holder->transform().localPosition.y, a * 1.4f, 1e-4f);
     EXPECT_FLOAT_EQ(holder->transform().localPosition.x, 3.f);
     // An area fill does not bob.
