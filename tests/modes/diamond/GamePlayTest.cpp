@@ -125,6 +125,38 @@ TEST_F(GamePlayTest, BackKey) {
     EXPECT_TRUE(game->Back()) << "the tutorial keeps the player";
 }
 
+TEST_F(GamePlayTest, BackOfAFinishedPictureGoesToTheIslandBuilderOnlyWhenItHasWork) {
+    class Island : public IIslandBuilder {
+    public:
+        bool complete = false;
+        int inits = 0;
+        bool IsAllComplete() const override { return complete; }
+        bool IsActive() const override { return false; }
+        void Init(int index, bool, bool, bool, bool allowHoliday) override {
+            inits += index == -1 && allowHoliday ? 1 : 0;
+        }
+    };
+    Open(40, 40);
+    game->doneColors.insert(palette.begin(), palette.end());
+    ASSERT_TRUE(game->isDone());
+    user->diamonds = 3;
+    EXPECT_FALSE(game->Back()) << "nothing registered: the island counts as complete, Back goes home";
+
+    auto island = std::make_shared<Island>();
+    GameNeighbours::island.Set(island);
+    user->diamonds = 0;
+    EXPECT_FALSE(game->Back()) << "no island diamonds to spend";
+    island->complete = true;
+    user->diamonds = 3;
+    EXPECT_FALSE(game->Back());
+    EXPECT_EQ(island->inits, 0);
+
+    island->complete = false;
+    EXPECT_TRUE(game->Back());
+    EXPECT_EQ(island->inits, 1);
+    EXPECT_TRUE(layer->disposed);
+}
+
 TEST_F(GamePlayTest, ForcedZoomBackGoesToTheNextAreaAndIsCloseOnLargePictures) {
     struct Case {
         int w, h;
