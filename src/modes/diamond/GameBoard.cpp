@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Tween.h"
 #include "engine/render/Components.h"
+#include "engine/render/Physics.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Graphic.h"
@@ -82,6 +83,10 @@ void Game::InitGame(std::shared_ptr<Texture2D> t) {
     currentTexture->SetPixels32(texels);
     currentTexture->Apply(false);
     boardSize = {w, h};
+    // Rays hit the picture only: a drag that starts beside it does not move the board.
+    if (glint::Transform* root = boardTransform())
+        if (auto* collider = root->gameObject()->GetComponent<glint::PlaneCollider>())
+            collider->size = {10.f, 10.f * float(h) / float(w)};
 
     allColorsImmutable.clear();
     colorCountDict.clear();

@@ -122,5 +122,28 @@ TEST_F(GamePlayWorldTest, AnAreaFinishedDuringAManualZoomBackStillLeadsToTheNext
     EXPECT_TRUE(game->_touchHandler2->pinchEnable);
 }
 
+TEST_F(GamePlayWorldTest, AFreeViewDragMovesTheBoardOnlyWhenItStartsOnThePicture) {
+    OpenQuarters(16, 24);
+    game->SetupFreeDragTouchHandler();
+    auto* handler = dynamic_cast<Game::TouchHandler*>(game->gestureDetector->listener.get());
+    ASSERT_NE(handler, nullptr);
+    const glint::Vector3 rest = game->boardTransform()->position();
+    // Beside the picture (above its top row): no board drag.
+    const Vector2 top = ScreenOfPixel(8, 23);
+    const Vector2 beside{top.x, top.y + 120.f};
+    EXPECT_TRUE(handler->pan(beside.x, beside.y, 0, 0));
+    EXPECT_FALSE(handler->panning);
+    handler->pan(beside.x, beside.y, 30, 0);
+    EXPECT_NEAR(game->boardTransform()->position().x, rest.x, 1e-5f);
+    handler->panStop(beside.x, beside.y, 0, 0);
+    // On a cell that takes nothing (tweezers off, colour of another cell): the board follows.
+    game->currentSelectIndex = -1;
+    const Vector2 on = ScreenOfPixel(8, 12);
+    handler->pan(on.x, on.y, 0, 0);
+    EXPECT_TRUE(handler->panning);
+    handler->pan(on.x, on.y, 30, 0);
+    EXPECT_LT(game->boardTransform()->position().x, rest.x);
+}
+
 }  // namespace
 }  // namespace glintwork::testing
