@@ -2,7 +2,7 @@
 """What a played picture left behind.
 
 check_play.py saved DATA_DIR NAME [PROGRESS]
-    the catalogue holds NAME half done: progress above 0 and below 1 (equal to PROGRESS when
+    the catalogue holds NAME (or, for "@photo", the one imported photo) half done: progress above 0 and below 1 (equal to PROGRESS when
     given), its peeled areas and its placements stored; prints the progress.
 check_play.py done TREE.json DATA_DIR NAME
     the game page shows the done display and the device's finished names hold NAME.
@@ -27,7 +27,11 @@ def find(node, name):
 def saved(data_dir, name, want=None):
     failures = []
     con = sqlite3.connect(f"file:{os.path.join(data_dir, 'catalogue.db')}?mode=ro", uri=True)
-    row = con.execute("select Progress, PeelIndexes, Steps, IsComplete from Pic where Name = ?", (name,)).fetchone()
+    columns = "select Progress, PeelIndexes, Steps, IsComplete from Pic"
+    if name == "@photo":
+        row = con.execute(columns + " where Category = 'custom'").fetchone()
+    else:
+        row = con.execute(columns + " where Name = ?", (name,)).fetchone()
     con.close()
     if not row:
         return [f"no picture {name}"]

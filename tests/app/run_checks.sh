@@ -107,6 +107,10 @@ check "half-done picture reopened" 0 "$bin" --headless --frames 300 --data-dir "
 game "half-done picture reopened" "$tmp/reopened.json"
 python3 "$here/check_play.py" saved "$tmp/half" daily_panda_face "${progress%%$'\n'*}" >"$tmp/out" &&
     echo "ok   reopening keeps the saved state" || { echo "FAIL reopening changed the saved state"; cat "$tmp/out"; fail=1; }
+check "imported photo played" 0 "$bin" --headless --frames 1500 --data-dir "$tmp/photo" \
+    --input-script "$here/data/import_play.script" --pick-image "$assets/ImageAssets/animal/free_animal_penguin.png"
+python3 "$here/check_play.py" saved "$tmp/photo" @photo >"$tmp/out" &&
+    echo "ok   imported photo played and saved" || { echo "FAIL imported photo not played"; cat "$tmp/out"; fail=1; }
 check "picture played to the end" 0 "$bin" --headless --frames 1500 --data-dir "$tmp/fin" --dev --picture daily_badger \
     --input-script "$here/data/finish_with_wand.script" --dump-tree "$tmp/finished.json" --screenshot "$tmp/finished.png"
 python3 "$here/check_play.py" done "$tmp/finished.json" "$tmp/fin" daily_badger >"$tmp/out" &&
