@@ -102,8 +102,7 @@ void Game::OnFrame() {
 }
 
 void Game::OnDestroyed() {
-    if (diamond)
-        diamond->Dispose();
+    // The containers may be gone with the world already: the layer only lets go.
     diamond.reset();
     if (instance == this)
         instance = nullptr;

@@ -577,6 +577,8 @@ void Game::OnForcepsOn() {
 void Game::InitScrollList() {
     if (!scrollList)
         return;
+    // The opening hides the list while the board is built; filling it brings it back.
+    scrollList->gameObject()->SetActive(true);
     scrollList->SetBindings([this](int i, glint::GameObject* item) { OnFillItem(i, item); },
                             [this](int i) { return OnWidthItem(i); });
     const int count = int(currentColors.size());

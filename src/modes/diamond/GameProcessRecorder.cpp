@@ -5,8 +5,8 @@
 
 #include "engine/core/Preferences.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 namespace glintwork {
 

@@ -12,6 +12,7 @@
 #include "data/Pic.h"
 #include "data/UserAgent.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Tween.h"
 #include "engine/platform/SkeletonAnimation.h"
@@ -45,6 +46,8 @@ bool AutoChangeColor() {
     auto* a = Agent();
     return a && a->canAutoChangeColor;
 }
+constexpr const char* PEN_BOB_ID = "diamond-pen-bob";
+
 bool SameColor(const glint::Color& a, const glint::Color& b) {
     float dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b, da = a.a - b.a;
     return dr * dr + dg * dg + db * db + da * da < 1e-10f;
@@ -198,14 +201,19 @@ void Game::BobPen() {
     glint::Transform* holder = pen ? pen->parent() : nullptr;
     if (!holder || boardSize.x <= 0)
         return;
-    float a = 10.f / float(boardSize.x);
-    glint::Tweens::Kill(holder->gameObject());
-    auto p = holder->localPosition;
-    holder->localPosition = {p.x, a * 1.4f, p.z};
+    const float a = 10.f / float(boardSize.x);
+    // Only the height moves: the layer slides the holder across the board meanwhile.
+    auto setY = [holder](float y) {
+        auto p = holder->localPosition;
+        holder->localPosition = {p.x, y, p.z};
+    };
+    if (auto* e = glint::Engine::Current())
+        e->tweens().KillById(PEN_BOB_ID);
+    setY(a * 1.4f);
     auto seq = glint::Tweens::NewSequence();
-    seq->Append(glint::Tweens::LocalMove(holder, {p.x, a * 0.5f, p.z}, 0.2f)->SetEase(glint::Ease::Smooth).shared_from_this());
-    seq->Append(glint::Tweens::LocalMove(holder, {p.x, a * 1.4f, p.z}, 0.2f)->SetEase(glint::Ease::Smooth).shared_from_this());
-    seq->SetTarget(holder->gameObject());
+    seq->Append(glint::Tweens::Float(a * 1.4f, a * 0.5f, 0.2f, setY)->SetEase(glint::Ease::Smooth).shared_from_this());
+    seq->Append(glint::Tweens::Float(a * 0.5f, a * 1.4f, 0.2f, setY)->SetEase(glint::Ease::Smooth).shared_from_this());
+    seq->SetTarget(holder->gameObject()).SetId(PEN_BOB_ID);
 }
 
 void Game::OnDiamondCountChanged(glint::Color color, glint::Vector2Int pos, int delta, bool wrong, bool batch) {
@@ -426,9 +434,9 @@ void Game::FinishPicture(bool open) {
     rewardCoinCount = 0;
     bool dia = !(DrawPuzzle() && width <= 18);
     int islandDiamonds = isTutorialMode ? 800 : EconomyServices::GetCountBySize(boardSize.x * boardSize.y);
-    EconomyServices::ShowReward(coins, dia ? ObtainType::CoinDia : ObtainType::Coin, "", !isTutorialMode,
-                                [this, used] { OnRewardClosed(used); }, dia ? 1 : 0, islandDiamonds, !isTutorialMode,
-                                isTutorialMode);
+    EconomyServices::ShowReward(
+        coins, dia ? ObtainType::CoinDia : ObtainType::Coin, "", !isTutorialMode,
+        [this, used] { OnRewardClosed(used); }, dia ? 1 : 0, islandDiamonds, !isTutorialMode, isTutorialMode);
     if (auto* t = EventTracker::instance.Get())
         t->TrackProgressReward();
     if (auto* page = GamePage::instance; page && page->thumb && page->thumb->gameObject()->parent())

@@ -76,6 +76,9 @@ int Game::EmptyCellsInCurrentRect() const {
 }
 
 void Game::OnToolFillClick() {
+    // The wallet is the truth: charges bought or won since the opening count.
+    if (auto* user = UserAgent::instance.Get(); user && user->props != fillCount)
+        UpdateItemCount(user->props);
     RewardRules::FillState state;
     state.pictureDone = isDone();
     state.busy = busy;

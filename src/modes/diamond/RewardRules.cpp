@@ -36,8 +36,7 @@ int PartRewardCount(int width, int idx) {
         std::vector<int> coins;
     };
     static const std::vector<Row> rows = {
-        {40, {10, 15}},     {60, {20, 25, 30}},         {80, {40, 45, 50}},
-        {100, {50, 55, 60, 65}}, {INT32_MAX, {75, 80, 85, 90}},
+        {40, {10, 15}}, {60, {20, 25, 30}}, {80, {40, 45, 50}}, {100, {50, 55, 60, 65}}, {INT32_MAX, {75, 80, 85, 90}},
     };
     for (const auto& r : rows) {
         if (width <= r.maxWidth)
@@ -104,8 +103,7 @@ float MilestoneBelow(float progress, int parts) {
     return float(MilestonesReached(progress, parts)) / float(parts);
 }
 
-int CoinsDue(float progress, float& lastProcess, int parts, const std::function<int(int)>& coinsOfPart,
-             int paidParts) {
+int CoinsDue(float progress, float& lastProcess, int parts, const std::function<int(int)>& coinsOfPart, int paidParts) {
     int from = MilestonesReached(lastProcess, parts);
     int to = MilestonesReached(progress, parts);
     if (progress > lastProcess)

@@ -174,9 +174,10 @@ TEST_F(GamePlayTest, ForcedAndManualZoomBacksMayOverlapAndEndConsistent) {
         if (!manualEndsFirst)
             std::swap(layer->pending[0], layer->pending[1]);
         layer->FinishZoom();
-        if (manualEndsFirst) {
-            EXPECT_TRUE(game->busy) << "the forced zoom still runs";
-        }
+        EXPECT_TRUE(game->busy) << "the other zoom-back still runs";
+        layer->FinishZoom();
+        EXPECT_TRUE(game->busy) << "the next area's zoom-in runs";
+        EXPECT_FALSE(game->canTap);
         layer->FinishAll();
         EXPECT_EQ(manualDone, 1);
         EXPECT_EQ(forcedDone, 1);
@@ -214,6 +215,72 @@ TEST_F(GamePlayTest, PinchSmallYieldsToTheTutorialSpotlight) {
     mask.showing = false;
     game->OnPinchSmall();
     EXPECT_EQ(layer->zoomBacks.size(), 1u);
+}
+
+}  // namespace
+}  // namespace glintwork::testing
+
+namespace glintwork::testing {
+namespace {
+
+class GameTutorialTapTest : public PlayScene {
+protected:
+    void SetUp() override {
+        PlayScene::SetUp();
+        Open(40, 40);
+        ZoomedInto(0, 0);
+        game->currentRect = {0, 0, 40, 40};  // the steps' cells all lie in the open area
+        game->isTutorialMode = true;
+    }
+    // Taps diamond cell (dx, dy) with its own colour selected.
+    bool TapDiamond(glint::Vector2Int d) {
+        const int px = 39 - d.x, py = 39 - d.y;
+        game->currentSelectIndex = px % 2;
+        game->currentColor = palette[size_t(px % 2)];
+        return game->Tap(ScreenOfPixel(px, py));
+    }
+};
+
+TEST_F(GameTutorialTapTest, SpotlightFollowsTheTapAndSlideCells) {
+    EXPECT_TRUE(TapDiamond({20, 13}));
+    EXPECT_EQ(mask.steps, std::vector<std::string>({"SLIDE"}));
+    EXPECT_TRUE(TapDiamond({21, 14}));
+    EXPECT_TRUE(TapDiamond({20, 14}));
+    EXPECT_EQ(mask.steps, std::vector<std::string>({"SLIDE", "hide", "hide"}));
+    EXPECT_TRUE(TapDiamond({19, 14}));
+    EXPECT_EQ(mask.steps.back(), "TOOL");
+    EXPECT_FALSE(TapDiamond({5, 5})) << "nothing more once the slide is done";
+    EXPECT_EQ(layer->plants.size(), 4u);
+}
+
+TEST_F(GameTutorialTapTest, FillAnywhereTutorialRefusesWrongColoursAndTweezersLeadToTheTool) {
+    user->canFillAnywhere = user->hasFillAnywhere = true;
+    auto* page = glint::GameObject::Create("GamePage")->AddComponent<GamePage>();
+    page->toolForcep = glint::GameObject::Create("Tweezers", page->gameObject())->AddComponent<glint::Toggle>();
+    // Colour 0 on an odd column is wrong: refused in the tutorial.
+    game->currentSelectIndex = 0;
+    game->currentColor = palette[0];
+    EXPECT_FALSE(game->Tap(ScreenOfPixel(39 - 20, 39 - 13)));
+    EXPECT_TRUE(layer->plants.empty());
+
+    ASSERT_TRUE(TapDiamond({5, 5}));
+    for (glint::Vector2Int d : game->tutorialPoints)
+        ASSERT_TRUE(TapDiamond(d));
+    page->toolForcep->SetIsOn(true);
+
+    // Taking off a slide cell's diamond leaves the spotlight as it is.
+    mask.steps.clear();
+    EXPECT_FALSE(game->Tap(ScreenOfPixel(39 - 21, 39 - 14)));
+    EXPECT_TRUE(mask.steps.empty());
+    page->toolForcep->SetIsOn(false);
+    ASSERT_TRUE(TapDiamond({21, 14}));
+    page->toolForcep->SetIsOn(true);
+
+    // With the slide done and no wrong diamond left, a removal points to the fill tool.
+    mask.steps.clear();
+    EXPECT_FALSE(game->Tap(ScreenOfPixel(39 - 5, 39 - 5)));
+    EXPECT_EQ(layer->unplants.back(), std::make_pair(5, 5));
+    EXPECT_EQ(mask.steps, std::vector<std::string>({"TOOL"}));
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 #include "DiamondFakes.h"
 
 #include "core/Coroutines.h"
+#include "core/DevSwitch.h"
 #include "core/Facade.h"
 #include "core/SdkBridge.h"
-#include "core/DevSwitch.h"
 #include "core/Utils.h"
 #include "data/Pic.h"
 #include "data/UserAgent.h"
@@ -32,8 +32,8 @@
 
 #include <cmath>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -68,6 +68,7 @@ public:
     };
     std::map<std::pair<int, int>, Cell> cells;  // diamond coordinates
     std::vector<glint::Rect> planted, clearedErrorAreas;
+    std::vector<bool> zoomBacks;  // forced or not
 
     void Place(int px, int py, glint::Color color, bool wrong, bool batch) {
         int dx = w - 1 - px, dy = h - 1 - py;
@@ -80,9 +81,7 @@ public:
     void Dispose() override {}
     void Render() override {}
     std::shared_ptr<std::vector<uint16_t>> GetSteps() override { return nullptr; }
-    void Plant(int x, int y, bool isWrong) override {
-        Place(w - 1 - x, h - 1 - y, game->currentColor, isWrong, true);
-    }
+    void Plant(int x, int y, bool isWrong) override { Place(w - 1 - x, h - 1 - y, game->currentColor, isWrong, true); }
     void PlantArea(glint::Rect bound) override {
         planted.push_back(bound);
         for (int px = int(bound.x); px < int(bound.x + bound.width) && px < w; ++px)
@@ -111,7 +110,8 @@ public:
         if (callback)
             callback();
     }
-    void ZoomBack(bool, bool, std::function<void()> callback) override {
+    void ZoomBack(bool force, bool, std::function<void()> callback) override {
+        zoomBacks.push_back(force);
         if (callback)
             callback();
     }
@@ -259,6 +259,11 @@ protected:
         game->allColorsCount = int(colours.size());
         for (int x = 0; x < w; ++x)
             game->colorCountDict[colours[size_t(x) % colours.size()]] += h;
+        // Palette position of each cell, as the board build leaves it.
+        game->indexColors.assign(size_t(w) * size_t(h), {0, 0, 0, 0});
+        for (int x = 0; x < w; ++x)
+            for (int y = 0; y < h; ++y)
+                game->indexColors[size_t(x) + size_t(y) * size_t(w)].a = uint8_t(size_t(x) % colours.size());
         game->stateTexture = glint::Texture2D::Create(w, h, glint::TextureFormat::Alpha8, false);
         game->stateTexture->Fill({0, 0, 0, 0});
         if (agent->hasFillAnywhere) {

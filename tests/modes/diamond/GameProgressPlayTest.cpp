@@ -29,9 +29,7 @@ protected:
         bool operator==(const Wallet&) const = default;
     };
     Wallet Now() const { return {user->coins, user->props, user->diamonds}; }
-    void Remove(int x, int y) {
-        game->diamond->UnPlant(game->boardSize.x - 1 - x, game->boardSize.y - 1 - y);
-    }
+    void Remove(int x, int y) { game->diamond->UnPlant(game->boardSize.x - 1 - x, game->boardSize.y - 1 - y); }
 
     std::shared_ptr<TenthOfTheCells> islands = std::make_shared<TenthOfTheCells>();
 };
@@ -86,8 +84,8 @@ TEST_F(GameProgressPlayTest, WrongDiamondsHoldTheProgressBackAndNeverFinishAColo
     ASSERT_TRUE(Open(pic));
     WaitForTouch();
     const glint::Color red = game->GetPixel(0, 0);
-    FillPixelRect(0, 0, 8, 11);   // red, all but its top row
-    PlacePixel(0, 11, true);      // a wrong one on a red cell
+    FillPixelRect(0, 0, 8, 11);  // red, all but its top row
+    PlacePixel(0, 11, true);     // a wrong one on a red cell
     const float progress = game->itemInfo->progress;
     EXPECT_FALSE(game->doneColors.count(red));
     int wrongs = 0;

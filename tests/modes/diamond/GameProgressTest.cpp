@@ -124,6 +124,56 @@ TEST_F(GameProgressTest, AFinishedAreaHidesTheFillButtonAndIsRecorded) {
     EXPECT_EQ(recorder->completePartNames, std::vector<std::string>{"pr-stripes-0"});
 }
 
+TEST_F(GameProgressTest, AFinishedAreaZoomsBackAfter04sByTapAnd03sByTheFillTool) {
+    struct Case {
+        const char* what;
+        bool byFill;
+        float wait;
+    };
+    for (const Case& c : std::vector<Case>{{"tap", false, 0.4f}, {"fill", true, 0.3f}}) {
+        Open(4, 2, 2, 2);
+        agent->props = game->fillCount = 1;
+        offers->calls.clear();
+        if (c.byFill) {
+            game->OnToolFillClick();
+        } else {
+            FillColumns(0, 2);
+        }
+        StepSeconds(c.wait - 0.05f);
+        EXPECT_TRUE(layer->zoomBacks.empty()) << c.what;
+        StepSeconds(0.1f);
+        ASSERT_EQ(layer->zoomBacks, std::vector<bool>{true}) << c.what;
+        // The fill tool's achievement is counted when its area is done.
+        EXPECT_EQ(std::count(offers->calls.begin(), offers->calls.end(), "achievementProp"), c.byFill ? 1 : 0)
+            << c.what;
+        EXPECT_FALSE(game->trackUseTool);
+        EXPECT_FALSE(game->busy) << c.what;
+    }
+}
+
+TEST_F(GameProgressTest, APlacementBobsThePenHolderInHeightOnly) {
+    auto* holder = glint::GameObject::Create("PenHolder");
+    game->pen = &glint::GameObject::Create("Pen", holder)->transform();
+    Open(20, 2, 10, 2);
+    const float a = 10.f / 20.f;
+    Place(0, 0);
+    EXPECT_FLOAT_EQ(holder->transform().localPosition.y, a * 1.4f);
+    // The layer moves the holder across the board while it bobs.
+    holder->transform().localPosition.x = 3.f;
+    float lowest = 10.f;
+    for (int f = 0; f < 30; ++f) {
+        engine.Run(1);
+        lowest = std::min(lowest, holder->transform().localPosition.y);
+    }
+    EXPECT_NEAR(lowest, a * 0.5f, 0.02f);
+    EXPECT_NEAR(holder->transform().localPosition.y, a * 1.4f, 1e-4f);
+    EXPECT_FLOAT_EQ(holder->transform().localPosition.x, 3.f);
+    // An area fill does not bob.
+    holder->transform().localPosition.y = 0.f;
+    Place(1, 0, std::nullopt, false);
+    EXPECT_FLOAT_EQ(holder->transform().localPosition.y, 0.f);
+}
+
 TEST_F(GameProgressTest, ProgressInTheFillAnywhereGameCountsWrongDiamondsAgainstIt) {
     agent->hasFillAnywhere = agent->canFillAnywhere = true;
     Open(10, 1, 10, 1);

@@ -6,6 +6,7 @@
 #include "core/DevSwitch.h"
 #include "core/sdk/EventTracker.h"
 #include "data/AppPaths.h"
+#include "data/Dao.h"
 #include "engine/render/Png.h"
 #include "engine/render/Texture.h"
 #include "modes/diamond/BoardRules.h"
@@ -369,6 +370,49 @@ TEST_F(GameRatingTest, NeverArmedOnceThePlayerWentToRate) {
     prefs->SetInt("hasClickRate", 1);
     Finish("rate_3");
     EXPECT_EQ(dialog->rateArmings, 0);
+}
+
+}  // namespace
+}  // namespace glintwork::testing
+
+namespace glintwork::testing {
+namespace {
+
+class GameLeaveTest : public GameSaveTest {};
+
+TEST_F(GameLeaveTest, ANewPlayerIsHandedToTheCrossStitchTutorialOnce) {
+    auto stitch = std::make_shared<Pic>();
+    stitch->Name = std::string(Dao::TUTORIAL_STITCH_NAME);
+    stitch->Category = std::string("stitch");
+    stitch->IsStitch = true;
+    stitch->CreatedAt = stitch->UpdatedAt = now;
+    stitch->IndexBytes = std::vector<uint8_t>{0, 0};
+    dao->Insert(stitch);
+    user->hasStitchMode = true;
+
+    ASSERT_TRUE(Open(AddPicture("first_play", 8, 8, QuartersOf(8, 8))));
+    Leave();
+    StepFrames(2);  // the hand-off runs after the home page shows
+    ASSERT_EQ(shell->shownGames.size(), 1u);
+    EXPECT_EQ(shell->shownGames[0]->NameText(), Dao::TUTORIAL_STITCH_NAME);
+    EXPECT_EQ(prefs->GetInt("hasShowStitchTutorialInGame", 0), 1);
+    EXPECT_LT(std::find(shell->calls.begin(), shell->calls.end(), "ShowHome"),
+              std::find(shell->calls.begin(), shell->calls.end(), "ShowGame"));
+
+    ASSERT_TRUE(Open(AddPicture("second_play", 8, 8, QuartersOf(8, 8))));
+    Leave();
+    StepFrames(2);
+    EXPECT_EQ(shell->shownGames.size(), 1u) << "once";
+}
+
+TEST_F(GameLeaveTest, LeavingTheTutorialKeepsTouchBlockedUntilTheNextOpening) {
+    auto pic = AddPicture("tutorial2", 8, 8, QuartersOf(8, 8), [&](Pic& p) { p.CreatedAt = p.UpdatedAt = now; });
+    ASSERT_TRUE(Open(pic));
+    ASSERT_TRUE(game->isTutorialMode);
+    Leave();
+    EXPECT_TRUE(shell->blockTouch);
+    ASSERT_TRUE(Open(AddPicture("next", 8, 8, QuartersOf(8, 8))));
+    EXPECT_FALSE(shell->blockTouch);
 }
 
 }  // namespace

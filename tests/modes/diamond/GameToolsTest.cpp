@@ -35,8 +35,10 @@ protected:
     // A palette list of n swatches 162 apart from x = 100.
     void Swatches(int n) {
         auto* list = glint::GameObject::Create("Palette");
+        list->ReplaceTransform<glint::RectTransform>();
         game->scrollList = list->AddComponent<PaletteList>();
         game->scrollList->content = glint::GameObject::Create("Content", list);
+        game->scrollList->content->ReplaceTransform<glint::RectTransform>();
         for (int i = 0; i < n; ++i) {
             auto* item = glint::GameObject::Create("Item", game->scrollList->content);
             item->ReplaceTransform<glint::RectTransform>()->SetAnchoredPosition({100.f + 162.f * float(i), 0});
@@ -93,6 +95,16 @@ TEST_F(GameToolsTest, AChargeComesFromTheWallet) {
     EXPECT_EQ(game->fillCount, 1);
     EXPECT_EQ(offers->calls, std::vector<std::string>{"mission"});
     EXPECT_TRUE(agent->hasUseFillTool);
+}
+
+TEST_F(GameToolsTest, AChargeWonSinceTheOpeningIsUsedInsteadOfTheShop) {
+    Open(4, 1, 2, 1);
+    game->fillCount = 0;
+    agent->props = 1;  // the last picture's reward, credited while this one was open
+    game->OnToolFillClick();
+    EXPECT_TRUE(shell->shops.empty());
+    EXPECT_EQ(layer->planted.size(), 1u);
+    EXPECT_EQ(agent->props, 0);
 }
 
 TEST_F(GameToolsTest, TheFillIsRefusedWhenItCannotHelp) {
@@ -236,7 +248,8 @@ TEST_F(GameToolsTest, TheToolsBounceOnlyInTheFillAnywhereGameAndRestWhenCancelle
 TEST_F(GameToolsTest, AVideoInDevModePaysAfterAThirdOfASecond) {
     DevSwitch::enabled = true;
     int rewards = 0, skips = 0;
-    Game::ShowVideo("tool", [&] { ++rewards; }, [&] { ++skips; });
+    Game::ShowVideo(
+        "tool", [&] { ++rewards; }, [&] { ++skips; });
     StepSeconds(0.25f);
     EXPECT_EQ(rewards, 0);
     StepSeconds(0.1f);
@@ -247,9 +260,11 @@ TEST_F(GameToolsTest, AVideoInDevModePaysAfterAThirdOfASecond) {
 
 TEST_F(GameToolsTest, AVideoWithoutNetworkRunsOnlyTheSkipAction) {
     int rewards = 0, skips = 0;
-    Game::ShowVideo("tool", [&] { ++rewards; }, [&] { ++skips; });
+    Game::ShowVideo(
+        "tool", [&] { ++rewards; }, [&] { ++skips; });
     EXPECT_EQ(skips, 1);
-    Game::ShowVideo("tool", [&] { ++rewards; }, nullptr);
+    Game::ShowVideo(
+        "tool", [&] { ++rewards; }, nullptr);
     Game::ShowVideo("tool", nullptr, [&] { ++skips; });
     StepSeconds(1.f);
     EXPECT_EQ(rewards, 0);

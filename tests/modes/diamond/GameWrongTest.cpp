@@ -75,7 +75,7 @@ TEST_F(GameWrongTest, CountsComeBackFromTheSavedErrorImage) {
     e.SetPixel32(3 - 1, 1 - 0, {0, 0, 0, 1});  // pixel (1, 0): area (0, 0)
     e.SetPixel32(3 - 2, 1 - 1, {0, 0, 0, 2});  // pixel (2, 1): area (1, 0)
     e.SetPixel32(3 - 3, 1 - 0, {0, 0, 0, 2});  // pixel (3, 0): area (1, 0)
-    game->wrongCounts[{5, 5}] = 9;  // left from the last picture
+    game->wrongCounts[{5, 5}] = 9;             // left from the last picture
     game->UpdateErrorDict();
     EXPECT_EQ(game->wrongCounts.size(), 2u);
     EXPECT_EQ(game->GetErrorCount({0, 0}), 1);

@@ -57,10 +57,10 @@ TEST(RewardRulesTest, DrawPuzzleCoinsAddUpToTheShareOfThePrice) {
     };
     for (const Case& c : std::vector<Case>{{12, 100, {30, 30}},
                                            {13, 100, {60}},
-                                           {19, 25, {15}},        // 15 exactly
-                                           {20, 100, {10, 60}},   // 70 - 10
-                                           {25, 25, {10, 8}},     // 17.5 rounds to 18
-                                           {25, 15, {10, 0}},     // 10.5 rounds to 10: remainder 0
+                                           {19, 25, {15}},       // 15 exactly
+                                           {20, 100, {10, 60}},  // 70 - 10
+                                           {25, 25, {10, 8}},    // 17.5 rounds to 18
+                                           {25, 15, {10, 0}},    // 10.5 rounds to 10: remainder 0
                                            {30, 100, {10, 70}},
                                            {40, 100, {10, 15, 65}},
                                            {50, 100, {10, 15, 75}},
@@ -86,8 +86,8 @@ TEST(RewardRulesTest, RoundingHalvesGoToEven) {
         int64_t tenths;
         int rounded;
     };
-    for (const Case& c : std::vector<Case>{{0, 0}, {4, 0}, {5, 0}, {6, 1}, {15, 2}, {25, 2}, {175, 18}, {-5, 0},
-                                           {-15, -2}, {-16, -2}})
+    for (const Case& c :
+         std::vector<Case>{{0, 0}, {4, 0}, {5, 0}, {6, 1}, {15, 2}, {25, 2}, {175, 18}, {-5, 0}, {-15, -2}, {-16, -2}})
         EXPECT_EQ(RoundTenthsHalfEven(c.tenths), c.rounded) << c.tenths;
 }
 
