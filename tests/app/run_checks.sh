@@ -95,6 +95,26 @@ game "picture opened from the splash" "$tmp/open.json"
 check "picture left with the back button" 0 "$bin" --headless --frames 400 --data-dir "$tmp/d" \
     --input-script "$here/data/open_and_leave.script" --dump-tree "$tmp/left.json"
 screen "picture left with the back button" "$tmp/left.json"
+check "picture left half done" 0 "$bin" --headless --frames 1200 --data-dir "$tmp/half" \
+    --input-script "$here/data/half_done.script"
+if progress=$(python3 "$here/check_play.py" saved "$tmp/half" daily_panda_face); then
+    echo "ok   picture left half done is saved"
+else
+    echo "FAIL picture left half done: $progress"; fail=1
+fi
+check "half-done picture reopened" 0 "$bin" --headless --frames 300 --data-dir "$tmp/half" \
+    --input-script "$here/data/open_picture.script" --dump-tree "$tmp/reopened.json" --screenshot "$tmp/reopened.png"
+game "half-done picture reopened" "$tmp/reopened.json"
+python3 "$here/check_play.py" saved "$tmp/half" daily_panda_face "${progress%%$'\n'*}" >"$tmp/out" &&
+    echo "ok   reopening keeps the saved state" || { echo "FAIL reopening changed the saved state"; cat "$tmp/out"; fail=1; }
+check "imported photo played" 0 "$bin" --headless --frames 1500 --data-dir "$tmp/photo" \
+    --input-script "$here/data/import_play.script" --pick-image "$assets/ImageAssets/animal/free_animal_penguin.png"
+python3 "$here/check_play.py" saved "$tmp/photo" @photo >"$tmp/out" &&
+    echo "ok   imported photo played and saved" || { echo "FAIL imported photo not played"; cat "$tmp/out"; fail=1; }
+check "picture played to the end" 0 "$bin" --headless --frames 1500 --data-dir "$tmp/fin" --dev --picture daily_badger \
+    --input-script "$here/data/finish_with_wand.script" --dump-tree "$tmp/finished.json" --screenshot "$tmp/finished.png"
+python3 "$here/check_play.py" done "$tmp/finished.json" "$tmp/fin" daily_badger >"$tmp/out" &&
+    echo "ok   finished picture shows the done display" || { echo "FAIL finished picture"; cat "$tmp/out"; fail=1; }
 check "picture opened by name" 0 "$bin" --headless --frames 200 --data-dir "$tmp/d" --dev --picture daily_koala \
     --dump-tree "$tmp/named.json"
 game "picture opened by name" "$tmp/named.json"

@@ -158,15 +158,14 @@ TEST_F(GameHudTest, NothingLeavesTheScreenOrCoversAnotherControl) {
         {"mistakes", page->mistakeBadge},
         {"thumbnail", page->thumb->gameObject()->transform().parent()->gameObject()},
         {"tweezers", page->toolForcep->gameObject()},
+        {"fit", hudUi->toolFitButton},
+        {"fill", hudUi->toolFillButton},
         {"palette", hudUi->colorsPanel},
     };
-    // The overview waits for a tap on an area; zoomed into one, the tools and their hints show.
+    // The overview waits for a tap on an area; zoomed into one, the tools' hints show.
     Named overview = always, zoomed = always;
     overview.push_back({"peel hint", hudUi->peelSheetCanvas});
-    for (auto named : Named{{"fit", hudUi->toolFitButton},
-                            {"fill", hudUi->toolFillButton},
-                            {"select hint", page->selectColorPopup},
-                            {"fill bubble", hudUi->firstFillTutorial}})
+    for (auto named : Named{{"select hint", page->selectColorPopup}, {"fill bubble", hudUi->firstFillTutorial}})
         zoomed.push_back(named);
     struct Size {
         int w, h;

@@ -208,24 +208,29 @@ public:
     }
 };
 
-// The peel hint's card shows in the overview only: with an area open (the palette up) it fades.
+// The peel hint's card shows in the overview only: with an area open (the palette up) or in the
+// done display it fades.
 class PeelHintFade : public glint::Component {
 public:
     glint::Ref<GameObject> palette;
+    glint::Ref<Group> shareGroup;
+    bool Hidden() const {
+        GameObject* p = palette.Get();
+        Group* share = shareGroup.Get();
+        return (p && p->activeInHierarchy()) || (share && share->IsActive());
+    }
     void OnLateFrame() override {
         auto* group = GetComponent<glint::CanvasGroup>();
-        GameObject* p = palette.Get();
         if (!group)
             return;
-        const float target = p && p->activeInHierarchy() ? 0.f : 1.f;
+        const float target = Hidden() ? 0.f : 1.f;
         const float dt = glint::Engine::Current()->time().unscaledDeltaTime;
         group->alpha = target > group->alpha ? std::min(target, group->alpha + dt / 0.2f)
                                              : std::max(target, group->alpha - dt / 0.2f);
     }
     void OnEnabled() override {
-        GameObject* p = palette.Get();
         if (auto* group = GetComponent<glint::CanvasGroup>())
-            group->alpha = p && p->activeInHierarchy() ? 0.f : 1.f;
+            group->alpha = Hidden() ? 0.f : 1.f;
     }
 };
 
@@ -301,10 +306,10 @@ GameHud BuildGameHud(GameObject* canvasRoot, Game* game) {
     ui->SetBgColor({BG_TOP, BG_BOTTOM});
     bgLayer->SetActive(false);
 
-    // ---- peel hint: in the tools' row, empty in the overview. The controller keeps its layer up
-    // over a newly peeled area too; the card itself fades out while an area is open.
-    GameObject* peel = Place("peelSheetCanvas", root, {0.5f, 0.f}, {0.5f, 0.f},
-                             {0.f, BOTTOM_BAR + 24.f + (TOOL - 96.f) / 2.f}, {560.f, 96.f});
+    // ---- peel hint: just above the tools. The controller keeps its layer up over a newly peeled
+    // area too; the card itself fades out while an area is open.
+    GameObject* peel =
+        Place("peelSheetCanvas", root, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, BOTTOM_BAR + 24.f + TOOL + 24.f}, {560.f, 96.f});
     CardFace(peel, pill, CARD);
     GameObject* peelIcon = Place("Icon", peel, {0.f, 0.5f}, {0.f, 0.5f}, {24.f, 0.f}, {64.f, 64.f});
     AddImage(peelIcon, icon("target"), icon("target") ? Color::White() : BRAND)->raycastTarget = false;
@@ -378,7 +383,8 @@ GameHud BuildGameHud(GameObject* canvasRoot, Game* game) {
     GameObject* colors =
         glint::CreateUIObject("colorsPanel", root, {0.f, 0.f}, {1.f, 0.f}, {0.f, 24.f}, {0.f, 24.f + PALETTE_HEIGHT});
     ui->colorsPanel = colors;
-    peel->AddComponent<PeelHintFade>()->palette = colors;
+    auto* peelFade = peel->AddComponent<PeelHintFade>();
+    peelFade->palette = colors;
     // The shade behind the swatches while the list has entries: a soft tray on the white bar.
     GameObject* scrim = Stretch("scrollScrim", colors, {16.f, 8.f}, {-16.f, -8.f});
     AddImage(scrim, Rounded(48), Color(245 / 255.f, 243 / 255.f, 250 / 255.f, 1.f), true)->raycastTarget = false;
@@ -486,6 +492,7 @@ GameHud BuildGameHud(GameObject* canvasRoot, Game* game) {
     shareGroup->objects = {glint::Ref<GameObject>(doneTitle), glint::Ref<GameObject>(doneButton)};
     shareGroup->SetActive(false);
     ui->shareGroup = shareGroup;
+    peelFade->shareGroup = shareGroup;
 
     GameObject* gameGroupObject =
         glint::CreateUIObject("gameGroup", root, {0.f, 0.f}, {1.f, 0.f}, {0.f, 0.f}, {0.f, 0.f});
