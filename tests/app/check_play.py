@@ -6,6 +6,9 @@ check_play.py saved DATA_DIR NAME [PROGRESS]
     given), its peeled areas and its placements stored; prints the progress.
 check_play.py done TREE.json DATA_DIR NAME
     the game page shows the done display and the device's finished names hold NAME.
+check_play.py paid DATA_DIR
+    the one imported photo is stored finished, and the wallet holds the starting coins plus what
+    the reward dialog granted (as analytics recorded it), with nothing left owed.
 Prints each failure; exit status 1 on any.
 """
 import json
@@ -67,9 +70,48 @@ def done(tree_path, data_dir, name):
     return failures
 
 
+STARTING_COINS = 300
+
+
+def paid(data_dir):
+    failures = []
+    con = sqlite3.connect(f"file:{os.path.join(data_dir, 'catalogue.db')}?mode=ro", uri=True)
+    row = con.execute("select Progress, IsComplete, IndexBytes from Pic where Category = 'custom'").fetchone()
+    con.close()
+    if not row:
+        return ["no imported photo"]
+    progress, complete, state = row
+    if not complete or abs(progress - 1) > 1e-6 or state != b"\x01":
+        failures.append(f"the photo is not stored finished: progress {progress}, complete {complete}")
+    with open(os.path.join(data_dir, "prefs.json"), encoding="utf-8") as f:
+        prefs = json.load(f)
+    coins = prefs.get("coins", ["i", STARTING_COINS])[1]
+    granted = 0
+    with open(os.path.join(data_dir, "analytics.jsonl"), encoding="utf-8") as f:
+        for line in f:
+            e = json.loads(line)
+            p = e.get("params", {})
+            if e.get("name") == "res_get" and p.get("res_id") == "golds":
+                granted += p.get("amount", 0)
+    if granted <= 0:
+        failures.append("no coins were granted")
+    if coins != STARTING_COINS + granted:
+        failures.append(f"the wallet holds {coins} coins, not {STARTING_COINS} + {granted}")
+    if prefs.get("diamonds", ["i", 0])[1] <= 0:
+        failures.append("no island diamonds were credited")
+    pending = prefs.get("obtainPending", ["s", ""])[1]
+    if pending not in ("", "[]"):
+        failures.append(f"a reward is still owed: {pending}")
+    print(coins)
+    return failures
+
+
 def main():
     mode = sys.argv[1]
-    failures = saved(*sys.argv[2:5]) if mode == "saved" else done(*sys.argv[2:5])
+    if mode == "paid":
+        failures = paid(sys.argv[2])
+    else:
+        failures = saved(*sys.argv[2:5]) if mode == "saved" else done(*sys.argv[2:5])
     for f in failures:
         print(f)
     return 1 if failures else 0

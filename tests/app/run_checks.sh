@@ -111,6 +111,11 @@ check "imported photo played" 0 "$bin" --headless --frames 1500 --data-dir "$tmp
     --input-script "$here/data/import_play.script" --pick-image "$assets/ImageAssets/animal/free_animal_penguin.png"
 python3 "$here/check_play.py" saved "$tmp/photo" @photo >"$tmp/out" &&
     echo "ok   imported photo played and saved" || { echo "FAIL imported photo not played"; cat "$tmp/out"; fail=1; }
+check "photo played to the end" 0 "$bin" --headless --frames 3000 --data-dir "$tmp/photofin" \
+    --input-script "$here/data/photo_finish.script" --pick-image "$assets/ImageAssets/animal/free_animal_penguin.png" \
+    --dump-tree "$tmp/photofin.json" --screenshot "$tmp/photofin.png"
+python3 "$here/check_play.py" paid "$tmp/photofin" >"$tmp/out" &&
+    echo "ok   finished photo is stored and its reward is in the wallet" || { echo "FAIL photo reward"; cat "$tmp/out"; fail=1; }
 check "picture played to the end" 0 "$bin" --headless --frames 1500 --data-dir "$tmp/fin" --dev --picture daily_badger \
     --input-script "$here/data/finish_with_wand.script" --dump-tree "$tmp/finished.json" --screenshot "$tmp/finished.png"
 python3 "$here/check_play.py" done "$tmp/finished.json" "$tmp/fin" daily_badger >"$tmp/out" &&
