@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
 #include "engine/storage/AssetLoader.h"
+#include "engine/storage/Localization.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -214,6 +215,9 @@ void BuildMainScene() {
         UserAgent::instance->canFillAnywhere = true;
         UserAgent::instance->hasFillAnywhere = true;
     }
+    // The game page's one phrase, until the shell loads the phrase tables.
+    if (!Localization::Main().TryGet("mistake"))
+        Localization::Main().SetPhrase("English", "mistake", "Mistakes");
     services->AddComponent<EventTracker>();
     services->AddComponent<RemoteControl>();
     Plinth::Instance();
