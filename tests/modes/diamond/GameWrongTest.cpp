@@ -68,6 +68,31 @@ TEST_F(GameWrongTest, ZoomingBackShowsTheTotalWithoutTweezers) {
     EXPECT_EQ(game->GetErrorCount({1, 0}), 3);
 }
 
+TEST_F(GameWrongTest, JumpingToAWrongAreaTakesTheFirstEnteredOnlyFromTheOverview) {
+    Open(4, 2, 2, 2);
+    // Nothing wrong anywhere: nothing happens.
+    game->canTap = false;
+    game->ZoomWrongArea();
+    EXPECT_EQ(game->currentArea, (glint::Vector2Int{0, 0}));
+
+    // Area (1, 0) gets its wrong diamond before area (0, 0).
+    SelectArea({1, 0});
+    Place(3, 0, Blue());
+    SelectArea({0, 0});
+    Place(1, 0, Blue());
+    game->canTap = true;  // zoomed: refused
+    game->ZoomWrongArea();
+    EXPECT_EQ(game->currentArea, (glint::Vector2Int{0, 0}));
+    game->canTap = false;
+    game->busy = true;  // a zoom runs: refused
+    game->ZoomWrongArea();
+    EXPECT_EQ(game->currentArea, (glint::Vector2Int{0, 0}));
+    game->busy = false;
+    game->ZoomWrongArea();
+    EXPECT_EQ(game->currentArea, (glint::Vector2Int{1, 0}));
+    EXPECT_EQ(game->currentPeelIdx, 0 + 1 * game->boardSize.x);
+}
+
 TEST_F(GameWrongTest, CountsComeBackFromTheSavedErrorImage) {
     Open(4, 2, 2, 2);
     auto& e = *game->errorStateTexture;
