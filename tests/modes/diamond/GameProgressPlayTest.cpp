@@ -95,5 +95,37 @@ TEST_F(GameProgressPlayTest, WrongDiamondsHoldTheProgressBackAndNeverFinishAColo
     EXPECT_NEAR(progress, (88.f + 1.f - 1.f) / 384.f, 1e-6f);
 }
 
+TEST_F(GameProgressPlayTest, AnAlbumPictureKeepsItsFreeFillsInItsRecord) {
+    SetFillAnywhere(false);
+    user->hasUseFillTool = true;
+    user->props = 0;
+    auto album = AddPicture("album", 16, 24, QuartersOf(16, 24), [](Pic& p) {
+        p.Category = std::string("theme_test");
+        p.Random = 2;
+    });
+    ASSERT_TRUE(Open(album));
+    WaitForTouch();
+    EXPECT_EQ(game->extraFillCount, 2);
+    game->Peel({0, 0});
+    StepSeconds(1.f);
+    ASSERT_TRUE(game->canTap);
+    game->OnToolFillClick();
+    EXPECT_EQ(game->extraFillCount, 1);
+    EXPECT_EQ(Stored("album")->Random(), 1);
+    EXPECT_EQ(user->props, 0) << "a free use spends no charge";
+    StepSeconds(2.f);
+    Leave();
+    ASSERT_TRUE(Open(Stored("album")));
+    EXPECT_EQ(game->extraFillCount, 1);
+    Leave();
+
+    // A stored count above 3 is not honoured.
+    ASSERT_TRUE(Open(AddPicture("generous", 16, 24, QuartersOf(16, 24), [](Pic& p) {
+        p.Category = std::string("theme_test");
+        p.Random = 5;
+    })));
+    EXPECT_EQ(game->extraFillCount, 0);
+}
+
 }  // namespace
 }  // namespace glintwork::testing
