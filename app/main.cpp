@@ -105,7 +105,12 @@ int main(int argc, char** argv) {
             }
         }
     });
-    host.SetSettledCheck([] { return glint::AssetLoader::BackgroundLoadsInFlight() == 0 && !glintwork::BootIsBusy(); });
+    // A scripted run ends with its script: what it checks is the script's last screen on any machine.
+    auto backgroundBusy = [] { return glint::AssetLoader::BackgroundLoadsInFlight() > 0 || glintwork::BootIsBusy(); };
+    if (ui.inputScript())
+        ui.inputScript()->busyCheck = backgroundBusy;
+    host.SetSettledCheck(
+        [&ui, backgroundBusy] { return !backgroundBusy() && (!ui.inputScript() || ui.inputScript()->finished()); });
     host.AddShutdown([] { glint::Audio::Shutdown(); });
 
     glintwork::RegisterBootScenes();

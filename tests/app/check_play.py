@@ -6,6 +6,8 @@ check_play.py saved DATA_DIR NAME [PROGRESS]
     given), its peeled areas and its placements stored; prints the progress.
 check_play.py done TREE.json DATA_DIR NAME
     the game page shows the done display and the device's finished names hold NAME.
+check_play.py placed DATA_DIR NAME N
+    NAME is stored with exactly N placements (two bytes each) and the progress of N cells.
 check_play.py paid DATA_DIR
     the one imported photo is stored finished, and the wallet holds the starting coins plus what
     the reward dialog granted (as analytics recorded it), with nothing left owed.
@@ -70,6 +72,22 @@ def done(tree_path, data_dir, name):
     return failures
 
 
+def placed(data_dir, name, n):
+    n = int(n)
+    con = sqlite3.connect(f"file:{os.path.join(data_dir, 'catalogue.db')}?mode=ro", uri=True)
+    row = con.execute("select Progress, Steps, Width, Height from Pic where Name = ?", (name,)).fetchone()
+    con.close()
+    if not row:
+        return [f"no picture {name}"]
+    progress, steps, w, h = row
+    failures = []
+    if not steps or len(steps) != 2 * n:
+        failures.append(f"{name} stores {len(steps or b'') // 2} placements, not {n}")
+    if abs(progress - n / (w * h)) > 1e-6:
+        failures.append(f"{name} progress {progress}, not {n} of {w * h} cells")
+    return failures
+
+
 STARTING_COINS = 300
 
 
@@ -110,6 +128,8 @@ def main():
     mode = sys.argv[1]
     if mode == "paid":
         failures = paid(sys.argv[2])
+    elif mode == "placed":
+        failures = placed(*sys.argv[2:5])
     else:
         failures = saved(*sys.argv[2:5]) if mode == "saved" else done(*sys.argv[2:5])
     for f in failures:

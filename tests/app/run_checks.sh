@@ -111,6 +111,10 @@ check "imported photo played" 0 "$bin" --headless --frames 1500 --data-dir "$tmp
     --input-script "$here/data/import_play.script" --pick-image "$assets/ImageAssets/animal/free_animal_penguin.png"
 python3 "$here/check_play.py" saved "$tmp/photo" @photo >"$tmp/out" &&
     echo "ok   imported photo played and saved" || { echo "FAIL imported photo not played"; cat "$tmp/out"; fail=1; }
+check "gems placed by hand" 0 "$bin" --headless --frames 2000 --data-dir "$tmp/hand" \
+    --input-script "$here/data/place_by_hand.script"
+python3 "$here/check_play.py" placed "$tmp/hand" daily_panda_face 9 >"$tmp/out" &&
+    echo "ok   a colour picked, two taps and a drag stored nine gems" || { echo "FAIL gems by hand"; cat "$tmp/out"; fail=1; }
 check "photo played to the end" 0 "$bin" --headless --frames 3000 --data-dir "$tmp/photofin" \
     --input-script "$here/data/photo_finish.script" --pick-image "$assets/ImageAssets/animal/free_animal_penguin.png" \
     --dump-tree "$tmp/photofin.json" --screenshot "$tmp/photofin.png"

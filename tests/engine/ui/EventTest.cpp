@@ -425,6 +425,35 @@ TEST_F(EventTest, ScriptWaitsForObjects) {
     EXPECT_TRUE(ui.inputScript()->finished());
 }
 
+TEST_F(EventTest, AWaitDoesNotTimeOutWhileOtherWorkIsBusy) {
+    std::string err;
+    auto player = InputScriptPlayer::Parse("wait @Canvas/Late 3f\nkey Escape\n", &err);
+    ASSERT_TRUE(player) << err;
+    bool busy = true;
+    player->busyCheck = [&] { return busy; };
+    ui.SetInputScript(std::move(player));
+    // Far past the timeout while busy: still waiting, no error.
+    Step(20);
+    EXPECT_EQ(ui.inputScript()->errorCount(), 0);
+    EXPECT_FALSE(ui.inputScript()->finished());
+    ImageBox("Late", canvasObject, {0, 0, 100, 100});
+    Step(3);
+    EXPECT_TRUE(ui.inputScript()->finished());
+    EXPECT_EQ(ui.inputScript()->errorCount(), 0);
+
+    // Once nothing is busy the timeout runs again.
+    auto never = InputScriptPlayer::Parse("wait @Never 3f\n", &err);
+    ASSERT_TRUE(never) << err;
+    never->busyCheck = [&] { return busy; };
+    ui.SetInputScript(std::move(never));
+    Step(10);
+    EXPECT_EQ(ui.inputScript()->errorCount(), 0);
+    busy = false;
+    Step(5);
+    EXPECT_EQ(ui.inputScript()->errorCount(), 1);
+    EXPECT_TRUE(ui.inputScript()->finished());
+}
+
 TEST_F(EventTest, ScriptErrorsNameTheLine) {
     struct Case {
         const char* text;

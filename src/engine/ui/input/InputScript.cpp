@@ -272,7 +272,11 @@ void InputScriptPlayer::Tick(Engine& engine) {
         if (waitStartMs_ < 0) {
             waitStartMs_ = ms_;
             waitStartFrame_ = frame_;
+        } else if (busyCheck && busyCheck()) {
+            waitStartMs_ += ms_ - waitLastMs_;
+            ++waitStartFrame_;
         }
+        waitLastMs_ = ms_;
         bool timedOut =
             c.hasTimeout ? Elapsed(c.duration, waitStartFrame_, waitStartMs_) : ms_ - waitStartMs_ >= 5000.0;
         if (!timedOut)

@@ -23,6 +23,7 @@
 
 #include "engine/core/Math.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,9 @@ public:
     // Once a frame, before Input::Update (the UI system does it on the Input phase).
     void Tick(Engine& engine);
     bool finished() const { return index_ >= commands_.size() && !active_; }
+    // While it answers true (work on other threads the awaited object depends on), a wait for an
+    // object does not use up its timeout: a slow machine is not a missing object.
+    std::function<bool()> busyCheck;
     // Commands that could not run (a named object that never appeared), each logged.
     int errorCount() const { return errors_; }
     size_t commandCount() const { return commands_.size(); }
@@ -88,6 +92,7 @@ private:
     Vector2 pa_{0.f}, pb_{0.f};
     int phase_ = 0;
     double waitStartMs_ = -1;
+    double waitLastMs_ = 0;
     long long waitStartFrame_ = 0;
     int errors_ = 0;
 };
