@@ -55,6 +55,8 @@ protected:
 
     // Twelve swatches, as the controller fills them.
     void FillPalette(int count) {
+        // The panel shows as an area opens.
+        hudUi->colorsPanel->SetActive(true);
         game->scrollList->SetBindings(
             [](int i, GameObject* item) {
                 auto* swatch = item->GetComponent<ItemColor>();
@@ -160,12 +162,13 @@ TEST_F(GameHudTest, NothingLeavesTheScreenOrCoversAnotherControl) {
         {"tweezers", page->toolForcep->gameObject()},
         {"fit", hudUi->toolFitButton},
         {"fill", hudUi->toolFillButton},
-        {"palette", hudUi->colorsPanel},
     };
     // The overview waits for a tap on an area; zoomed into one, the tools' hints show.
     Named overview = always, zoomed = always;
     overview.push_back({"peel hint", hudUi->peelSheetCanvas});
-    for (auto named : Named{{"select hint", page->selectColorPopup}, {"fill bubble", hudUi->firstFillTutorial}})
+    for (auto named : Named{{"palette", hudUi->colorsPanel},
+                            {"select hint", page->selectColorPopup},
+                            {"fill bubble", hudUi->firstFillTutorial}})
         zoomed.push_back(named);
     struct Size {
         int w, h;
@@ -185,6 +188,7 @@ TEST_F(GameHudTest, NothingLeavesTheScreenOrCoversAnotherControl) {
             }
             Resize(s.w, s.h);
             FillPalette(12);
+            hudUi->colorsPanel->SetActive(shown == &zoomed);
             for (auto& [name, g] : *shown) {
                 Rect r = ScreenRect(g);
                 EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.xMax() <= s.w + 0.5f && r.yMax() <= s.h + 0.5f)

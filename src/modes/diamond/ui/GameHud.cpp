@@ -379,6 +379,8 @@ GameHud BuildGameHud(GameObject* canvasRoot, Game* game) {
         glint::CreateUIObject("bottomBarBg", root, {0.f, 0.f}, {1.f, 0.f}, {-8.f, -48.f}, {8.f, BOTTOM_BAR});
     CardFace(bottom, card, CARD);
     ui->bottomBarBg = bottom;
+    // Shown with the palette while an area is open: the overview keeps the whole picture clear.
+    bottom->SetActive(false);
 
     GameObject* colors =
         glint::CreateUIObject("colorsPanel", root, {0.f, 0.f}, {1.f, 0.f}, {0.f, 24.f}, {0.f, 24.f + PALETTE_HEIGHT});
@@ -497,9 +499,12 @@ GameHud BuildGameHud(GameObject* canvasRoot, Game* game) {
     GameObject* gameGroupObject =
         glint::CreateUIObject("gameGroup", root, {0.f, 0.f}, {1.f, 0.f}, {0.f, 0.f}, {0.f, 0.f});
     auto* gameGroup = gameGroupObject->AddComponent<Group>();
-    gameGroup->objects = {glint::Ref<GameObject>(colors), glint::Ref<GameObject>(tools), glint::Ref<GameObject>(info)};
+    // The palette is not a member: the controller shows it only while an area is open.
+    gameGroup->objects = {glint::Ref<GameObject>(tools), glint::Ref<GameObject>(info)};
     gameGroup->SetActive(true);
     ui->gameGroup = gameGroup;
+    // Built awake so its lists register, then put away until an area opens.
+    colors->SetActive(false);
 
     GameObject* mark = Place("waterMark", root, {1.f, 0.f}, {1.f, 0.f}, {-MARGIN, MARGIN}, {360.f, 64.f});
     AddText(mark, "Glintwork", 40, Color(TEXT_MAIN.r, TEXT_MAIN.g, TEXT_MAIN.b, 0.45f), true,
