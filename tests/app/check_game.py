@@ -3,7 +3,8 @@
 
 check_game.py TREE.json
 Passes when the game page is on screen over the board world, the splash and the import page
-are closed, and the page shows its in-game controls rather than the done display. Prints each
+are closed, and the page shows its overview (the peel hint, no palette until an area opens)
+rather than the done display. Prints each
 failure; exit status 1 on any.
 """
 import json
@@ -34,8 +35,10 @@ def main():
     for closed in ("Splash", "ImportScene"):
         if active(top, closed):
             failures.append(f"{closed} is still open over the game page")
-    if not active(top, "colorsPanel"):
-        failures.append("the palette panel is hidden")
+    if not active(top, "peelSheetCanvas"):
+        failures.append("the peel hint is not on screen")
+    if active(top, "colorsPanel"):
+        failures.append("the palette panel shows before an area is open")
     if active(top, "doneTitle"):
         failures.append("the done display shows for a picture just opened")
     if not find(top, "Game"):
