@@ -332,9 +332,12 @@ void Engine::FlushDestroys() {
                 GameObject::DestroyComponentNow(c);
         auto objs = std::move(destroyObjects_);
         destroyObjects_.clear();
+        std::vector<GameObject*> live;
+        live.reserve(objs.size());
         for (auto& r : objs)
             if (GameObject* g = r.Get())
-                GameObject::DestroyImmediate(g);
+                live.push_back(g);
+        GameObject::DestroyImmediate(live);
     }
 }
 

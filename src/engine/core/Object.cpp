@@ -451,6 +451,40 @@ void GameObject::DestroyImmediate(GameObject* obj) {
     }
 }
 
+void GameObject::DestroyImmediate(const std::vector<GameObject*>& objs) {
+    std::vector<std::shared_ptr<GameObject>> keep;
+    std::vector<GameObject*> parents;
+    for (GameObject* obj : objs) {
+        if (!obj || obj->destroyed_)
+            continue;
+        keep.push_back(obj->shared_from_this());
+        obj->RunDestroy();
+        if (obj->parent_)
+            parents.push_back(obj->parent_);
+        else
+            obj->engine_->DetachRoot(obj);
+    }
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    // Only the destroyed objects themselves leave their parents, as one at a time would do: a
+    // destroyed object keeps its own (destroyed) children.
+    std::vector<GameObject*> gone;
+    gone.reserve(keep.size());
+    for (auto& k : keep)
+        gone.push_back(k.get());
+    std::sort(gone.begin(), gone.end());
+    auto isGone = [&gone](const std::shared_ptr<GameObject>& p) {
+        return std::binary_search(gone.begin(), gone.end(), p.get());
+    };
+    for (GameObject* parent : parents) {
+        auto& sib = parent->children_;
+        sib.erase(std::remove_if(sib.begin(), sib.end(), isGone), sib.end());
+    }
+    for (auto& k : keep)
+        if (k->parent_)
+            k->parent_ = nullptr;
+}
+
 void GameObject::DestroyComponentNow(Component* c) {
     if (c->destroyed_)
         return;

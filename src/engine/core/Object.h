@@ -267,6 +267,9 @@ public:
     static void Destroy(Component* c);
     // Now; for tests and tear-down.
     static void DestroyImmediate(GameObject* obj);
+    // Many at once (the end-of-frame queue): each parent's child list is swept once, so a frame
+    // that destroys thousands of siblings stays linear.
+    static void DestroyImmediate(const std::vector<GameObject*>& objs);
     // Survives scene loads.
     static void DontDestroyOnLoad(GameObject* obj);
     bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }

@@ -21,22 +21,48 @@ void Remove(std::vector<T*>& v, T* p) {
 
 // ---------------------------------------------------------------- RenderComponent
 
+namespace {
+size_t& RendererGaps() {
+    static size_t gaps = 0;
+    return gaps;
+}
+}  // namespace
+
 RenderComponent::~RenderComponent() {
-    if (registered_)
-        Remove(Renderers(), this);
+    OnDisabled();
 }
 const std::vector<RenderComponent*>& RenderComponent::All() {
-    return Renderers();
+    auto& all = Renderers();
+    if (RendererGaps() > 0) {
+        size_t n = 0;
+        for (RenderComponent* r : all)
+            if (r) {
+                r->registryIndex_ = n;
+                all[n++] = r;
+            }
+        all.resize(n);
+        RendererGaps() = 0;
+    }
+    return all;
 }
 
 void RenderComponent::OnEnabled() {
-    if (!registered_)
+    if (!registered_) {
+        registryIndex_ = Renderers().size();
         Renderers().push_back(this);
+    }
     registered_ = true;
 }
 void RenderComponent::OnDisabled() {
-    if (registered_)
-        Remove(Renderers(), this);
+    if (registered_) {
+        auto& all = Renderers();
+        if (registryIndex_ < all.size() && all[registryIndex_] == this) {
+            all[registryIndex_] = nullptr;
+            ++RendererGaps();
+        } else {
+            Remove(all, static_cast<RenderComponent*>(this));
+        }
+    }
     registered_ = false;
 }
 void RenderComponent::OnDestroyed() {

@@ -51,6 +51,9 @@ protected:
 
 private:
     bool registered_ = false;
+    // Slot in the registry; a leaving renderer empties its slot and the next All() closes the gaps,
+    // so destroying thousands of renderers at once stays linear.
+    size_t registryIndex_ = 0;
 };
 
 class MeshFilter : public Component {

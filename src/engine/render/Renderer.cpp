@@ -166,6 +166,8 @@ void Renderer::RenderCamera(Camera& cam) {
     Engine* engine = cam.gameObject()->engine();
     std::vector<DrawItem> items;
     for (RenderComponent* rc : RenderComponent::All()) {
+        if (!rc)
+            continue;  // left while drawing
         GameObject* go = rc->gameObject();
         if (!go || go->engine() != engine || !rc->isActiveAndEnabled())
             continue;

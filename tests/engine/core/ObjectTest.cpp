@@ -110,6 +110,32 @@ TEST_F(ObjectTest, DestroyedReferencesReadEmpty) {
     EXPECT_EQ(h->GetComponent<Recorder>(), nullptr);
 }
 
+TEST_F(ObjectTest, ManyDestroysInOneFrameLeaveTheRestInOrder) {
+    GameObject* parent = GameObject::Create("parent");
+    std::vector<GameObject*> kids;
+    for (int i = 0; i < 10; ++i)
+        kids.push_back(GameObject::Create("k" + std::to_string(i), parent));
+    GameObject* grandchild = GameObject::Create("g", kids[3]);
+    Ref<GameObject> rg(grandchild);
+    GameObject* root = GameObject::Create("root");
+    Ref<GameObject> rroot(root);
+    // Every other child, a child together with its own child, and a root, in one frame.
+    for (int i = 0; i < 10; i += 2)
+        GameObject::Destroy(kids[i]);
+    GameObject::Destroy(kids[3]);
+    GameObject::Destroy(grandchild);
+    GameObject::Destroy(root);
+    engine.Step();
+    std::vector<std::string> left;
+    for (const auto& c : parent->children())
+        left.push_back(c->name());
+    EXPECT_EQ(left, (V{"k1", "k5", "k7", "k9"}));
+    EXPECT_FALSE(rg);
+    EXPECT_FALSE(rroot);
+    EXPECT_EQ(GameObject::FindGlobal("root"), nullptr);
+    EXPECT_EQ(parent->Find("k5"), kids[5]);
+}
+
 TEST_F(ObjectTest, ObjectsCreatedDuringAFrameStartInTheNext) {
     struct Spawner : Component {
         bool spawned = false;
