@@ -61,8 +61,9 @@ void SetPadding(glint::RectTransform* rt, float v);
 // Colours the text label on its object as enabled or disabled.
 class UpdateColor : public glint::Component {
 public:
-    glint::Color enableColor = glint::Color::White();
-    glint::Color disableColor{0.6f, 0.6f, 0.6f, 1.f};
+    // The house text colour and its disabled grey (#2B2A3A, #A7A5B8).
+    glint::Color enableColor{43 / 255.f, 42 / 255.f, 58 / 255.f, 1.f};
+    glint::Color disableColor{167 / 255.f, 165 / 255.f, 184 / 255.f, 1.f};
 
     void SetColor(bool enable);
 };
