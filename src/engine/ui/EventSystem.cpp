@@ -40,7 +40,8 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
             if (!rt->ScreenPointToLocalPoint(screen, lp))
                 continue;
             Rect r = rt->rect();
-            if (lp.x < r.x || lp.x > r.xMax() || lp.y < r.y || lp.y > r.yMax())
+            // Written so that a point that is not a number (a flattened, singular transform) misses.
+            if (!(lp.x >= r.x && lp.x <= r.xMax() && lp.y >= r.y && lp.y <= r.yMax()))
                 continue;
             if (!CanvasGroup::AllowsRaycasts(g->gameObject()))
                 continue;

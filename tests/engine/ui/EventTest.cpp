@@ -53,6 +53,13 @@ TEST_F(EventTest, RaycastOrderGroupsAndMasks) {
            {"clipped by the mask", {750, 50}, ""},
            {"nothing", {1000, 1000}, ""}});
 
+    // Flattened to no depth, its transform has no inverse: it is hit nowhere, not everywhere.
+    Image* flat = ImageBox("Flat", canvasObject, {800, 800, 50, 50});
+    flat->transform().localScale = {1, 1, 0};
+    check({{"a flattened image far away", {1000, 1000}, ""}});
+    flat->transform().localScale = {1, 1, 1};
+    check({{"the same image upright", {825, 825}, "Flat"}});
+
     group->blocksRaycasts = false;
     check({{"a group that lets rays through", {350, 350}, "Back"}, {"beyond both", {450, 450}, ""}});
     group->blocksRaycasts = true;
