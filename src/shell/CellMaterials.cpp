@@ -33,9 +33,9 @@ CellMaterials& CellMaterials::Shared() {
         m.fitAspectRoundCompleteMaterial = Make("fitAspectRoundComplete", 0, 0.78f, 0);
         m.fitAspectRoundNoStyleMaterial = Make("fitAspectRoundNoStyle", 0, 0.78f, 0);
         // The home rows sit on the warm page background: a lighter grey reads better there.
-        m.grayRoundMaterial = Make("grayRound", 1, 0.78f, 0);
-        m.grayRoundHomeMaterial = Make("grayRoundHome", 1, 0.84f, 0);
-        m.grayRoundMoreMaterial = Make("grayRoundMore", 1, 0.72f, 0);
+        m.grayRoundMaterial = Make("grayRound", 1, 0.72f, 0);
+        m.grayRoundHomeMaterial = Make("grayRoundHome", 1, 0.78f, 0);
+        m.grayRoundMoreMaterial = Make("grayRoundMore", 1, 0.68f, 0);
         slot = std::move(m);
     }
     return *slot;

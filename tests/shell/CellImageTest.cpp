@@ -1,4 +1,5 @@
 #include "CellTestSupport.h"
+#include "shell/CellDesign.h"
 
 #include "engine/core/Log.h"
 
@@ -603,6 +604,22 @@ TEST_F(CellTest, IsPicComparesNames) {
     Frames(2);
     EXPECT_TRUE(cell->IsPic(*dao->FindByName("a")));
     EXPECT_FALSE(cell->IsPic(*b));
+}
+
+TEST_F(CellTest, StandardDesignIsBoundAndItsCardOpensThePicture) {
+    auto p = AddPic("p", 16, 12, [](Pic& r) { r.IsComplete = true; });
+    cellRoot = glint::CreateUIObject("List");
+    auto* cell = BuildPictureCell<CellImage>(cellRoot, {0, -300}, {300, 0});
+    cell->Bind(p, 0, false, false).Forget();
+    Frames(2);
+    EXPECT_EQ(Shown(cell), "test/p.png");
+    EXPECT_TRUE(cell->newBadge->activeSelf());
+    EXPECT_TRUE(cell->doneBadge->activeSelf());
+    EXPECT_EQ(cell->bottomLabel->text(), "16x12");
+    auto* button = cell->gameObject()->GetComponent<glint::Button>();
+    ASSERT_NE(button, nullptr);
+    button->onClick.Invoke();
+    EXPECT_EQ(pages->calls, std::vector<std::string>{"ShowGame p"});
 }
 
 }  // namespace
