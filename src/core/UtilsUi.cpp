@@ -89,6 +89,11 @@ void MoveTo(RectTransform* rt, Vector2 screenPosition) {
     go->SetSiblingIndex(sibling);
 }
 
+void SetActive(GameObject* g, bool active) {
+    if (g)
+        g->SetActive(active);
+}
+
 void SetPaddingBottom(RectTransform* rt, float padding) {
     rt->SetOffsetMin({rt->offsetMin().x, padding});
 }

@@ -17,6 +17,9 @@ class LocalizedText;
 
 namespace glintwork::Utils {
 
+// SetActive on an object that may be missing (a control a page does not have).
+void SetActive(glint::GameObject* g, bool active);
+
 // Changes the pivot without moving the rectangle on screen.
 void SetPivot(glint::RectTransform* rt, glint::Vector2 pivot);
 // Copies the anchors, anchored position and size delta of to onto from.

@@ -3,6 +3,7 @@
 #include "core/AssetLoadManager.h"
 #include "core/DevSwitch.h"
 #include "core/UtilsTexture.h"
+#include "core/UtilsUi.h"
 #include "data/Pic.h"
 #include "shell/CellMaterials.h"
 #include "shell/CellNeighbours.h"
@@ -34,10 +35,7 @@ Task<std::vector<uint8_t>> DefaultPreviewBytes(const std::string& address) {
     co_return bytes;
 }
 
-void SetActive(glint::GameObject* g, bool on) {
-    if (g && g->activeSelf() != on)
-        g->SetActive(on);
-}
+using Utils::SetActive;
 
 glint::GameObject* ParentOf(glint::Component* c) {
     return c ? c->gameObject()->parent() : nullptr;

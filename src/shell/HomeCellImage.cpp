@@ -1,5 +1,6 @@
 #include "shell/HomeCellImage.h"
 
+#include "core/UtilsUi.h"
 #include "data/Dao.h"
 #include "data/Pic.h"
 #include "data/UserAgent.h"
@@ -14,10 +15,7 @@ namespace glintwork {
 
 namespace {
 
-void SetActive(glint::GameObject* g, bool on) {
-    if (g && g->activeSelf() != on)
-        g->SetActive(on);
-}
+using Utils::SetActive;
 
 glint::GameObject* ParentOf(glint::Component* c) {
     return c ? c->gameObject()->parent() : nullptr;

@@ -7,18 +7,11 @@ are closed, and the page shows its overview (the peel hint, no palette until an 
 rather than the done display. Prints each
 failure; exit status 1 on any.
 """
-import json
 import sys
 
+from tree import find, load
 
-def find(node, name):
-    if node.get("name") == name:
-        return node
-    for c in node.get("children", []):
-        hit = find(c, name)
-        if hit:
-            return hit
-    return None
+
 
 
 def active(top, name):
@@ -27,8 +20,7 @@ def active(top, name):
 
 
 def main():
-    with open(sys.argv[1], encoding="utf-8") as f:
-        top = {"name": "", "children": json.load(f)["objects"]}
+    top = load(sys.argv[1])
     failures = []
     if not active(top, "GamePage"):
         failures.append("the game page is not on screen")

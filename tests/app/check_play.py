@@ -18,15 +18,9 @@ import os
 import sqlite3
 import sys
 
+from tree import find, load
 
-def find(node, name):
-    if node.get("name") == name:
-        return node
-    for c in node.get("children", []):
-        hit = find(c, name)
-        if hit:
-            return hit
-    return None
+
 
 
 def saved(data_dir, name, want=None):
@@ -55,8 +49,7 @@ def saved(data_dir, name, want=None):
 
 def done(tree_path, data_dir, name):
     failures = []
-    with open(tree_path, encoding="utf-8") as f:
-        top = {"name": "", "children": json.load(f)["objects"]}
+    top = load(tree_path)
     for shown in ("doneTitle", "doneHomeButton"):
         node = find(top, shown)
         if not node or not node.get("activeInHierarchy"):

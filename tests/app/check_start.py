@@ -12,23 +12,15 @@ import re
 import sqlite3
 import sys
 
+from tree import find, load
 
-def find(node, name):
-    if node.get("name") == name:
-        return node
-    for c in node.get("children", []):
-        hit = find(c, name)
-        if hit:
-            return hit
-    return None
+
 
 
 def main():
     tree_path, data_dir, version = sys.argv[1:4]
     failures = []
-    with open(tree_path, encoding="utf-8") as f:
-        roots = json.load(f)["objects"]
-    top = {"name": "", "children": roots}
+    top = load(tree_path)
     splash = find(top, "Splash")
     if not splash or not splash.get("activeInHierarchy"):
         failures.append("the splash is not on screen")

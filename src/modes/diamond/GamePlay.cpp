@@ -1,6 +1,7 @@
 #include "core/Coroutines.h"
 #include "core/DevSwitch.h"
 #include "core/Group.h"
+#include "core/UtilsUi.h"
 #include "core/sdk/EventTracker.h"
 #include "core/sdk/RemoteControl.h"
 #include "data/Pic.h"
@@ -50,10 +51,7 @@ void RequestInterstitial(bool area, bool fromBuildMode) {
     if (RemoteControl::instance)
         RemoteControl::instance->ShowInterstitial(area, true, false, fromBuildMode);
 }
-void SetActive(glint::GameObject* g, bool on) {
-    if (g)
-        g->SetActive(on);
-}
+using Utils::SetActive;
 void ShowMask(const char* step) {
     if (auto* m = GameNeighbours::mask.Get())
         m->Show(step);

@@ -1,3 +1,4 @@
+#include "core/UtilsUi.h"
 #include "modes/diamond/EconomyServices.h"
 #include "modes/diamond/Game.h"
 #include "modes/diamond/GameNeighbours.h"
@@ -56,10 +57,7 @@ template <class C>
 bool Contains(const C& c, const glint::Color& color) {
     return std::find(c.begin(), c.end(), color) != c.end();
 }
-void Show(glint::GameObject* go, bool shown) {
-    if (go)
-        go->SetActive(shown);
-}
+using Utils::SetActive;
 
 }  // namespace
 
@@ -125,7 +123,7 @@ void Game::UpdateProgress() {
     if (coins > 0) {
         rewardCoinCount += coins;
         if (auto* ui = UIManager::instance) {
-            Show(ui->processTrail, false);
+            SetActive(ui->processTrail, false);
             int parts = RewardParts();
             ui->PlaySinew(ui->giftSpark, float(RewardRules::MilestonesReached(progress, parts)) / float(parts));
         }
@@ -410,7 +408,7 @@ void Game::FinishArea(bool fromAreaFill) {
         }
     }
     if (auto* ui = UIManager::instance)
-        Show(ui->toolFillButton, false);
+        SetActive(ui->toolFillButton, false);
     StartRoutine(RunAfter(fromAreaFill ? 0.3f : 0.4f, [this, next] {
         ZoomBack(
             true,
@@ -437,7 +435,7 @@ void Game::FinishPicture(bool open) {
     HideFillTutorial();
     ResetGameBoardTransform(true);
     if (auto* ui = UIManager::instance)
-        Show(ui->colorsPanel, false);
+        SetActive(ui->colorsPanel, false);
 
     bool used = trackUseTool;
     trackUseTool = false;

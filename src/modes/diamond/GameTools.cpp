@@ -8,6 +8,7 @@
 #include "core/DevSwitch.h"
 #include "core/Facade.h"
 #include "core/Utils.h"
+#include "core/UtilsUi.h"
 #include "core/sdk/EventTracker.h"
 #include "core/sdk/Plinth.h"
 #include "data/Pic.h"
@@ -39,10 +40,7 @@ float FrameSeconds() {
     auto* e = glint::Engine::Current();
     return e ? e->time().deltaTime : 0.f;
 }
-void Show(glint::GameObject* go, bool shown) {
-    if (go)
-        go->SetActive(shown);
-}
+using Utils::SetActive;
 glint::GameObject* ForcepObject() {
     auto* page = GamePage::instance;
     return page && page->toolForcep ? page->toolForcep->gameObject() : nullptr;
@@ -163,12 +161,12 @@ void Game::UpdateItemCountUI() {
     if (!ui)
         return;
     auto badges = RewardRules::Badges(isTutorialMode, extraFillCount);
-    Show(ui->toolFillFreeBadge, badges.free);
+    SetActive(ui->toolFillFreeBadge, badges.free);
     if (ui->fillFreeCountText) {
-        Show(ui->fillFreeCountText->gameObject()->parent(), badges.free);
+        SetActive(ui->fillFreeCountText->gameObject()->parent(), badges.free);
         ui->fillFreeCountText->SetText(std::to_string(extraFillCount));
     }
-    Show(ui->toolFillCountBadge, badges.charge);
+    SetActive(ui->toolFillCountBadge, badges.charge);
 }
 
 void Game::UpdateItemCount(int count) {
