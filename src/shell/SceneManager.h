@@ -5,7 +5,13 @@
 // sends the app to the background), adapts the canvas on short screens and runs the home page's
 // offer button. The main scene sets the references, then activates it.
 
+#include "core/sdk/Neighbours.h"
+#include "data/Services.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Task.h"
+#include "modes/diamond/GameNeighbours.h"
+#include "shell/CellNeighbours.h"
 
 #include <cstdint>
 #include <functional>
@@ -37,7 +43,13 @@ class SettingScene;
 class HomeBottomBar;
 class ContinueTip;
 
-class SceneManager : public glint::Component {
+// Besides its own operations it is the shell the lower layers call: the game modes (IGameShell),
+// the picture cells (ICellPages), the analytics front (IShellFacts) and the profile (IShellHooks).
+class SceneManager : public glint::Component,
+                     public IGameShell,
+                     public ICellPages,
+                     public IShellFacts,
+                     public IShellHooks {
 public:
     enum class GameType { Diamond = 0, Stitch = 1 };
     static constexpr int NEWBIE_BTN_TREASURE = 0;
@@ -92,6 +104,12 @@ public:
     int64_t lastBackClickTime = 0;
     int lastChallengeShowLevel = -1;
     std::set<std::string> tempSet;
+    // The pending timed hide of the loading overlay (null: none).
+    std::shared_ptr<glint::CancellationTokenSource> cts;
+
+    // Back presses on a top page closer than this quit.
+    static constexpr int64_t QUIT_INTERVAL_MS = 399;
+    static constexpr float PRESS_AGAIN_SECONDS = 0.6f;
 
     void OnCreated() override;
     void OnStarted() override;
@@ -99,28 +117,73 @@ public:
     void OnDestroyed() override;
     void OnAppFocus(bool hasFocus) override;
 
-    void ShowGame(const std::shared_ptr<Pic>& pic, std::function<void()> showAction = nullptr);
-    void ShowHome();
+    // showAction runs only on the draw-puzzle route.
+    void ShowGame(const std::shared_ptr<Pic>& pic, std::function<void()> showAction);
+    void ShowGame(const std::shared_ptr<Pic>& pic) override { ShowGame(pic, nullptr); }
+    void ShowHome() override;
+    void ShowDiamond(const std::shared_ptr<Pic>& pic);
+    void ShowStitch(const std::shared_ptr<Pic>& pic);
+    void ShowDrawPuzzle(const std::shared_ptr<Pic>& pic);
     void ShowLevel(int level);
     void ShowTetris(const std::shared_ptr<Pic>& pic);
     void ShowGameScene();
     void ShowMore(const std::string& category);
     void ShowMore(int index, bool isPhoto);
-    void ShowTheme(const std::shared_ptr<Pic>& theme);
+    void ShowTheme(const std::shared_ptr<Pic>& theme) override;
     void ShowImportScene();
     void ShowMyWorkScene();
     void ShowGallery();
     void ShowLoading(int deferHideSeconds);
-    void HideLoading();
+    void HideLoading() override;
+    bool LoadingShown() const;
     void SetCurrentScene(BaseScene* scene);
     BaseScene* GetCurrentScene() const { return currentScene; }
     bool IsCurrentHome() const;
     void CheckNewbieVisible();
     void SetNewbieButton(int buttonIdx);
     void ClearNewbieButton();
-    void ApplyCanvasMatch();
-    void RestoreCanvasMatch();
+    // At start: the match for short screens from the canvas and the screen.
+    void CheckCanvasMatch();
+    // (1880 - W*H/refW) / (refH - W*H/refW) in single precision when the canvas is shorter than
+    // 1880 and the screen not taller than the reference; else 0.
+    static float CanvasMatchFor(float canvasHeight, float screenWidth, float screenHeight, glint::Vector2 reference);
+    void ApplyCanvasMatch() override;
+    void RestoreCanvasMatch() override;
     void Quit();
+    // The home, import and works pages: a Back press there waits for a second one.
+    bool IsTopPage(const BaseScene* scene) const;
+    // The Back key, as OnFrame hands it on when the key went down this frame.
+    void OnBackKey();
+    // A window of modals is on.
+    bool AnyModalOn() const;
+
+    // ---- what the lower layers call (IGameShell, ICellPages, IShellFacts, IShellHooks)
+    void SetBlockTouch(bool shown) override;
+    void ShowMessage(const std::string& text) override;
+    void ShowShop(const std::string& scrollTo) override;
+    bool SoundOn() const override;
+    bool MusicOn() const override;
+    bool VibrateOn() const override;
+    bool PenOn() const override;
+    bool ThumbOn() const override;
+    bool WatermarkOn() const override;
+    void RemoveBonusPic(const std::shared_ptr<Pic>& pic) override;
+    void BuyThemePic(const std::shared_ptr<Pic>& pic) override;
+    void ShowUnlock(const std::shared_ptr<Pic>& pic) override;
+    bool HomeIsPhotoTab() const override;
+    std::shared_ptr<glint::Sprite> GetPreviewSprite(const std::string& picName) const override;
+    bool IsStitchGameOpen() const override { return gameType == GameType::Stitch; }
+    void ReloadMyWorks() override;
+
+private:
+    // The game page comes up over the page the player was on.
+    void EnterGamePage();
+    // A mode that cannot start: the overlay goes, the page the player came from comes back.
+    void AbortModeEntry(const std::string& mode, const std::string& why);
+    void RegisterNeighbours();
+    glint::Task<void> HideLoadingAfter(int seconds, std::shared_ptr<glint::CancellationTokenSource> source);
+    BaseScene* entryFrom_ = nullptr;
+    bool entryFromTheme_ = false;
 };
 
 }  // namespace glintwork

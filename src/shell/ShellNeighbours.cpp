@@ -1,5 +1,8 @@
 #include "shell/ShellNeighbours.h"
 
+#include "shell/SceneManager.h"
+#include "shell/StandInDialogs.h"
+
 #include "engine/core/Log.h"
 
 namespace glintwork {
@@ -23,25 +26,31 @@ struct NoMissions : IMissionEntry {
     bool HasPrizeToShow() const override { return false; }
     void ShowMissionPrize(bool) override { Log::Info("missions: prize dialog asked for; no missions yet"); }
     bool MissionPrizeIsShowing() const override { return false; }
-    void ShowMission() override { Log::Info("missions: dialog asked for; no missions yet"); }
+    void ShowMission() override {
+        Log::Info("missions: dialog asked for; no missions yet");
+        StandInDialog::Show("missions_title", "coming_soon", nullptr);
+    }
 };
 
 struct NoSign : ISignEntry {
     void Show(std::function<void()> closeAction) override {
-        Log::Info("sign-in: dialog asked for; no sign-in yet");
-        if (closeAction)
-            closeAction();
+        Log::Info("sign-in: the stand-in dialog");
+        StandInDialog::Show("signin_title", "signin_body", std::move(closeAction));
     }
 };
 
 struct NoShop : IShopEntry {
-    void ShowFromScene(BaseScene*) override { Log::Info("shop: asked for from a page; no shop yet"); }
-    void Show(const std::string& section) override { Log::InfoF("shop: asked for at {}; no shop yet", section); }
+    void ShowFromScene(BaseScene*) override { Show(""); }
+    void Show(const std::string& section) override {
+        Log::InfoF("shop: asked for at {}; no shop yet", section);
+        StandInDialog::Show("shop_title", "coming_soon", nullptr);
+    }
 };
 
 struct NoUnlock : IUnlockEntry {
     void Show(const std::shared_ptr<Pic>&, std::function<void()>) override {
-        Log::Info("unlock: dialog asked for; no unlock dialog yet");
+        Log::Info("unlock: the stand-in dialog");
+        StandInDialog::Show("unlock_title", "unlock_body", nullptr);
     }
 };
 
@@ -74,6 +83,9 @@ struct NoStore : IStoreEntry {
 struct NoLater : IShellLater {
     void MaskShow(int type, const std::string& step) override {
         Log::InfoF("tutorial mask {} {} asked for; no spotlight yet", type, step);
+        // The spotlight would take touches over the blocker; without it nothing may stay blocked.
+        if (SceneManager* manager = SceneManager::instance)
+            manager->SetBlockTouch(false);
     }
     void MaskHide() override {}
     void ShowTheme(const std::shared_ptr<Pic>&) override { Log::Info("album page asked for; not built yet"); }

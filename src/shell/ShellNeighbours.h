@@ -34,6 +34,8 @@ public:
     virtual void SetMusicMuted(bool muted) = 0;
     virtual void SetPenShown(bool shown) = 0;
     virtual void SetThumbShown(bool shown) = 0;
+    // The shell is back from the game page (the game's music stops).
+    virtual void Leave() {}
 };
 
 class IStitchEntry {
@@ -164,6 +166,8 @@ public:
     virtual bool MoreShown() const = 0;
     virtual void MoreBack() = 0;
     virtual void ShowMyWork(bool boughtAlbums) = 0;
+    // The works page's list reloads from its data source.
+    virtual void ReloadMyWorks() {}
     virtual void ShowAchievement() = 0;
     virtual void SurveyCheck() = 0;
     virtual void SurveyShow() = 0;

@@ -240,6 +240,8 @@ public:
     void OnFrame() override {
         if (!glint::Input::backKeyDown() || glint::Window::AnyOpen())
             return;
+        if (GamePage::instance && GamePage::instance->shellOwnsBackKey)
+            return;
         UIManager* ui = UIManager::instance;
         if (!ui)
             return;

@@ -109,6 +109,8 @@ public:
     glint::Image* thumb = nullptr;  // its parent is the thumbnail holder
     Group* islandGroup = nullptr;
     glint::GameObject* homeButton = nullptr;
+    // Set when the page shell takes the Back key (it calls OnBackClick through its game page).
+    bool shellOwnsBackKey = false;
 
     void OnCreated() override;
     void OnDestroyed() override;

@@ -1,0 +1,146 @@
+#include "shell/DiamondEntry.h"
+
+#include "shell/SceneManager.h"
+
+#include "data/Pic.h"
+#include "engine/core/Log.h"
+#include "engine/storage/Audio.h"
+#include "engine/ui/Graphic.h"
+#include "modes/diamond/Game.h"
+#include "modes/diamond/ui/UIManager.h"
+
+namespace glintwork {
+
+using glint::Log;
+
+DiamondEntry* DiamondEntry::Attach(UIManager* ui, Game* game) {
+    if (!ui) {
+        Log::Warning("diamond entry: no game page to attach to");
+        return nullptr;
+    }
+    auto* entry = ui->gameObject()->GetComponent<DiamondEntry>();
+    if (!entry)
+        entry = ui->gameObject()->AddComponent<DiamondEntry>();
+    entry->ui = ui;
+    entry->game = game;
+    // The page may be built inactive: the mode is reachable before the page first shows.
+    ShellNeighbours::diamond.Set(entry);
+    return entry;
+}
+
+void DiamondEntry::OnCreated() {
+    ShellNeighbours::diamond.Set(this);
+}
+
+void DiamondEntry::OnDestroyed() {
+    if (ShellNeighbours::diamond.Get() == this)
+        ShellNeighbours::diamond.Reset();
+}
+
+Game* DiamondEntry::TheGame() const {
+    return game ? game : Game::instance;
+}
+
+UIManager* DiamondEntry::TheUi() const {
+    return ui ? ui : UIManager::instance;
+}
+
+bool DiamondEntry::InitGame(const std::shared_ptr<Pic>& pic) {
+    Game* g = TheGame();
+    if (!g || !pic)
+        return false;
+    SceneManager* shell = SceneManager::instance;
+    const bool soundOn = shell ? shell->SoundOn() : true;
+    const bool musicOn = shell ? shell->MusicOn() : true;
+    SetSoundMuted(!soundOn);
+    SetMusicMuted(!musicOn);
+    if (glint::AudioSource* bgm = g->audioBgm; bgm && musicOn && bgm->clip && !bgm->isPlaying())
+        bgm->Play();
+    g->InitGame(pic);
+    return true;
+}
+
+void DiamondEntry::OnBackClick(bool goHome) {
+    SceneManager* shell = SceneManager::instance;
+    if (shell && shell->gameType == SceneManager::GameType::Stitch) {
+        if (IStitchEntry* stitch = ShellNeighbours::stitch.Get()) {
+            stitch->Back();
+            return;
+        }
+        Log::Warning("cross-stitch back asked for; there is no cross-stitch game: home");
+        shell->ShowHome();
+        return;
+    }
+    if (UIManager* u = TheUi())
+        u->OnBackClick(goHome);
+    else if (shell)
+        shell->ShowHome();
+}
+
+void DiamondEntry::UpdateBanner(bool shown) {
+    if (UIManager* u = TheUi())
+        u->UpdateBanner(!shown);
+}
+
+void DiamondEntry::SetSoundMuted(bool muted) {
+    Game* g = TheGame();
+    if (!g)
+        return;
+    for (glint::AudioSource* s : {g->audioSuccess, g->audioComplete, g->audioWrong, g->audioPaintDown})
+        if (s)
+            s->SetMute(muted);
+}
+
+void DiamondEntry::SetMusicMuted(bool muted) {
+    Game* g = TheGame();
+    if (g && g->audioBgm)
+        g->audioBgm->SetMute(muted);
+}
+
+void DiamondEntry::SetPenShown(bool shown) {
+    Game* g = TheGame();
+    if (!shown && g)
+        if (glint::GameObject* holder = g->PenHolder())
+            holder->SetActive(false);
+}
+
+void DiamondEntry::SetThumbShown(bool shown) {
+    GamePage* page = GamePage::instance;
+    if (!page || !page->thumb)
+        return;
+    if (glint::Transform* parent = page->thumb->gameObject()->transform().parent())
+        parent->gameObject()->SetActive(shown);
+}
+
+void DiamondEntry::Leave() {
+    Game* g = TheGame();
+    if (g && g->audioBgm)
+        g->audioBgm->Stop();
+}
+
+void DiamondEntry::LoadSounds(Game* g, const std::string& assetsDir) {
+    if (!g)
+        return;
+    const struct {
+        glint::AudioSource* source;
+        const char* file;
+    } sounds[] = {
+        {g->audioPaintDown, "paint_down.wav"}, {g->audioWrong, "wrong.wav"},    {g->audioSuccess, "success.wav"},
+        {g->audioComplete, "complete.wav"},    {g->audioBgm, "music_loop.wav"}, {g->audioEraser, "eraser.wav"},
+        {g->audioUseProp, "use_prop.wav"},
+    };
+    for (const auto& s : sounds) {
+        if (!s.source)
+            continue;
+        auto clip = glint::AudioClip::FromFile(assetsDir + "/sounds/" + s.file);
+        if (!clip && glint::Audio::available())
+            Log::WarningF("game sound {} not loaded", s.file);
+        s.source->clip = clip;
+    }
+    if (g->audioBgm) {
+        g->audioBgm->loop = true;
+        g->audioBgm->SetVolume(0.5f);
+    }
+}
+
+}  // namespace glintwork

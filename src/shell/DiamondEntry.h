@@ -1,0 +1,48 @@
+#pragma once
+// The diamond mode as the page shell starts it: opening a picture, the game screen's back, its
+// banner room, and the sounds and pen that the settings switches act on. One component on the
+// game page's root, registered in ShellNeighbours::diamond while it lives.
+//
+//   DiamondEntry::Attach(hud.ui, game);
+//   DiamondEntry::LoadSounds(game, GLINT_ASSETS_DIR);
+
+#include "shell/ShellNeighbours.h"
+
+#include "engine/core/Object.h"
+
+#include <string>
+
+namespace glintwork {
+
+class Game;
+class UIManager;
+
+class DiamondEntry : public glint::Component, public IDiamondEntry {
+public:
+    // Null: Game::instance / UIManager::instance when asked.
+    Game* game = nullptr;
+    UIManager* ui = nullptr;
+
+    static DiamondEntry* Attach(UIManager* ui, Game* game);
+    // The seven sounds of assets/sounds into the game's audio sources; a missing file is logged
+    // and leaves its source silent.
+    static void LoadSounds(Game* game, const std::string& assetsDir);
+
+    void OnCreated() override;
+    void OnDestroyed() override;
+
+    bool InitGame(const std::shared_ptr<Pic>& pic) override;
+    void OnBackClick(bool goHome) override;
+    void UpdateBanner(bool shown) override;
+    void SetSoundMuted(bool muted) override;
+    void SetMusicMuted(bool muted) override;
+    void SetPenShown(bool shown) override;
+    void SetThumbShown(bool shown) override;
+    void Leave() override;
+
+private:
+    Game* TheGame() const;
+    UIManager* TheUi() const;
+};
+
+}  // namespace glintwork
