@@ -2,6 +2,8 @@
 
 #include "economy/ModalObtain.h"
 
+#include "core/ui/HouseStyle.h"
+
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
 #include "engine/core/Tween.h"
@@ -65,40 +67,6 @@ const char* CHEER_SKELETON = R"({
    {"slot": "star", "property": "alpha", "interpolation": "linear", "keys": [[0.05, 0], [0.2, 1], [0.8, 0]]},
    {"slot": "star", "property": "y", "interpolation": "smooth", "keys": [[0.05, 200], [0.8, 300]]}]}]
 })";
-
-struct Atlas {
-    SpriteAtlas icons;
-    std::map<std::string, std::shared_ptr<Sprite>> panels;
-    bool loaded = false;
-};
-
-Atlas& Art() {
-    static Atlas atlas;
-    if (atlas.loaded)
-        return atlas;
-    atlas.loaded = true;
-    std::string dir = std::string(GLINT_ASSETS_DIR) + "/ui/";
-    auto png = ReadBinaryFile(dir + "icons.png");
-    auto index = ReadTextFile(dir + "icons.json");
-    if (png && index) {
-        // The content tool writes a map by name; the atlas reads a list.
-        auto doc = nlohmann::json::parse(*index, nullptr, false);
-        nlohmann::json list = nlohmann::json::array();
-        if (doc.is_object() && doc.contains("sprites") && doc["sprites"].is_object())
-            for (auto& [name, r] : doc["sprites"].items())
-                list.push_back({{"name", name},
-                                {"x", r.value("x", 0)},
-                                {"y", r.value("y", 0)},
-                                {"w", r.value("w", 0)},
-                                {"h", r.value("h", 0)}});
-        std::string err;
-        if (!atlas.icons.LoadPacked(*png, nlohmann::json{{"sprites", list}}.dump(), &err))
-            Log::WarningF("reward dialog: icons not loaded: {}", err);
-    } else {
-        Log::Warning("reward dialog: assets/ui/icons.png is missing");
-    }
-    return atlas;
-}
 
 void SetRect(GameObject* g, Vector2 anchor, Vector2 pos, Vector2 size) {
     auto* rt = RectTransform::Of(g);
@@ -253,45 +221,15 @@ void SpreadItems(GameObject* row, float step2 = 300.f, float step3 = 250.f) {
 }  // namespace
 
 std::shared_ptr<Sprite> Icon(const std::string& name) {
-    return Art().icons.GetSprite(name);
+    return style::Icon(name);
 }
 
 std::shared_ptr<Sprite> Panel(const std::string& name) {
-    Atlas& art = Art();
-    auto it = art.panels.find(name);
-    if (it != art.panels.end())
-        return it->second;
-    std::shared_ptr<Sprite> sprite;
-    std::string dir = std::string(GLINT_ASSETS_DIR) + "/ui/";
-    auto index = ReadTextFile(dir + "nineslice.json");
-    auto doc = index ? nlohmann::json::parse(*index, nullptr, false) : nlohmann::json();
-    if (doc.is_object() && doc.contains("slices") && doc["slices"].contains(name)) {
-        const auto& e = doc["slices"][name];
-        auto png = ReadBinaryFile(dir + e.value("file", std::string()));
-        if (png)
-            if (auto tex = Texture2D::FromPng(png->data(), png->size())) {
-                tex->SetWrapMode(TextureWrapMode::Clamp);
-                sprite = Sprite::FromTexture(tex);
-                const auto& b = e.value("border", nlohmann::json::object());
-                sprite->border =
-                    Vector4(b.value("left", 0), b.value("bottom", 0), b.value("right", 0), b.value("top", 0));
-            }
-    }
-    if (!sprite) {
-        Log::WarningF("reward dialog: no nine-slice panel {}; drawn plain", name);
-        sprite = CreateRoundedRectSprite(96, 40);
-    }
-    art.panels[name] = sprite;
-    return sprite;
+    return style::Panel(name);
 }
 
 std::shared_ptr<Font> HeadingFont() {
-    static std::shared_ptr<Font> font = [] {
-        if (auto f = FontLibrary::Get("Quicksand-Bold.ttf"))
-            return f;
-        return FontLibrary::DefaultBold();
-    }();
-    return font;
+    return style::HeadingFont();
 }
 
 ModalObtain* Build(GameObject* parent) {

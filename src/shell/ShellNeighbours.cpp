@@ -1,0 +1,157 @@
+#include "shell/ShellNeighbours.h"
+
+#include "engine/core/Log.h"
+
+namespace glintwork {
+
+namespace {
+
+using glint::Log;
+
+struct NoIsland : IIslandEntry {
+    void SetOldOrder(int order) override { Log::InfoF("island: old order {} (no island builder yet)", order); }
+    void Setup() override {}
+    bool IsAllComplete() const override { return true; }
+    bool IsActive() const override { return false; }
+    void QuickStart() override { Log::Info("island: quick start asked for; there is no island builder yet"); }
+    void SetSoundMuted(bool) override {}
+    bool HolidayBack() override { return false; }
+};
+
+struct NoMissions : IMissionEntry {
+    void EnsureInit() override {}
+    bool HasPrizeToShow() const override { return false; }
+    void ShowMissionPrize(bool) override { Log::Info("missions: prize dialog asked for; no missions yet"); }
+    bool MissionPrizeIsShowing() const override { return false; }
+    void ShowMission() override { Log::Info("missions: dialog asked for; no missions yet"); }
+};
+
+struct NoSign : ISignEntry {
+    void Show(std::function<void()> closeAction) override {
+        Log::Info("sign-in: dialog asked for; no sign-in yet");
+        if (closeAction)
+            closeAction();
+    }
+};
+
+struct NoShop : IShopEntry {
+    void ShowFromScene(BaseScene*) override { Log::Info("shop: asked for from a page; no shop yet"); }
+    void Show(const std::string& section) override { Log::InfoF("shop: asked for at {}; no shop yet", section); }
+};
+
+struct NoUnlock : IUnlockEntry {
+    void Show(const std::shared_ptr<Pic>&, std::function<void()>) override {
+        Log::Info("unlock: dialog asked for; no unlock dialog yet");
+    }
+};
+
+struct NoNewComer : INewComerEntry {
+    bool CheckActive(bool) override { return false; }
+    bool CanShow() const override { return false; }
+    void Show() override {}
+    void SetCheckShow() override {}
+    bool HasStartTime() const override { return true; }
+    bool HasShown() const override { return false; }
+    std::string GetRemindText() const override { return {}; }
+};
+
+struct NoPiggy : IPiggyEntry {
+    bool CheckActive() override { return false; }
+    bool CanShow() const override { return false; }
+    void Show() override {}
+    std::string GetRemindText() const override { return {}; }
+    bool IsReachMilestone() const override { return false; }
+};
+
+struct NoAchievements : IAchievementEntry {
+    void CheckNewDay(int64_t) override {}
+};
+
+struct NoStore : IStoreEntry {
+    void Init() override {}
+};
+
+struct NoLater : IShellLater {
+    void MaskShow(int type, const std::string& step) override {
+        Log::InfoF("tutorial mask {} {} asked for; no spotlight yet", type, step);
+    }
+    void MaskHide() override {}
+    void ShowTheme(const std::shared_ptr<Pic>&) override { Log::Info("album page asked for; not built yet"); }
+    bool ThemeShown() const override { return false; }
+    void SetThemeShown(bool) override {}
+    void CloseTheme() override {}
+    void ShowMore(int index, bool isPhoto) override {
+        Log::InfoF("category page {} (photos {}) asked for; not built yet", index, isPhoto);
+    }
+    bool MoreShown() const override { return false; }
+    void MoreBack() override {}
+    void ShowMyWork(bool) override { Log::Info("works page asked for; not built yet"); }
+    void ShowAchievement() override { Log::Info("achievement page asked for; not built yet"); }
+    void SurveyCheck() override {}
+    void SurveyShow() override {}
+    void CheckNewDay(std::function<void()> done) override {
+        if (done)
+            done();
+    }
+};
+
+template <class I, class D>
+I& Or(const glint::ServiceSlot<I>& slot) {
+    static D fallback;
+    if (I* i = slot.Get())
+        return *i;
+    return fallback;
+}
+
+}  // namespace
+
+IIslandEntry& ShellNeighbours::Island() {
+    return Or<IIslandEntry, NoIsland>(island);
+}
+IMissionEntry& ShellNeighbours::Missions() {
+    return Or<IMissionEntry, NoMissions>(missions);
+}
+ISignEntry& ShellNeighbours::Sign() {
+    return Or<ISignEntry, NoSign>(sign);
+}
+IShopEntry& ShellNeighbours::Shop() {
+    return Or<IShopEntry, NoShop>(shop);
+}
+IUnlockEntry& ShellNeighbours::Unlock() {
+    return Or<IUnlockEntry, NoUnlock>(unlock);
+}
+INewComerEntry& ShellNeighbours::NewComer() {
+    return Or<INewComerEntry, NoNewComer>(newcomer);
+}
+IPiggyEntry& ShellNeighbours::Piggy() {
+    return Or<IPiggyEntry, NoPiggy>(piggy);
+}
+IAchievementEntry& ShellNeighbours::Achievements() {
+    return Or<IAchievementEntry, NoAchievements>(achievements);
+}
+IStoreEntry& ShellNeighbours::Store() {
+    return Or<IStoreEntry, NoStore>(store);
+}
+IShellLater& ShellNeighbours::Later() {
+    return Or<IShellLater, NoLater>(later);
+}
+
+void ShellNeighbours::ResetAll() {
+    diamond.Reset();
+    stitch.Reset();
+    level.Reset();
+    drawPuzzle.Reset();
+    tetris.Reset();
+    island.Reset();
+    missions.Reset();
+    sign.Reset();
+    shop.Reset();
+    unlock.Reset();
+    newcomer.Reset();
+    piggy.Reset();
+    achievements.Reset();
+    store.Reset();
+    later.Reset();
+}
+
+}  // namespace glintwork

@@ -1,0 +1,207 @@
+#pragma once
+// What the page shell calls in the modes and in the subsystems built after it: each registers its
+// implementation when it is created, the way the modes reach the shell:
+//
+//   ShellNeighbours::island.Set(this);            // IslandBuilder::OnCreated
+//   ShellNeighbours::Island().IsAllComplete();    // the registered one, else the default below
+//
+// The defaults are the shell's stand-ins until those subsystems exist: each logs what was asked
+// and answers so that the app goes on (no island, no offer, a closing dialog runs its action).
+
+#include "engine/core/ServiceSlot.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace glintwork {
+
+class Pic;
+class BaseScene;
+
+// A mode on the game page. InitGame answers false when the mode cannot start (the shell then
+// takes its overlay down and goes back).
+class IDiamondEntry {
+public:
+    virtual ~IDiamondEntry() = default;
+    virtual bool InitGame(const std::shared_ptr<Pic>& pic) = 0;
+    // UIManager.OnBackClick: leave the picture (goHome: straight home).
+    virtual void OnBackClick(bool goHome) = 0;
+    virtual void UpdateBanner(bool shown) = 0;
+    // The settings switches that act on the mode.
+    virtual void SetSoundMuted(bool muted) = 0;
+    virtual void SetMusicMuted(bool muted) = 0;
+    virtual void SetPenShown(bool shown) = 0;
+    virtual void SetThumbShown(bool shown) = 0;
+};
+
+class IStitchEntry {
+public:
+    virtual ~IStitchEntry() = default;
+    virtual bool InitGame(const std::shared_ptr<Pic>& pic) = 0;
+    virtual void Back() = 0;
+    virtual bool IsTutorialMode() const = 0;
+    virtual void OnToolFitClick() = 0;
+    virtual void Share() = 0;
+    // The cross-stitch list page of the home page.
+    virtual void ShowList(bool shown) = 0;
+};
+
+class ILevelEntry {
+public:
+    virtual ~ILevelEntry() = default;
+    virtual bool Show(int level) = 0;
+};
+
+class IDrawPuzzleEntry {
+public:
+    virtual ~IDrawPuzzleEntry() = default;
+    virtual void ShowTutorial() = 0;
+    virtual bool InitGame(const std::shared_ptr<Pic>& pic) = 0;
+    virtual void SetSoundOn(bool on) = 0;
+    virtual void DisableTouch() = 0;
+    virtual void EnableTouchDelay() = 0;
+};
+
+class ITetrisEntry {
+public:
+    virtual ~ITetrisEntry() = default;
+    virtual bool InitGame(const std::shared_ptr<Pic>& pic) = 0;
+    virtual void OnBackClick() = 0;
+    virtual void SetSoundMuted(bool muted) = 0;
+};
+
+class IIslandEntry {
+public:
+    virtual ~IIslandEntry() = default;
+    virtual void SetOldOrder(int order) = 0;
+    virtual void Setup() = 0;
+    virtual bool IsAllComplete() const = 0;
+    virtual bool IsActive() const = 0;
+    virtual void QuickStart() = 0;
+    virtual void SetSoundMuted(bool muted) = 0;
+    // The holiday island entrance takes the Back key.
+    virtual bool HolidayBack() = 0;
+};
+
+class IMissionEntry {
+public:
+    virtual ~IMissionEntry() = default;
+    virtual void EnsureInit() = 0;
+    // MissionManager.showMissionPrize.
+    virtual bool HasPrizeToShow() const = 0;
+    virtual void ShowMissionPrize(bool fromHome) = 0;
+    virtual bool MissionPrizeIsShowing() const = 0;
+    virtual void ShowMission() = 0;
+};
+
+class ISignEntry {
+public:
+    virtual ~ISignEntry() = default;
+    virtual void Show(std::function<void()> closeAction) = 0;
+};
+
+class IShopEntry {
+public:
+    virtual ~IShopEntry() = default;
+    virtual void ShowFromScene(BaseScene* from) = 0;
+    virtual void Show(const std::string& section) = 0;
+};
+
+class IUnlockEntry {
+public:
+    virtual ~IUnlockEntry() = default;
+    virtual void Show(const std::shared_ptr<Pic>& pic, std::function<void()> action) = 0;
+};
+
+class INewComerEntry {
+public:
+    virtual ~INewComerEntry() = default;
+    virtual bool CheckActive(bool firstStart) = 0;
+    virtual bool CanShow() const = 0;
+    virtual void Show() = 0;
+    virtual void SetCheckShow() = 0;
+    virtual bool HasStartTime() const = 0;
+    virtual bool HasShown() const = 0;
+    virtual std::string GetRemindText() const = 0;
+};
+
+class IPiggyEntry {
+public:
+    virtual ~IPiggyEntry() = default;
+    virtual bool CheckActive() = 0;
+    virtual bool CanShow() const = 0;
+    virtual void Show() = 0;
+    virtual std::string GetRemindText() const = 0;
+    virtual bool IsReachMilestone() const = 0;
+};
+
+class IAchievementEntry {
+public:
+    virtual ~IAchievementEntry() = default;
+    virtual void CheckNewDay(int64_t serverTimeMs) = 0;
+};
+
+class IStoreEntry {
+public:
+    virtual ~IStoreEntry() = default;
+    virtual void Init() = 0;
+};
+
+// The shell's own pages that come later: the spotlight mask, the album, category, works and
+// achievement pages, the survey and the new-day release.
+class IShellLater {
+public:
+    virtual ~IShellLater() = default;
+    virtual void MaskShow(int type, const std::string& step) = 0;
+    virtual void MaskHide() = 0;
+    virtual void ShowTheme(const std::shared_ptr<Pic>& theme) = 0;
+    virtual bool ThemeShown() const = 0;
+    virtual void SetThemeShown(bool shown) = 0;
+    virtual void CloseTheme() = 0;
+    virtual void ShowMore(int index, bool isPhoto) = 0;
+    virtual bool MoreShown() const = 0;
+    virtual void MoreBack() = 0;
+    virtual void ShowMyWork(bool boughtAlbums) = 0;
+    virtual void ShowAchievement() = 0;
+    virtual void SurveyCheck() = 0;
+    virtual void SurveyShow() = 0;
+    // Runs the new-day release; done() when it has finished (at once in the stand-in).
+    virtual void CheckNewDay(std::function<void()> done) = 0;
+};
+
+struct ShellNeighbours {
+    static inline glint::ServiceSlot<IDiamondEntry> diamond;
+    static inline glint::ServiceSlot<IStitchEntry> stitch;
+    static inline glint::ServiceSlot<ILevelEntry> level;
+    static inline glint::ServiceSlot<IDrawPuzzleEntry> drawPuzzle;
+    static inline glint::ServiceSlot<ITetrisEntry> tetris;
+    static inline glint::ServiceSlot<IIslandEntry> island;
+    static inline glint::ServiceSlot<IMissionEntry> missions;
+    static inline glint::ServiceSlot<ISignEntry> sign;
+    static inline glint::ServiceSlot<IShopEntry> shop;
+    static inline glint::ServiceSlot<IUnlockEntry> unlock;
+    static inline glint::ServiceSlot<INewComerEntry> newcomer;
+    static inline glint::ServiceSlot<IPiggyEntry> piggy;
+    static inline glint::ServiceSlot<IAchievementEntry> achievements;
+    static inline glint::ServiceSlot<IStoreEntry> store;
+    static inline glint::ServiceSlot<IShellLater> later;
+
+    // The registered implementation, else the stand-in (never null). Modes without a stand-in
+    // answer null from their slot: a caller checks `diamond.Get()` etc.
+    static IIslandEntry& Island();
+    static IMissionEntry& Missions();
+    static ISignEntry& Sign();
+    static IShopEntry& Shop();
+    static IUnlockEntry& Unlock();
+    static INewComerEntry& NewComer();
+    static IPiggyEntry& Piggy();
+    static IAchievementEntry& Achievements();
+    static IStoreEntry& Store();
+    static IShellLater& Later();
+
+    static void ResetAll();
+};
+
+}  // namespace glintwork
