@@ -13,7 +13,7 @@ PACKAGES=(
   libcurl4-openssl-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   pngquant
-  fonts-dejavu-core fonts-noto-core fonts-quicksand
+  fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-quicksand
   xvfb xauth
   python3 time
 )

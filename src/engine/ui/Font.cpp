@@ -25,12 +25,13 @@ bool EnsureTtf() {
 
 struct Library {
     std::vector<std::string> dirs{std::string(GLINT_ASSETS_DIR) + "/fonts", "/usr/share/fonts/truetype/dejavu",
-                                  "/usr/share/fonts/truetype/noto", "/usr/share/fonts/truetype/quicksand"};
+                                  "/usr/share/fonts/truetype/noto", "/usr/share/fonts/opentype/noto",
+                                  "/usr/share/fonts/truetype/quicksand"};
     std::map<std::string, std::shared_ptr<Font>> loaded;
     std::vector<std::string> fallbackNames{"NotoSans-Regular.ttf",        "NotoSansArabic-Regular.ttf",
                                            "NotoSansHebrew-Regular.ttf",  "NotoSansDevanagari-Regular.ttf",
-                                           "NotoSansThai-Regular.ttf",    "NotoSansSymbols-Regular.ttf",
-                                           "NotoSansSymbols2-Regular.ttf"};
+                                           "NotoSansThai-Regular.ttf",    "NotoSansCJK-Regular.ttc",
+                                           "NotoSansSymbols-Regular.ttf", "NotoSansSymbols2-Regular.ttf"};
     std::vector<std::shared_ptr<Font>> fallbacks;
     bool fallbacksLoaded = false;
 };
