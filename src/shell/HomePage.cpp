@@ -315,6 +315,8 @@ GameObject* BuildHomeAlbumCard(GameObject* content) {
 HomePage BuildHomePage(GameObject* canvas) {
     HomePage out;
     GameObject* page = st::Stretch("HomeScene", canvas);
+    // Built hidden: the page reads its references when it first shows.
+    page->SetActive(false);
     out.root = page;
     st::PageBackground(page);
     auto* home = page->AddComponent<HomeScene>();

@@ -1,6 +1,7 @@
 #pragma once
 // Builds the home page under the main canvas: the top bar, the list of category rows, the tab
-// bar and the continue tip, every reference set. The page starts active; the tip starts hidden.
+// bar and the continue tip, every reference set. The page and the tip start hidden (the shell
+// shows the page); the tab bar starts on the pixel-art tab.
 //
 //   HomePage home = BuildHomePage(canvas);
 //   manager->innerHomeScene = home.scene;
