@@ -34,7 +34,8 @@ constexpr float TOP_ROW_Y = -96;    // centre of the title row, from the top
 constexpr float MISSION_H = 120;    // the mission bar's height
 constexpr float MISSION_TOP = 176;  // its top edge in the top bar, once laid out
 constexpr float OFFER_W = 228;
-constexpr float BAR_H = 200;  // the tab bar
+constexpr float BAR_H = 200;   // the tab bar
+constexpr float BAR_W = 1080;  // its width on the reference canvas
 constexpr float TAB_BG_H = 120;
 
 // A rectangle anchored at the top edge of its parent, stretched across it.
@@ -95,9 +96,12 @@ GameObject* BuildRow(GameObject* content, glint::ScrollRect* pageList) {
 // ---------------------------------------------------------------- top bar
 
 void BuildTopBar(GameObject* page, HomeScene* home, HomePage& out) {
-    GameObject* bar = TopStrip("TopBar", page, 0, 0, 0, 368);
+    GameObject* bar = glint::CreateUIObject("TopBar", page);
     auto* rt = RectTransform::Of(bar);
+    rt->SetAnchors({0, 1}, {1, 1});
     rt->SetPivot({0.5f, 1.f});
+    rt->SetSizeDelta({0, 368});
+    rt->SetAnchoredPosition({0, 0});
     home->topBar = rt;
 
     // A brand backdrop with rounded lower corners; the scrim whitens it as the rows scroll under.
@@ -198,7 +202,7 @@ struct TabArt {
 // tab turned on (they move 210 to the left for the third and fourth tab).
 constexpr TabArt TABS[] = {
     {"TabHome", "palette", "tab_pixel", 48, 128},
-    {"TabHome2", "photo", "tab_photo", 228, 533},
+    {"TabHome2", "wallpaper", "tab_photo", 228, 533},
     {"TabImport", "camera", "tab_import", 438, 743},
     {"TabWork", "gallery", "tab_works", 652, 953},
 };
@@ -210,10 +214,11 @@ glint::Toggle* BuildTab(GameObject* bar, const TabArt& art, glint::ToggleGroup* 
 
     GameObject* bg = glint::CreateUIObject("Bg", g);
     auto* bgRt = RectTransform::Of(bg);
-    bgRt->SetAnchors({0, 0.5f}, {0, 0.5f});
+    const float bgAnchor = art.bgLeft / BAR_W;
+    bgRt->SetAnchors({bgAnchor, 0.5f}, {bgAnchor, 0.5f});
     bgRt->SetPivot({0, 0.5f});
     bgRt->SetSizeDelta({HomeBottomBar::BG_TO, TAB_BG_H});
-    bgRt->SetAnchoredPosition({art.bgLeft, 0});
+    bgRt->SetAnchoredPosition({0, 0});
     st::Sliced(bg, "pill", TAB_BG_H / 2, st::BRAND);
     Image* onIcon = st::IconImage("On", bg, art.icon, {0, 0}, 64);
     Reanchor(onIcon->gameObject(), {0, 0.5f}, {28 + 32, 0});
@@ -222,7 +227,8 @@ glint::Toggle* BuildTab(GameObject* bar, const TabArt& art, glint::ToggleGroup* 
                                         glint::TextAnchor::MiddleLeft);
     Reanchor(text->gameObject(), {0, 0.5f}, {108 + 125, 0});
 
-    GameObject* off = st::Node("Off", g, {art.offX, 0}, {112, 112}, {0, 0.5f});
+    // The icon's anchor follows the bar's width; its x is what the bar moves.
+    GameObject* off = st::Node("Off", g, {0, 0}, {112, 112}, {art.offX / BAR_W, 0.5f});
     Image* offFace = off->AddComponent<Image>();
     offFace->SetSprite(st::Icon(art.icon));
     offFace->preserveAspect = true;
@@ -284,26 +290,37 @@ GameObject* BuildHomePictureCell(GameObject* content) {
 GameObject* BuildHomeAlbumCard(GameObject* content) {
     auto* cell = BuildPictureCell<HomeCellImage>(content, {0, 0}, {ItemHome::ALBUM_W, ItemHome::ALBUM_H});
     GameObject* root = cell->gameObject();
-    // The thumbnail leaves room for the title and progress below it.
-    RectTransform::Of(root->Find("Image"))->SetOffsetMin({st::INSET, 128});
-    GameObject* titleGroup =
-        glint::CreateUIObject("TitleGroup", root, {0, 0}, {1, 0}, {st::INSET, 64}, {-st::INSET, 124});
+    // An album's cover fills the card; its title and progress sit on a strip over the cover's foot.
+    auto* imageRt = RectTransform::Of(root->Find("Image"));
+    imageRt->SetOffsetMin({30, 30});
+    imageRt->SetOffsetMax({-30, -30});
+    if (GameObject* size = root->Find("SizeGroup")) {
+        auto* rt = RectTransform::Of(size);
+        rt->SetAnchors({0, 1}, {0, 1});
+        rt->SetOffsetMin({12, -124});
+        rt->SetOffsetMax({140, -80});
+    }
+
+    GameObject* titleGroup = glint::CreateUIObject("TitleGroup", root, {0, 0}, {1, 0}, {30, 30}, {-30, 150});
+    st::Sliced(titleGroup, "card", st::THUMB_RADIUS, {1, 1, 1, 0.92f})->raycastTarget = false;
     glint::Text* title =
         st::Label("Title", titleGroup, "", st::CAPTION, st::TEXT, {0, 0}, {0, 0}, true, glint::TextAnchor::MiddleLeft);
-    RectTransform::Of(title->gameObject())->SetAnchors({0, 0}, {1, 1});
-    RectTransform::Of(title->gameObject())->SetSizeDelta({0, 0});
+    auto* titleRt = RectTransform::Of(title->gameObject());
+    titleRt->SetAnchors({0, 0}, {1, 1});
+    titleRt->SetOffsetMin({st::INSET, 56});
+    titleRt->SetOffsetMax({-st::INSET, -4});
     cell->textName = title->gameObject()->AddComponent<glint::LocalizedText>();
     titleGroup->SetActive(false);
 
-    GameObject* progress = glint::CreateUIObject("ProgressGroup", root, {0, 0}, {1, 0}, {st::INSET, 20}, {-140, 56});
-    st::Sliced(st::Stretch("Track", progress), "pill", 18, st::DISABLED)->raycastTarget = false;
+    GameObject* progress = glint::CreateUIObject("ProgressGroup", root, {0, 0}, {1, 0}, {54, 50}, {-140, 76});
+    st::Sliced(st::Stretch("Track", progress), "pill", 13, st::DISABLED)->raycastTarget = false;
     GameObject* fill = st::Stretch("Bar", progress);
-    cell->progressImage = st::Sliced(fill, "pill", 18, st::SUCCESS);
+    cell->progressImage = st::Sliced(fill, "pill", 13, st::SUCCESS);
     cell->progressImage->SetType(Image::Type::Filled);
     cell->progressImage->SetFillMethod(Image::FillMethod::Horizontal);
     cell->progressImage->raycastTarget = false;
-    cell->progressText = st::Label("Count", root, "", st::SMALLEST, st::TEXT_SECONDARY, {0, 0}, {108, 48}, false);
-    Reanchor(cell->progressText->gameObject(), {1, 0}, {-st::INSET - 54, 38});
+    cell->progressText = st::Label("Count", progress, "", st::SMALLEST, st::TEXT_SECONDARY, {0, 0}, {96, 48}, false);
+    Reanchor(cell->progressText->gameObject(), {1, 0.5f}, {60, 0});
     progress->SetActive(false);
 
     cell->themeNewBadge = st::Node("ThemeNew", root, {-40, -40}, {32, 32}, {1, 1});
