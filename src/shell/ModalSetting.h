@@ -1,0 +1,45 @@
+#pragma once
+// The in-game settings dialog: the page's switches but the watermark, for use during play. It
+// keeps no state of its own: it shows the page's values when it opens and hands every change to
+// the page's handler.
+
+#include "engine/core/Object.h"
+
+namespace glint {
+class Toggle;
+class Window;
+}  // namespace glint
+
+namespace glintwork {
+
+class ModalSetting : public glint::Component {
+public:
+    static inline ModalSetting* instance = nullptr;
+
+    glint::Window* window = nullptr;
+    glint::Toggle* soundToggle = nullptr;
+    glint::Toggle* musicToggle = nullptr;
+    glint::Toggle* vibrateToggle = nullptr;
+    glint::Toggle* penToggle = nullptr;
+    glint::Toggle* thumbToggle = nullptr;
+    glint::Toggle* autoChangeToggle = nullptr;
+    glint::Toggle* noErrFillToggle = nullptr;
+    // The row that holds the pen toggle (the toggle's own object when unset).
+    glint::GameObject* penRow = nullptr;
+
+    void OnCreated() override;
+    void OnDestroyed() override;
+
+    // Refused while the cross-stitch tutorial runs; the pen row shows only in the diamond game.
+    void Show();
+    void Hide();
+    // The window's on event: the toggles take the page's values.
+    void OnOn();
+    // Every toggle of the dialog: the page's handler for that switch, with its new state.
+    void OnToggleChange(glint::Toggle* toggle);
+};
+
+// The dialog under canvas: its root active, the window off, the toggles bound.
+ModalSetting* BuildModalSetting(glint::GameObject* canvas);
+
+}  // namespace glintwork
