@@ -1,7 +1,7 @@
 #pragma once
-// The main scene until the app shell takes over: the long-lived services on one object, the
-// catalogue seeded on the first run and patched on later ones, and a plain splash that shows a
-// few pictures of the catalogue.
+// The main scene: the long-lived services on one object, the board world under the main canvas,
+// the shell's pages and dialogs on it, the reward dialog above them, then the splash runs the
+// start-up sequence.
 
 #include <string>
 
@@ -9,9 +9,9 @@ namespace glintwork {
 
 // Registers the scenes "Dia" and "Dia3" with the current engine.
 void RegisterBootScenes();
-// The catalogue picture to open once the catalogue is ready (--dev --picture NAME).
+// The catalogue picture to open once the start has finished (--dev --picture NAME).
 void SetBootPicture(const std::string& name);
-// Whether the splash is still seeding the catalogue or loading its pictures.
+// Whether the start-up sequence is still running.
 bool BootIsBusy();
 
 }  // namespace glintwork

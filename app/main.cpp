@@ -18,6 +18,7 @@
 #include "engine/ui/UISystem.h"
 #include "engine/ui/input/Input.h"
 #include "engine/ui/input/InputScript.h"
+#include "shell/StartScene.h"
 
 #include <SDL.h>
 
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
     if (!devScene.empty())
         engine.LoadScene(devScene);
     else
-        engine.LoadScene(glint::Preferences::Current().GetInt("newStyle", 0) == 0 ? "Dia" : "Dia3");
+        engine.LoadScene(glintwork::StartScene::ChooseMainScene(glint::Preferences::Current()));
     glint::CreatePlatformOverlay();
     int code = host.Run();
     // A broken input script must fail the run that depends on it.

@@ -1,0 +1,193 @@
+#include "shell/ShellScene.h"
+
+#include "shell/DiamondEntry.h"
+#include "shell/GameScene.h"
+#include "shell/HomeBottomBar.h"
+#include "shell/HomePage.h"
+#include "shell/HomeScene.h"
+#include "shell/ImportTabScene.h"
+#include "shell/LoadingOverlay.h"
+#include "shell/ModalNotify.h"
+#include "shell/ModalPermission.h"
+#include "shell/ModalQuitWarn.h"
+#include "shell/ModalRate.h"
+#include "shell/ModalSetting.h"
+#include "shell/SceneManager.h"
+#include "shell/SettingNeighbours.h"
+#include "shell/SettingScene.h"
+#include "shell/SharedResource.h"
+#include "shell/SplashHooks.h"
+#include "shell/SplashScene.h"
+
+#include "core/Group.h"
+#include "data/import/ImportPage.h"
+#include "data/import/ImportScene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "modes/diamond/ui/UIManager.h"
+
+namespace glintwork {
+
+using glint::GameObject;
+
+namespace {
+
+// The home page's tabs choose what the page shows: the rows of pixel art or photos, the photo
+// import page, or the works (a placeholder until the works page exists).
+void WireHomeTabs(const HomePage& home, GameObject* importPage) {
+    glint::Ref<GameObject> list(home.scene ? home.scene->gameObject() : nullptr);
+    glint::Ref<GameObject> import(importPage);
+    glint::Ref<GameObject> works(home.worksComing);
+    glint::Ref<HomeScene> scene(home.scene);
+    auto showRows = [list, import, works](bool rows, bool importOn, bool worksOn) {
+        if (GameObject* g = import.Get())
+            g->SetActive(importOn);
+        if (GameObject* g = works.Get())
+            g->SetActive(worksOn);
+        if (GameObject* g = list.Get())
+            g->SetActive(rows || worksOn);
+    };
+    if (home.pixelTab)
+        home.pixelTab->onValueChanged.AddListener([showRows, scene](bool on) {
+            if (!on)
+                return;
+            showRows(true, false, false);
+            if (HomeScene* s = scene.Get())
+                s->OnTypeToggleChange(false);
+        });
+    if (home.photoTab)
+        home.photoTab->onValueChanged.AddListener([showRows, scene](bool on) {
+            if (!on)
+                return;
+            showRows(true, false, false);
+            if (HomeScene* s = scene.Get())
+                s->OnTypeToggleChange(true);
+        });
+    if (home.importTab)
+        home.importTab->onValueChanged.AddListener([showRows](bool on) {
+            if (on)
+                showRows(false, true, false);
+        });
+    if (home.myWorkTab)
+        home.myWorkTab->onValueChanged.AddListener([showRows](bool on) {
+            if (on)
+                showRows(false, false, true);
+        });
+}
+
+}  // namespace
+
+ShellScene BuildShellScene(GameObject* canvas, const GameHud& hud, Game* game) {
+    ShellScene out;
+    // The game page (the HUD is already on the canvas, over the board world).
+    out.gameScene = AttachGameScene(hud);
+    if (hud.ui)
+        DiamondEntry::Attach(hud.ui, game);
+
+    // The home page's root holds its page, the import tab's page, the tab bar and the tip, so
+    // that switching the root switches all of them.
+    GameObject* homeRoot = glint::CreateUIObject("Home", canvas, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    homeRoot->SetActive(false);
+    HomePage home = BuildHomePage(homeRoot);
+    out.home = home.scene;
+    ImportPage importPage = ImportPage::Build(homeRoot);
+    GameObject* importObject = importPage.scene ? importPage.scene->gameObject() : nullptr;
+    if (importObject) {
+        AttachImportPage(importPage.scene);
+        // Under the tab bar, over the rows.
+        if (home.scene)
+            importObject->SetSiblingIndex(home.scene->gameObject()->GetSiblingIndex() + 1);
+        importObject->SetActive(false);
+    }
+    WireHomeTabs(home, importObject);
+    // The rows are the first tab's page; the root stays hidden until the start opens home.
+    if (home.scene)
+        home.scene->gameObject()->SetActive(true);
+
+    out.settings = BuildSettingPage(canvas);
+    GameObject* loading = BuildLoadingOverlay(canvas);
+    // Taps go nowhere while it is up (the first run's tutorial clears it).
+    GameObject* blockTouch = glint::CreateUIObject("BlockTouch", canvas, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    blockTouch->AddComponent<glint::Image>()->SetColor({0, 0, 0, 0});
+    blockTouch->SetActive(false);
+
+    BuildModalSetting(canvas);
+    BuildModalRate(canvas);
+    BuildModalPermission(canvas);
+    BuildModalNotify(canvas);
+    BuildModalQuitWarn(canvas);
+
+    // The splash over everything until the start has finished.
+    out.splash = BuildSplashPage(canvas);
+    out.splashObject = out.splash ? out.splash->gameObject() : nullptr;
+    if (out.splashObject)
+        out.splashObject->SetActive(false);
+
+    GameObject* managerObject = GameObject::Create("SceneManager");
+    managerObject->SetActive(false);
+    BuildSharedResource(managerObject);
+    auto* m = managerObject->AddComponent<SceneManager>();
+    m->gameScene = out.gameScene;
+    m->homeScene = homeRoot;
+    m->innerHomeScene = home.scene;
+    m->settingScene = out.settings;
+    m->importScene = importObject;
+    m->homeGroup = homeRoot->AddComponent<Group>();
+    m->loading = loading;
+    m->homeBottomBar = home.bottomBar;
+    m->importSceneTab = home.importTab;
+    m->myworkSceneTab = home.myWorkTab;
+    m->topHolder = home.topHolder;
+    m->newbieButton = home.newbieButton;
+    m->newbieButtonText = home.newbieButtonText;
+    m->newbieButtonImage = home.newbieButtonImage;
+    m->newbieButtonSprites = home.newbieButtonSprites;
+    m->continueTip = home.continueTip;
+    m->blockTouch = blockTouch;
+    m->canvasScalar = canvas->GetComponent<glint::Canvas>();
+    out.manager = m;
+    out.managerObject = managerObject;
+
+    // The pages that the start-up sequence and the settings read of each other.
+    glint::Ref<HomeScene> homeRef(home.scene);
+    SplashHooks::skipTutorial = [homeRef] {
+        if (HomeScene* h = homeRef.Get())
+            h->SkipTutorial();
+    };
+    SplashHooks::updateStitchUI = [homeRef] {
+        if (HomeScene* h = homeRef.Get())
+            h->UpdateStitchUI();
+    };
+    SplashHooks::removeStitch = [homeRef] {
+        if (HomeScene* h = homeRef.Get())
+            h->RemoveStitch();
+    };
+    SplashHooks::setupSettings = [](bool noErrFill) {
+        if (SettingScene::instance)
+            SettingScene::instance->SetupState(noErrFill);
+    };
+    SettingNeighbours::settingBadgeActive = [homeRef] {
+        HomeScene* h = homeRef.Get();
+        return h && h->isSettingBadgeActive;
+    };
+    HomeScene::showSettingPage = [] {
+        if (SettingScene::instance)
+            SettingScene::instance->gameObject()->SetActive(true);
+    };
+    HomeScene::hideSettingSignInBadge = [] {
+        if (SettingScene::instance && SettingScene::instance->signInSettingBadge)
+            SettingScene::instance->signInSettingBadge->SetActive(false);
+    };
+    return out;
+}
+
+void ShellScene::Activate() {
+    if (managerObject)
+        managerObject->SetActive(true);
+    if (splashObject)
+        splashObject->SetActive(true);
+}
+
+}  // namespace glintwork

@@ -1,0 +1,43 @@
+#pragma once
+// The shell's part of the main scene: every page and dialog of the shell under the main canvas,
+// in drawing order, the pages wired to each other, and the page manager with its references.
+// The manager is created inactive; Activate starts it once the caller has added what lies
+// above the shell (the reward dialog), so that its dialogs count among the manager's windows.
+//
+//   GameHud hud = BuildGameHud(canvas, game);
+//   ShellScene shell = BuildShellScene(canvas, hud, game);
+//   ObtainView::Build(canvas);
+//   shell.Activate();          // the splash starts the start-up sequence
+
+#include "modes/diamond/GameScreen.h"
+
+namespace glint {
+class GameObject;
+}
+
+namespace glintwork {
+
+class Game;
+class SceneManager;
+class SplashScene;
+class GameScene;
+class HomeScene;
+class SettingScene;
+
+struct ShellScene {
+    SceneManager* manager = nullptr;
+    SplashScene* splash = nullptr;
+    GameScene* gameScene = nullptr;
+    HomeScene* home = nullptr;
+    SettingScene* settings = nullptr;
+    glint::GameObject* managerObject = nullptr;
+    glint::GameObject* splashObject = nullptr;
+
+    // Starts the manager, then the splash (its start-up sequence runs from the next frame).
+    void Activate();
+};
+
+// canvas: the main canvas ("Canvas", 1080 x 1920 reference); the game HUD must already be under it.
+ShellScene BuildShellScene(glint::GameObject* canvas, const GameHud& hud, Game* game);
+
+}  // namespace glintwork
