@@ -10,6 +10,7 @@
 #include "core/LaunchComplete.h"
 #include "core/Utils.h"
 #include "core/UtilsUi.h"
+#include "core/sdk/Plinth.h"
 #include "core/sdk/RemoteControl.h"
 #include "core/ui/HouseStyle.h"
 #include "data/AppPaths.h"
@@ -166,8 +167,9 @@ void SplashScene::SetProgress(int step) {
 void SplashScene::ShowCatalogueError() {
     if (!message)
         return;
-    message->SetText(glint::Localization::Main().TryGet(CATALOGUE_ERROR_KEY).value_or(
-        "The pictures could not be opened. Please restart the game."));
+    message->SetText(glint::Localization::Main()
+                         .TryGet(CATALOGUE_ERROR_KEY)
+                         .value_or("The pictures could not be opened. Please restart the game."));
     Utils::SetActive(message->gameObject(), true);
 }
 
@@ -286,7 +288,7 @@ glint::Task<void> SplashScene::RunStartup() {
                         remote->UpdateTodayKey(date);
                 });
             }(std::make_shared<Running>())
-                .Forget();
+                                                .Forget();
         }
     } else {
         co_await CheckNewDay();
@@ -341,7 +343,17 @@ glint::Task<void> SplashScene::CheckNewDay() {
 
 glint::Task<bool> SplashScene::SdkLaunchTask() {
     glint::TaskCompletionSource<bool> done;
-    HandOverLaunchComplete([done]() mutable { done.TrySetResult(true); });
+    Plinth* plinth = Plinth::Instance();
+    if (!plinth || plinth->isLaunchComplete || DevSwitch::enabled) {
+        done.TrySetResult(true);
+    } else {
+        // Chained after the waiting action, which a new hand-over would replace.
+        plinth->launchCompleteAction = [before = std::move(plinth->launchCompleteAction), done]() mutable {
+            if (before)
+                before();
+            done.TrySetResult(true);
+        };
+    }
     co_return co_await done.task();
 }
 
@@ -382,7 +394,8 @@ void SplashScene::OnLaunchComplete() {
     if (!opened)
         Guard("home page", [] { ShowHome(); });
     if (!isNewStyle && !Utils::lastFetchServerTime.IsDefault())
-        Guard("achievements", [] { ShellNeighbours::Achievements().CheckNewDay(Utils::lastFetchServerTime.utcMillis); });
+        Guard("achievements",
+              [] { ShellNeighbours::Achievements().CheckNewDay(Utils::lastFetchServerTime.utcMillis); });
     // At most one offer.
     Guard("offers", [&] {
         if (newcomerActive)

@@ -143,18 +143,32 @@ INSTANTIATE_TEST_SUITE_P(
         GroupCase{"stitchSecondC", {{"ab_Stitch_20230908", "Stitch_20230908_C"}}, 0, 0, {"UpdateStitchUI"}, true, true},
         GroupCase{"stitchFirstAOverSecondC",
                   {{"ab_Stitch_20230811", "Stitch_20230811_A"}, {"ab_Stitch_20230908", "Stitch_20230908_C"}},
-                  0, 0, {"UpdateStitchUI"}, true, true},
-        GroupCase{"difficultyNewB", {{"ab_Difficulty_20240416", "Difficulty_20240416_B"}}, 0, 0, {"RemoveStitch"},
-                  false, false},
-        GroupCase{"difficultyOldB", {{"ab_Difficulty_20230811", "Difficulty_20230811_B"}}, 0, 0, {"RemoveStitch"},
-                  false, false},
-        GroupCase{"difficultyA", {{"ab_Difficulty_20240416", "Difficulty_20240416_A"}}, 0, 0, {"RemoveStitch"},
-                  true, false},
+                  0,
+                  0,
+                  {"UpdateStitchUI"},
+                  true,
+                  true},
+        GroupCase{"difficultyNewB",
+                  {{"ab_Difficulty_20240416", "Difficulty_20240416_B"}},
+                  0,
+                  0,
+                  {"RemoveStitch"},
+                  false,
+                  false},
+        GroupCase{"difficultyOldB",
+                  {{"ab_Difficulty_20230811", "Difficulty_20230811_B"}},
+                  0,
+                  0,
+                  {"RemoveStitch"},
+                  false,
+                  false},
+        GroupCase{
+            "difficultyA", {{"ab_Difficulty_20240416", "Difficulty_20240416_A"}}, 0, 0, {"RemoveStitch"}, true, false},
         GroupCase{"errFillUser", {}, 1, 0, {"RemoveStitch"}, false, false},
         // The draw-puzzle style has no cross-stitch to settle.
         GroupCase{"drawPuzzleStitchB", {{"ab_Stitch_20230811", "Stitch_20230811_B"}}, 0, 2, {}, true, false},
-        GroupCase{"drawPuzzleDifficultyB", {{"ab_Difficulty_20240416", "Difficulty_20240416_B"}}, 0, 2, {}, false,
-                  false}),
+        GroupCase{
+            "drawPuzzleDifficultyB", {{"ab_Difficulty_20240416", "Difficulty_20240416_B"}}, 0, 2, {}, false, false}),
     [](const ::testing::TestParamInfo<GroupCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SplashTest, TheIslandOrderFollowsTheFirstInstallsVersion) {
@@ -215,7 +229,8 @@ TEST_F(SplashTest, AFailingStepIsLoggedAndTheStartGoesOn) {
         LaunchSdk();
         EXPECT_TRUE(log.Contains(std::string("injected failure in ") + c.failAt));
         EXPECT_FALSE(splash->gameObject()->activeSelf());
-        EXPECT_TRUE(std::find(calls.begin(), calls.end(), c.firstPage) != calls.end()) << ::testing::PrintToString(calls);
+        EXPECT_TRUE(std::find(calls.begin(), calls.end(), c.firstPage) != calls.end())
+            << ::testing::PrintToString(calls);
         recorder->failAt.clear();
     }
 }
