@@ -27,6 +27,7 @@
 #include "engine/storage/Localization.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/input/Screen.h"
 
 #include <algorithm>
 #include <cctype>
@@ -143,8 +144,19 @@ bool SplashScene::Busy() {
     return running > 0;
 }
 
+glint::Rect SplashScene::FitterArea(glint::Rect sdkArea) {
+    return {sdkArea.x, -sdkArea.y, sdkArea.x + sdkArea.width, sdkArea.y + sdkArea.height};
+}
+
 void SplashScene::OnCreated() {
     instance = this;
+    // Only an area the SDK reports is reshaped for the fitters; the screen's own stays as it is.
+    if (Plinth* plinth = Plinth::Instance()) {
+        const glint::Rect sdk = plinth->safeArea();
+        const glint::Rect screen = glint::Screen::safeArea();
+        if (!(sdk == screen))
+            glint::Screen::SetSafeAreaOverride(FitterArea(sdk));
+    }
 }
 
 void SplashScene::OnDestroyed() {
@@ -180,12 +192,12 @@ glint::Task<void> SplashScene::RunStartup() {
     auto& prefs = Prefs();
     UserAgent* user = UserAgent::instance.Get();
 
-    // 1. The native logo cover goes; the device's migration text is kept for the seeding.
+    // The native logo cover goes; the device's migration text is kept for the seeding.
     Guard("logo cover", [&] { platform.RemoveLogoCover(); });
     Guard("migrate", [&] { migratePath = platform.Migrate(); });
     SetProgress(1);
 
-    // 2-4. Style, seeding flag, first version and install time.
+    // Style, seeding flag, first version and install time.
     isNewStyle = prefs.GetInt("newStyle", -1) == 2;
     if (DevSwitch::enabled && glint::Engine::Current() && glint::Engine::Current()->activeScene() == "Dia3")
         isNewStyle = true;
@@ -196,7 +208,7 @@ glint::Task<void> SplashScene::RunStartup() {
     Guard("install time", [] { Utils::EnsureSetupInstallTime(); });
     SetProgress(4);
 
-    // 5. The island order of older installs, then the builder.
+    // The island order of older installs, then the builder.
     Guard("islands", [&] {
         const int order = OldIslandOrder(preVersion);
         if (order >= 0)
@@ -204,7 +216,7 @@ glint::Task<void> SplashScene::RunStartup() {
         ShellNeighbours::Island().Setup();
     });
 
-    // 6. Cross-stitch and difficulty groups.
+    // Cross-stitch and difficulty groups.
     Guard("groups", [&] {
         isNoErrFillUser = false;
         bool keepStitch = false;
@@ -232,7 +244,7 @@ glint::Task<void> SplashScene::RunStartup() {
             CallHook(SplashHooks::removeStitch, "cross-stitch off the home page");
     });
 
-    // 7-8. The advertisement group: chosen once, applied on every start.
+    // The advertisement group: chosen once, applied on every start.
     if (!dbInited)
         Guard("advertisement test", [] { Utils::EnterAbTest(); });
     Guard("advertisement group", [&] {
@@ -246,17 +258,21 @@ glint::Task<void> SplashScene::RunStartup() {
     });
     SetProgress(8);
 
-    // 9. The asset loader is ready as soon as it exists.
+    // The asset loader is ready as soon as it exists.
     Log("asset loader at " + glint::AssetLoader::Main().root());
     Log("asset loader ready");
 
-    // 10. The language.
-    co_await SetupLang();
+    // The language.
+    try {
+        co_await SetupLang();
+    } catch (const std::exception& e) {
+        Log(std::string("step language failed: ") + e.what());
+    }
     if (!self)
         co_return;
     SetProgress(10);
 
-    // 11. The catalogue: seeded on the first run, patched and given its new day on later ones.
+    // The catalogue: seeded on the first run, patched and given its new day on later ones.
     Dao* dao = Dao::instance.Get();
     CatalogueStartResult started;
     if (dao) {
@@ -300,7 +316,7 @@ glint::Task<void> SplashScene::RunStartup() {
     }
     SetProgress(11);
 
-    // 12-14. Missions, the store, the settings and the touch blocker of the first tutorial.
+    // Missions, the store, the settings and the touch blocker of the first tutorial.
     Guard("missions", [] { ShellNeighbours::Missions().EnsureInit(); });
     if (!isNewStyle)
         Guard("store", [] { ShellNeighbours::Store().Init(); });
@@ -313,10 +329,12 @@ glint::Task<void> SplashScene::RunStartup() {
     Guard("touch blocker", [&] { ShowTouchBlocker(!dbInited && !isNewStyle); });
     SetProgress(15);
 
-    // 15. The first page opens once the SDK's own launch has completed.
-    HandOverLaunchComplete([self] {
-        if (SplashScene* s = self.Get())
-            s->OnLaunchComplete();
+    // The first page opens once the SDK's own launch has completed.
+    Guard("hand-over", [&] {
+        HandOverLaunchComplete([self] {
+            if (SplashScene* s = self.Get())
+                s->OnLaunchComplete();
+        });
     });
     Log("start complete");
 }
