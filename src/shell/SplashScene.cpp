@@ -127,6 +127,17 @@ void ShowDrawPuzzleTutorial() {
     ShowHome();
 }
 
+// The server's day replaces the device's as the first release day when it answers.
+glint::Task<void> FetchFirstDay() {
+    Running working;
+    co_await Utils::ServerTime([](DateTime date) {
+        Utils::SetLong(SplashScene::PREF_lAST_UPDATED, date.utcMillis);
+        SaveOrLog();
+        if (RemoteControl* remote = RemoteControl::instance.Get())
+            remote->UpdateTodayKey(date);
+    });
+}
+
 void CallHook(const std::function<void()>& hook, const char* what) {
     if (hook)
         hook();
@@ -296,15 +307,7 @@ glint::Task<void> SplashScene::RunStartup() {
         bool online = false;
         Guard("network", [&] { online = platform.isNetworkConnected(); });
         if (online) {
-            [](std::shared_ptr<Running>) -> glint::Task<void> {
-                co_await Utils::ServerTime([](DateTime date) {
-                    Utils::SetLong(PREF_lAST_UPDATED, date.utcMillis);
-                    SaveOrLog();
-                    if (RemoteControl* remote = RemoteControl::instance.Get())
-                        remote->UpdateTodayKey(date);
-                });
-            }(std::make_shared<Running>())
-                                                .Forget();
+            FetchFirstDay().Forget();
         }
     } else {
         co_await CheckNewDay();

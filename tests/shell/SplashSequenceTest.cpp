@@ -58,12 +58,15 @@ TEST_F(SplashTest, TheFirstRunTakesTheServersDayWhenItAnswers) {
     Utils::SetHeadRequester([answer](const std::string&, int, glint::CancellationToken) { return answer.task(); });
     RunSplash();
     EXPECT_EQ(Utils::GetLong(SplashScene::PREF_lAST_UPDATED, -1), T0);
+    // A scripted run waits for the answer before its last frame.
+    EXPECT_TRUE(SplashScene::Busy());
 
     // Sun, 10 Mar 2024 18:30:00 GMT.
     const int64_t server = T0 + 6 * 3600000LL + 30 * 60000LL;
     answer.TrySetResult({200, {{"date", "Sun, 10 Mar 2024 18:30:00 GMT"}}});
     Steps(0.1);
     EXPECT_EQ(Utils::GetLong(SplashScene::PREF_lAST_UPDATED, -1), server);
+    EXPECT_FALSE(SplashScene::Busy());
     // Saved: a start after a crash still has it.
     glint::Preferences onDisk(PrefsPath());
     glint::Preferences* saved = prefs.get();
