@@ -20,9 +20,10 @@ namespace {
 using glint::Color32;
 
 // The splash page at the game's window size; GLINT_SHOT_DIR=folder keeps the picture.
-class SplashPageRenderTest : public SplashTest {
+class SplashPageRenderTest : public SplashTest, public ::testing::WithParamInterface<int> {
 protected:
-    static constexpr int W = 540, H = 960;
+    static constexpr int W = 540;
+    const int H = GetParam();
 
     void SetUp() override {
         SplashTest::SetUp();
@@ -58,7 +59,8 @@ protected:
         EXPECT_TRUE(glint::Renderer::ReadScreen(img, &err)) << err;
         if (const char* folder = std::getenv("GLINT_SHOT_DIR")) {
             auto png = glint::PngCodec::Encode(img.pixels.data(), img.width, img.height, img.format);
-            glint::WriteFileAtomic(std::string(folder) + "/" + name + ".png", png.data(), png.size());
+            glint::WriteFileAtomic(std::string(folder) + "/" + name + "-" + std::to_string(H) + ".png", png.data(),
+                                   png.size());
         }
         return img;
     }
@@ -75,7 +77,7 @@ protected:
     glint::GameObject* canvasRoot = nullptr;
 };
 
-TEST_F(SplashPageRenderTest, TheSplashShowsTheNameAndItsProgressOnThePageColours) {
+TEST_P(SplashPageRenderTest, TheSplashShowsTheNameAndItsProgressOnThePageColours) {
     SplashScene* splash = BuildSplashPage(canvasRoot);
     ASSERT_EQ(splash->progressDots.size(), 5u);
     ASSERT_NE(splash->message, nullptr);
@@ -90,17 +92,20 @@ TEST_F(SplashPageRenderTest, TheSplashShowsTheNameAndItsProgressOnThePageColours
     // The game's name in dark text across the middle.
     int dark = 0;
     for (int x = 100; x < 440; ++x)
-        for (int y = 470; y < 500; ++y)
+        for (int y = H / 2; y < H / 2 + 30; ++y)
             dark += At(img, x, y).r < 100 ? 1 : 0;
     EXPECT_GT(dark, 100);
 }
 
-TEST_F(SplashPageRenderTest, ACatalogueErrorShowsOnThePage) {
+TEST_P(SplashPageRenderTest, ACatalogueErrorShowsOnThePage) {
     SplashScene* splash = BuildSplashPage(canvasRoot);
     splash->ShowCatalogueError();
     EXPECT_TRUE(splash->message->gameObject()->activeSelf());
     Shot("splash-error");
 }
+
+INSTANTIATE_TEST_SUITE_P(PhoneSizes, SplashPageRenderTest, ::testing::Values(960, 1200),
+                         [](const ::testing::TestParamInfo<int>& info) { return "h" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace glintwork::testing
