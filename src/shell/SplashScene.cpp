@@ -10,6 +10,7 @@
 #include "core/LaunchComplete.h"
 #include "core/Utils.h"
 #include "core/UtilsUi.h"
+#include "core/sdk/Plinth.h"
 #include "core/sdk/RemoteControl.h"
 #include "core/ui/HouseStyle.h"
 #include "data/AppPaths.h"
@@ -26,6 +27,7 @@
 #include "engine/storage/Localization.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/input/Screen.h"
 
 #include <algorithm>
 #include <cctype>
@@ -125,6 +127,17 @@ void ShowDrawPuzzleTutorial() {
     ShowHome();
 }
 
+// The server's day replaces the device's as the first release day when it answers.
+glint::Task<void> FetchFirstDay() {
+    Running working;
+    co_await Utils::ServerTime([](DateTime date) {
+        Utils::SetLong(SplashScene::PREF_lAST_UPDATED, date.utcMillis);
+        SaveOrLog();
+        if (RemoteControl* remote = RemoteControl::instance.Get())
+            remote->UpdateTodayKey(date);
+    });
+}
+
 void CallHook(const std::function<void()>& hook, const char* what) {
     if (hook)
         hook();
@@ -142,8 +155,19 @@ bool SplashScene::Busy() {
     return running > 0;
 }
 
+glint::Rect SplashScene::FitterArea(glint::Rect sdkArea) {
+    return {sdkArea.x, -sdkArea.y, sdkArea.x + sdkArea.width, sdkArea.y + sdkArea.height};
+}
+
 void SplashScene::OnCreated() {
     instance = this;
+    // Only an area the SDK reports is reshaped for the fitters; the screen's own stays as it is.
+    if (Plinth* plinth = Plinth::Instance()) {
+        const glint::Rect sdk = plinth->safeArea();
+        const glint::Rect screen = glint::Screen::safeArea();
+        if (!(sdk == screen))
+            glint::Screen::SetSafeAreaOverride(FitterArea(sdk));
+    }
 }
 
 void SplashScene::OnDestroyed() {
@@ -166,8 +190,9 @@ void SplashScene::SetProgress(int step) {
 void SplashScene::ShowCatalogueError() {
     if (!message)
         return;
-    message->SetText(glint::Localization::Main().TryGet(CATALOGUE_ERROR_KEY).value_or(
-        "The pictures could not be opened. Please restart the game."));
+    message->SetText(glint::Localization::Main()
+                         .TryGet(CATALOGUE_ERROR_KEY)
+                         .value_or("The pictures could not be opened. Please restart the game."));
     Utils::SetActive(message->gameObject(), true);
 }
 
@@ -178,12 +203,12 @@ glint::Task<void> SplashScene::RunStartup() {
     auto& prefs = Prefs();
     UserAgent* user = UserAgent::instance.Get();
 
-    // 1. The native logo cover goes; the device's migration text is kept for the seeding.
+    // The native logo cover goes; the device's migration text is kept for the seeding.
     Guard("logo cover", [&] { platform.RemoveLogoCover(); });
     Guard("migrate", [&] { migratePath = platform.Migrate(); });
     SetProgress(1);
 
-    // 2-4. Style, seeding flag, first version and install time.
+    // Style, seeding flag, first version and install time.
     isNewStyle = prefs.GetInt("newStyle", -1) == 2;
     if (DevSwitch::enabled && glint::Engine::Current() && glint::Engine::Current()->activeScene() == "Dia3")
         isNewStyle = true;
@@ -194,7 +219,7 @@ glint::Task<void> SplashScene::RunStartup() {
     Guard("install time", [] { Utils::EnsureSetupInstallTime(); });
     SetProgress(4);
 
-    // 5. The island order of older installs, then the builder.
+    // The island order of older installs, then the builder.
     Guard("islands", [&] {
         const int order = OldIslandOrder(preVersion);
         if (order >= 0)
@@ -202,7 +227,7 @@ glint::Task<void> SplashScene::RunStartup() {
         ShellNeighbours::Island().Setup();
     });
 
-    // 6. Cross-stitch and difficulty groups.
+    // Cross-stitch and difficulty groups.
     Guard("groups", [&] {
         isNoErrFillUser = false;
         bool keepStitch = false;
@@ -230,7 +255,7 @@ glint::Task<void> SplashScene::RunStartup() {
             CallHook(SplashHooks::removeStitch, "cross-stitch off the home page");
     });
 
-    // 7-8. The advertisement group: chosen once, applied on every start.
+    // The advertisement group: chosen once, applied on every start.
     if (!dbInited)
         Guard("advertisement test", [] { Utils::EnterAbTest(); });
     Guard("advertisement group", [&] {
@@ -244,17 +269,21 @@ glint::Task<void> SplashScene::RunStartup() {
     });
     SetProgress(8);
 
-    // 9. The asset loader is ready as soon as it exists.
+    // The asset loader is ready as soon as it exists.
     Log("asset loader at " + glint::AssetLoader::Main().root());
     Log("asset loader ready");
 
-    // 10. The language.
-    co_await SetupLang();
+    // The language.
+    try {
+        co_await SetupLang();
+    } catch (const std::exception& e) {
+        Log(std::string("step language failed: ") + e.what());
+    }
     if (!self)
         co_return;
     SetProgress(10);
 
-    // 11. The catalogue: seeded on the first run, patched and given its new day on later ones.
+    // The catalogue: seeded on the first run, patched and given its new day on later ones.
     Dao* dao = Dao::instance.Get();
     CatalogueStartResult started;
     if (dao) {
@@ -278,15 +307,7 @@ glint::Task<void> SplashScene::RunStartup() {
         bool online = false;
         Guard("network", [&] { online = platform.isNetworkConnected(); });
         if (online) {
-            [](std::shared_ptr<Running>) -> glint::Task<void> {
-                co_await Utils::ServerTime([](DateTime date) {
-                    Utils::SetLong(PREF_lAST_UPDATED, date.utcMillis);
-                    SaveOrLog();
-                    if (RemoteControl* remote = RemoteControl::instance.Get())
-                        remote->UpdateTodayKey(date);
-                });
-            }(std::make_shared<Running>())
-                .Forget();
+            FetchFirstDay().Forget();
         }
     } else {
         co_await CheckNewDay();
@@ -298,7 +319,7 @@ glint::Task<void> SplashScene::RunStartup() {
     }
     SetProgress(11);
 
-    // 12-14. Missions, the store, the settings and the touch blocker of the first tutorial.
+    // Missions, the store, the settings and the touch blocker of the first tutorial.
     Guard("missions", [] { ShellNeighbours::Missions().EnsureInit(); });
     if (!isNewStyle)
         Guard("store", [] { ShellNeighbours::Store().Init(); });
@@ -311,10 +332,12 @@ glint::Task<void> SplashScene::RunStartup() {
     Guard("touch blocker", [&] { ShowTouchBlocker(!dbInited && !isNewStyle); });
     SetProgress(15);
 
-    // 15. The first page opens once the SDK's own launch has completed.
-    HandOverLaunchComplete([self] {
-        if (SplashScene* s = self.Get())
-            s->OnLaunchComplete();
+    // The first page opens once the SDK's own launch has completed.
+    Guard("hand-over", [&] {
+        HandOverLaunchComplete([self] {
+            if (SplashScene* s = self.Get())
+                s->OnLaunchComplete();
+        });
     });
     Log("start complete");
 }
@@ -341,7 +364,17 @@ glint::Task<void> SplashScene::CheckNewDay() {
 
 glint::Task<bool> SplashScene::SdkLaunchTask() {
     glint::TaskCompletionSource<bool> done;
-    HandOverLaunchComplete([done]() mutable { done.TrySetResult(true); });
+    Plinth* plinth = Plinth::Instance();
+    if (!plinth || plinth->isLaunchComplete || DevSwitch::enabled) {
+        done.TrySetResult(true);
+    } else {
+        // Chained after the waiting action, which a new hand-over would replace.
+        plinth->launchCompleteAction = [before = std::move(plinth->launchCompleteAction), done]() mutable {
+            if (before)
+                before();
+            done.TrySetResult(true);
+        };
+    }
     co_return co_await done.task();
 }
 
@@ -382,7 +415,8 @@ void SplashScene::OnLaunchComplete() {
     if (!opened)
         Guard("home page", [] { ShowHome(); });
     if (!isNewStyle && !Utils::lastFetchServerTime.IsDefault())
-        Guard("achievements", [] { ShellNeighbours::Achievements().CheckNewDay(Utils::lastFetchServerTime.utcMillis); });
+        Guard("achievements",
+              [] { ShellNeighbours::Achievements().CheckNewDay(Utils::lastFetchServerTime.utcMillis); });
     // At most one offer.
     Guard("offers", [&] {
         if (newcomerActive)

@@ -7,6 +7,7 @@
 // The sequence never hangs on a step: a step that fails is logged and the start goes on. Only a
 // catalogue that cannot be opened stops it; the splash then says so.
 
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Task.h"
 
@@ -62,6 +63,8 @@ public:
     // A task completed (true) when the SDK's launch has completed.
     glint::Task<bool> SdkLaunchTask();
     static void Log(const std::string& msg);
+    // The safe area the SDK reports ("x-y-width-height") as the safe-area fitters take it.
+    static glint::Rect FitterArea(glint::Rect sdkArea);
 
     // The sequence or its first-run server-time request is still running.
     static bool Busy();

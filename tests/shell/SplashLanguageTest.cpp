@@ -11,10 +11,10 @@
 
 #include <unistd.h>
 #include <chrono>
-#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace glintwork {
 namespace {
@@ -150,9 +150,9 @@ TEST(SplashLanguageFontTest, TheFallbackChainCoversEveryLanguagesScript) {
     auto primary = glint::FontLibrary::Default();
     ASSERT_NE(primary, nullptr);
     const std::pair<const char*, uint32_t> samples[] = {
-        {"Japanese kana", 0x3042}, {"Chinese", 0x6F22},   {"Traditional Chinese", 0x9AD4},
-        {"Korean", 0xD55C},        {"Thai", 0x0E01},      {"Arabic", 0x0628},
-        {"Hindi", 0x0915},         {"Russian", 0x0416},   {"Vietnamese", 0x1EAF},
+        {"Japanese kana", 0x3042}, {"Chinese", 0x6F22}, {"Traditional Chinese", 0x9AD4},
+        {"Korean", 0xD55C},        {"Thai", 0x0E01},    {"Arabic", 0x0628},
+        {"Hindi", 0x0915},         {"Russian", 0x0416}, {"Vietnamese", 0x1EAF},
         {"Turkish", 0x011F},
     };
     for (const auto& [script, cp] : samples) {

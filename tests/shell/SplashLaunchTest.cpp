@@ -32,15 +32,26 @@ TEST_F(SplashLaunchTest, ALaterStartOpensHomeOrTheIslandsAndAtMostOneOffer) {
         Calls expected;
     };
     const Case cases[] = {
-        {"no diamonds", 0, false, false, false,
+        {"no diamonds",
+         0,
+         false,
+         false,
+         false,
          {"NewComerCheck later", "SkipTutorial", "ShowHome", "PiggyCheck", "SurveyCheck"}},
-        {"diamonds, islands left", 3, false, false, false,
+        {"diamonds, islands left",
+         3,
+         false,
+         false,
+         false,
          {"NewComerCheck later", "SkipTutorial", "QuickStart", "PiggyCheck", "SurveyCheck"}},
-        {"diamonds, every island built", 3, true, false, false,
+        {"diamonds, every island built",
+         3,
+         true,
+         false,
+         false,
          {"NewComerCheck later", "SkipTutorial", "ShowHome", "PiggyCheck", "SurveyCheck"}},
         {"newcomer offer active", 0, false, true, true, {"NewComerCheck later", "SkipTutorial", "ShowHome"}},
-        {"piggy bank active", 0, false, false, true,
-         {"NewComerCheck later", "SkipTutorial", "ShowHome", "PiggyCheck"}},
+        {"piggy bank active", 0, false, false, true, {"NewComerCheck later", "SkipTutorial", "ShowHome", "PiggyCheck"}},
     };
     OpenTutorial();
     for (const auto& c : cases) {
@@ -85,6 +96,21 @@ TEST_F(SplashLaunchTest, ANeverOpenedTutorialIsTheFirstStart) {
         SCOPED_TRACE(dbInited);
         EXPECT_EQ(Launch(true, dbInited), (Calls{"DrawPuzzleTutorial"}));
     }
+}
+
+// Waiting for the SDK must not take the first page's place.
+TEST_F(SplashLaunchTest, WaitingForTheSdkKeepsTheFirstPagesAction) {
+    OpenTutorial();
+    SplashScene* splash = RunSplash();
+    auto waited = splash->SdkLaunchTask();
+    EXPECT_FALSE(waited.IsCompleted());
+    calls.clear();
+    LaunchSdk();
+    ASSERT_TRUE(waited.IsCompleted());
+    EXPECT_TRUE(waited.Result());
+    EXPECT_EQ(From("ShowHome"), (Calls{"ShowHome", "PiggyCheck", "SurveyCheck"}));
+    // Once launched, at once.
+    EXPECT_TRUE(splash->SdkLaunchTask().IsCompleted());
 }
 
 }  // namespace

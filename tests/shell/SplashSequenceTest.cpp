@@ -58,12 +58,15 @@ TEST_F(SplashTest, TheFirstRunTakesTheServersDayWhenItAnswers) {
     Utils::SetHeadRequester([answer](const std::string&, int, glint::CancellationToken) { return answer.task(); });
     RunSplash();
     EXPECT_EQ(Utils::GetLong(SplashScene::PREF_lAST_UPDATED, -1), T0);
+    // A scripted run waits for the answer before its last frame.
+    EXPECT_TRUE(SplashScene::Busy());
 
     // Sun, 10 Mar 2024 18:30:00 GMT.
     const int64_t server = T0 + 6 * 3600000LL + 30 * 60000LL;
     answer.TrySetResult({200, {{"date", "Sun, 10 Mar 2024 18:30:00 GMT"}}});
     Steps(0.1);
     EXPECT_EQ(Utils::GetLong(SplashScene::PREF_lAST_UPDATED, -1), server);
+    EXPECT_FALSE(SplashScene::Busy());
     // Saved: a start after a crash still has it.
     glint::Preferences onDisk(PrefsPath());
     glint::Preferences* saved = prefs.get();
@@ -143,18 +146,32 @@ INSTANTIATE_TEST_SUITE_P(
         GroupCase{"stitchSecondC", {{"ab_Stitch_20230908", "Stitch_20230908_C"}}, 0, 0, {"UpdateStitchUI"}, true, true},
         GroupCase{"stitchFirstAOverSecondC",
                   {{"ab_Stitch_20230811", "Stitch_20230811_A"}, {"ab_Stitch_20230908", "Stitch_20230908_C"}},
-                  0, 0, {"UpdateStitchUI"}, true, true},
-        GroupCase{"difficultyNewB", {{"ab_Difficulty_20240416", "Difficulty_20240416_B"}}, 0, 0, {"RemoveStitch"},
-                  false, false},
-        GroupCase{"difficultyOldB", {{"ab_Difficulty_20230811", "Difficulty_20230811_B"}}, 0, 0, {"RemoveStitch"},
-                  false, false},
-        GroupCase{"difficultyA", {{"ab_Difficulty_20240416", "Difficulty_20240416_A"}}, 0, 0, {"RemoveStitch"},
-                  true, false},
+                  0,
+                  0,
+                  {"UpdateStitchUI"},
+                  true,
+                  true},
+        GroupCase{"difficultyNewB",
+                  {{"ab_Difficulty_20240416", "Difficulty_20240416_B"}},
+                  0,
+                  0,
+                  {"RemoveStitch"},
+                  false,
+                  false},
+        GroupCase{"difficultyOldB",
+                  {{"ab_Difficulty_20230811", "Difficulty_20230811_B"}},
+                  0,
+                  0,
+                  {"RemoveStitch"},
+                  false,
+                  false},
+        GroupCase{
+            "difficultyA", {{"ab_Difficulty_20240416", "Difficulty_20240416_A"}}, 0, 0, {"RemoveStitch"}, true, false},
         GroupCase{"errFillUser", {}, 1, 0, {"RemoveStitch"}, false, false},
         // The draw-puzzle style has no cross-stitch to settle.
         GroupCase{"drawPuzzleStitchB", {{"ab_Stitch_20230811", "Stitch_20230811_B"}}, 0, 2, {}, true, false},
-        GroupCase{"drawPuzzleDifficultyB", {{"ab_Difficulty_20240416", "Difficulty_20240416_B"}}, 0, 2, {}, false,
-                  false}),
+        GroupCase{
+            "drawPuzzleDifficultyB", {{"ab_Difficulty_20240416", "Difficulty_20240416_B"}}, 0, 2, {}, false, false}),
     [](const ::testing::TestParamInfo<GroupCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SplashTest, TheIslandOrderFollowsTheFirstInstallsVersion) {
@@ -215,7 +232,8 @@ TEST_F(SplashTest, AFailingStepIsLoggedAndTheStartGoesOn) {
         LaunchSdk();
         EXPECT_TRUE(log.Contains(std::string("injected failure in ") + c.failAt));
         EXPECT_FALSE(splash->gameObject()->activeSelf());
-        EXPECT_TRUE(std::find(calls.begin(), calls.end(), c.firstPage) != calls.end()) << ::testing::PrintToString(calls);
+        EXPECT_TRUE(std::find(calls.begin(), calls.end(), c.firstPage) != calls.end())
+            << ::testing::PrintToString(calls);
         recorder->failAt.clear();
     }
 }

@@ -21,9 +21,9 @@
 
 #include <chrono>
 #include <memory>
-#include <thread>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace glintwork::testing {

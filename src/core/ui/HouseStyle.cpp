@@ -229,7 +229,7 @@ Image* PageBackground(GameObject* page) {
         img->material = mat;
         mat->SetColor("_Color1", PAGE_TOP);
         mat->SetColor("_Color2", PAGE_BOTTOM);
-        mat->SetFloat("_ShowBg", 1.f);
+        mat->SetFloat("_ShowBg", 0.f);
     }
     return img;
 }
