@@ -14,12 +14,14 @@
 #include "engine/storage/Localization.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
 #include "modes/diamond/Game.h"
 #include "modes/diamond/GameScreen.h"
 #include "modes/diamond/ui/UIManager.h"
 #include "shell/DiamondEntry.h"
 #include "shell/SceneManager.h"
 #include "shell/ShellScene.h"
+#include "shell/SplashHooks.h"
 #include "shell/SplashScene.h"
 
 namespace glintwork {
@@ -30,22 +32,22 @@ namespace {
 
 std::string bootPicture;
 
-// --dev --picture NAME: the picture opens once the start has handed over to the first page.
-class OpenBootPicture : public Component {
-public:
-    void OnFrame() override {
-        if (SplashScene::Busy() || (SplashScene::instance && SplashScene::instance->gameObject()->activeSelf()))
-            return;
-        const std::string name = std::exchange(bootPicture, std::string());
-        Dao* dao = Dao::instance.Get();
-        std::shared_ptr<Pic> pic = dao && !name.empty() ? dao->FindByName(name) : nullptr;
-        if (!pic)
-            Log::WarningF("--picture {}: no such picture in the catalogue", name);
-        else if (SceneManager::instance)
-            SceneManager::instance->ShowGame(pic);
-        GameObject::Destroy(gameObject());
+// --dev --picture NAME: the picture takes the place of the first page the start opens.
+void OpenBootPicture() {
+    const std::string name = std::exchange(bootPicture, std::string());
+    Dao* dao = Dao::instance.Get();
+    std::shared_ptr<Pic> pic = dao ? dao->FindByName(name) : nullptr;
+    SceneManager* manager = SceneManager::instance;
+    if (!manager)
+        return;
+    if (!pic) {
+        Log::WarningF("--picture {}: no such picture in the catalogue", name);
+        Toast::Show("No picture named " + name, 2.f, Toast::Position::Center);
+        manager->ShowHome();
+        return;
     }
-};
+    manager->ShowGame(pic);
+}
 
 // The English phrases before any page is built, so no label shows a bare key while the splash
 // sets up the player's language.
@@ -91,8 +93,10 @@ void BuildMainScene() {
     ObtainView::Build(root);
     shell.Activate();
 
-    if (!bootPicture.empty())
-        GameObject::Create("OpenBootPicture")->AddComponent<OpenBootPicture>();
+    if (!bootPicture.empty()) {
+        SplashHooks::showHome = [] { OpenBootPicture(); };
+        SplashHooks::showGame = [](const std::shared_ptr<Pic>&) { OpenBootPicture(); };
+    }
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 """What a run that opened a picture left behind: the object tree dumped at its last frame.
 
 check_game.py TREE.json
-Passes when the game page is on screen over the board world, the splash and the import page
+Passes when the game page is on screen over the board world, the splash, the home page and the import page
 are closed, and the page shows its overview (the peel hint, no palette until an area opens)
 rather than the done display. Prints each
 failure; exit status 1 on any.
@@ -24,7 +24,7 @@ def main():
     failures = []
     if not active(top, "GamePage"):
         failures.append("the game page is not on screen")
-    for closed in ("Splash", "ImportScene"):
+    for closed in ("SplashScene", "HomeScene", "ImportScene"):
         if active(top, closed):
             failures.append(f"{closed} is still open over the game page")
     if not active(top, "peelSheetCanvas"):

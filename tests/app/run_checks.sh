@@ -10,25 +10,26 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail=0
 . "$here/check.sh"
-screen() {  # name, tree dump: the splash of pictures over a seeded catalogue
-    if python3 "$here/check_start.py" "$2" "$tmp/d" "$version"; then
-        echo "ok   $1 shows the splash of pictures"
+screen() {  # name, tree dump, tutorial|home: what the start opened over a seeded catalogue
+    if python3 "$here/check_start.py" "$2" "$tmp/d" "$version" "$3"; then
+        echo "ok   $1 shows the $3 page"
     else
-        echo "FAIL $1 does not show the splash of pictures"; fail=1
+        echo "FAIL $1 does not show the $3 page"; fail=1
     fi
 }
 # The run settles past its last frame until no thumbnail is loading; 120 frames cover the
 # start-up waits of game time.
 start_frames=120
 check "first start" 0 "$bin" --headless --frames $start_frames --data-dir "$tmp/d" --dump-tree "$tmp/first.json"
-screen "first start" "$tmp/first.json"
+screen "first start" "$tmp/first.json" tutorial
+says "first start opens the tutorial picture" "game init tutorial2"
 grep -q '"dbInited"' "$tmp/d/prefs.json" && echo "ok   seeding recorded" || { echo "FAIL dbInited not saved"; fail=1; }
 check "second start" 0 "$bin" --headless --frames $start_frames --data-dir "$tmp/d" --dump-tree "$tmp/second.json"
-screen "second start" "$tmp/second.json"
+screen "second start" "$tmp/second.json" tutorial
 : >"$tmp/d/catalogue.db"
 check "start over an emptied catalogue" 0 "$bin" --headless --frames $start_frames --data-dir "$tmp/d" \
     --dump-tree "$tmp/third.json"
-screen "start over an emptied catalogue" "$tmp/third.json"
+screen "start over an emptied catalogue" "$tmp/third.json" tutorial
 check "no display" 2 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$bin" --frames 1 --data-dir "$tmp/d"
 says "no display explained" "no display"
 check "help" 0 "$bin" --help
@@ -89,12 +90,12 @@ game() {  # name, tree dump: a picture open on the game page
     fi
 }
 game "imported photo" "$tmp/imported.json"
-check "picture opened from the splash" 0 "$bin" --headless --frames 200 --data-dir "$tmp/d" \
+check "picture opened from the home page" 0 "$bin" --headless --frames 200 --data-dir "$tmp/d" \
     --input-script "$here/data/open_picture.script" --dump-tree "$tmp/open.json" --screenshot "$tmp/open.png"
 game "picture opened from the splash" "$tmp/open.json"
 check "picture left with the back button" 0 "$bin" --headless --frames 400 --data-dir "$tmp/d" \
     --input-script "$here/data/open_and_leave.script" --dump-tree "$tmp/left.json"
-screen "picture left with the back button" "$tmp/left.json"
+screen "picture left with the back button" "$tmp/left.json" home
 check "picture left half done" 0 "$bin" --headless --frames 1200 --data-dir "$tmp/half" \
     --input-script "$here/data/half_done.script"
 if progress=$(python3 "$here/check_play.py" saved "$tmp/half" daily_panda_face); then
@@ -103,7 +104,7 @@ else
     echo "FAIL picture left half done: $progress"; fail=1
 fi
 check "half-done picture reopened" 0 "$bin" --headless --frames 300 --data-dir "$tmp/half" \
-    --input-script "$here/data/open_picture.script" --dump-tree "$tmp/reopened.json" --screenshot "$tmp/reopened.png"
+    --input-script "$here/data/reopen_picture.script" --dump-tree "$tmp/reopened.json" --screenshot "$tmp/reopened.png"
 game "half-done picture reopened" "$tmp/reopened.json"
 python3 "$here/check_play.py" saved "$tmp/half" daily_panda_face "${progress%%$'\n'*}" >"$tmp/out" &&
     echo "ok   reopening keeps the saved state" || { echo "FAIL reopening changed the saved state"; cat "$tmp/out"; fail=1; }
@@ -120,6 +121,11 @@ check "photo played to the end" 0 "$bin" --headless --frames 3000 --data-dir "$t
     --dump-tree "$tmp/photofin.json" --screenshot "$tmp/photofin.png"
 python3 "$here/check_play.py" paid "$tmp/photofin" >"$tmp/out" &&
     echo "ok   finished photo is stored and its reward is in the wallet" || { echo "FAIL photo reward"; cat "$tmp/out"; fail=1; }
+check "first day: tutorial, home, a daily picture played" 0 "$bin" --headless --frames 3000 --data-dir "$tmp/day" \
+    --input-script "$here/data/first_day.script" --dump-tree "$tmp/day.json" --screenshot "$tmp/day.png"
+says "first day opened the tutorial picture" "game init tutorial2"
+python3 "$here/check_home.py" "$tmp/day.json" "$tmp/day" daily_panda_face >"$tmp/out" &&
+    echo "ok   home shows the played daily picture's progress" || { echo "FAIL first day"; cat "$tmp/out"; fail=1; }
 check "picture played to the end" 0 "$bin" --headless --frames 1500 --data-dir "$tmp/fin" --dev --picture daily_badger \
     --input-script "$here/data/finish_with_wand.script" --dump-tree "$tmp/finished.json" --screenshot "$tmp/finished.png"
 python3 "$here/check_play.py" done "$tmp/finished.json" "$tmp/fin" daily_badger >"$tmp/out" &&
@@ -130,7 +136,7 @@ game "picture opened by name" "$tmp/named.json"
 check "unknown picture name" 0 "$bin" --headless --frames 120 --data-dir "$tmp/d" --dev --picture no_such_picture \
     --dump-tree "$tmp/unknown.json"
 says "unknown picture name reported" "no_such_picture: no such picture"
-screen "unknown picture name" "$tmp/unknown.json"
+screen "unknown picture name" "$tmp/unknown.json" home
 check "offscreen window" 0 env SDL_VIDEODRIVER=offscreen "$bin" --frames 5 --data-dir "$tmp/d"
 check "diamond demo scene" 0 "$bin" --headless --frames 600 --data-dir "$tmp/dd" --dev --scene diamond-demo \
     --picture "$assets/ImageAssets/animal/free_animal_penguin.png" --screenshot "$tmp/demo.png"
