@@ -267,7 +267,8 @@ GameObject* RedDot(GameObject* parent) {
 GameObject* GiftPopup(GameObject* parent, glint::Text** count) {
     GameObject* popup = style::Node("diamondGiftPopup", parent, {style::MARGIN + 180, -340}, {360, 112}, {0, 1});
     GameObject* card = style::Card("Card", popup, {0, 0}, {360, 112}, 56);
-    card->GetComponentInChildren<glint::Image>()->raycastTarget = false;
+    for (glint::Image* image : card->GetComponentsInChildren<glint::Image>(true))
+        image->raycastTarget = false;
     style::IconImage("Icon", popup, "diamond", {-110, 0}, 64);
     *count = style::Label("giftCount", popup, "0", style::BODY, style::TEXT, {40, 0}, {200, 96}, true);
     popup->AddComponent<glint::CanvasGroup>()->blocksRaycasts = false;

@@ -393,9 +393,9 @@ TEST_F(DrawPuzzleStyleTest, TheChallengeNoticeComesBeforeAHarderPuzzle) {
         int clearedInChapter;
         bool notice;
     } cases[] = {
-        {1, 2, 0, true},   {1, 2, 2, true},  {1, 2, 3, false},  // three done in the chapter: no notice
+        {1, 2, 0, true},  {1, 2, 2, true},   {1, 2, 3, false},  // three done in the chapter: no notice
         {2, 2, 0, false},                                       // not harder than the last accepted
-        {-1, 1, 0, true},  {-1, 0, 0, false},                   // level 0 never
+        {-1, 1, 0, true}, {-1, 0, 0, false},                    // level 0 never
         {4, 4, 0, false},                                       // above 3 the notice is done
     };
     int n = 0;
