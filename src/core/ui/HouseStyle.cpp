@@ -229,7 +229,8 @@ Image* PageBackground(GameObject* page) {
         img->material = mat;
         mat->SetColor("_Color1", PAGE_TOP);
         mat->SetColor("_Color2", PAGE_BOTTOM);
-        mat->SetFloat("_ShowBg", 1.f);
+        // No picture over the blend: with it on, the image's white texture covers the colours.
+        mat->SetFloat("_ShowBg", 0.f);
     }
     return img;
 }
