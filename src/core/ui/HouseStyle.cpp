@@ -229,7 +229,6 @@ Image* PageBackground(GameObject* page) {
         img->material = mat;
         mat->SetColor("_Color1", PAGE_TOP);
         mat->SetColor("_Color2", PAGE_BOTTOM);
-        // No picture over the blend: with it on, the image's white texture covers the colours.
         mat->SetFloat("_ShowBg", 0.f);
     }
     return img;
