@@ -718,7 +718,7 @@ bool SceneManager::WatermarkOn() const {
 void SceneManager::RemoveBonusPic(const std::shared_ptr<Pic>& pic) {
 #ifdef GLINT_HAS_HOME_BOTTOM_BAR
     if (homeBottomBar && pic)
-        homeBottomBar->RemoveBonusPic(pic);
+        homeBottomBar->RemoveBonusPic(*pic);
 #else
     (void)pic;
 #endif
