@@ -17,13 +17,11 @@
 #include "modes/diamond/GameScreen.h"
 #include "modes/diamond/ui/UIManager.h"
 
-#if __has_include("shell/SettingScene.h")
+#ifdef GLINT_HAS_SETTING_SCENE
 #include "shell/SettingScene.h"
-#define GLINT_HAS_SETTING_SCENE 1
 #endif
-#if __has_include("shell/ModalSetting.h")
+#ifdef GLINT_HAS_MODAL_SETTING
 #include "shell/ModalSetting.h"
-#define GLINT_HAS_MODAL_SETTING 1
 #endif
 
 namespace glintwork {

@@ -34,22 +34,19 @@
 
 #include <algorithm>
 
-// Pages built beside this one; until they are in the build the manager answers for them.
-#if __has_include("shell/HomeBottomBar.h")
+// Pages built beside this one (the build defines GLINT_HAS_... for those it holds); until they
+// are in the build the manager answers for them.
+#ifdef GLINT_HAS_HOME_BOTTOM_BAR
 #include "shell/HomeBottomBar.h"
-#define GLINT_HAS_HOME_BOTTOM_BAR 1
 #endif
-#if __has_include("shell/HomeScene.h")
+#ifdef GLINT_HAS_HOME_SCENE
 #include "shell/HomeScene.h"
-#define GLINT_HAS_HOME_SCENE 1
 #endif
-#if __has_include("shell/SettingScene.h")
+#ifdef GLINT_HAS_SETTING_SCENE
 #include "shell/SettingScene.h"
-#define GLINT_HAS_SETTING_SCENE 1
 #endif
-#if __has_include("shell/ModalPermission.h")
+#ifdef GLINT_HAS_MODAL_PERMISSION
 #include "shell/ModalPermission.h"
-#define GLINT_HAS_MODAL_PERMISSION 1
 #endif
 
 namespace glintwork {
