@@ -372,6 +372,71 @@ TEST_F(SceneManagerTest, TheOfferButtonShowsTheNewcomerPackBeforeThePiggyBank) {
     }
 }
 
+// ---------------------------------------------------------------- home tabs and pages
+
+struct RecordingLater : IShellLater {
+    std::vector<std::string> calls;
+    void MaskShow(int, const std::string&) override {}
+    void MaskHide() override {}
+    void ShowTheme(const std::shared_ptr<Pic>& theme) override { calls.push_back("theme " + theme->NameText()); }
+    bool ThemeShown() const override { return false; }
+    void SetThemeShown(bool) override {}
+    void CloseTheme() override { calls.push_back("close theme"); }
+    void ShowMore(int index, bool isPhoto) override {
+        calls.push_back("more " + std::to_string(index) + (isPhoto ? " photo" : ""));
+    }
+    bool MoreShown() const override { return false; }
+    void MoreBack() override {}
+    void ShowMyWork(bool bought) override { calls.push_back(bought ? "works bought" : "works"); }
+    void ShowAchievement() override {}
+    void SurveyCheck() override {}
+    void SurveyShow() override {}
+    void CheckNewDay(std::function<void()> done) override { done(); }
+};
+
+TEST_F(SceneManagerTest, ACategoryOpensByItsPlaceInTheListAndAnUnknownOneOpensTheFirst) {
+    auto later = std::make_shared<RecordingLater>();
+    ShellNeighbours::later.Set(std::static_pointer_cast<IShellLater>(later));
+    glint::GameObject* groupObject = glint::CreateUIObject("homeGroup", scene);
+    manager->homeGroup = groupObject->AddComponent<Group>();
+    glint::GameObject* member = glint::CreateUIObject("rows", scene);
+    manager->homeGroup->objects = {glint::Ref<glint::GameObject>(member)};
+    manager->homeGroup->SetActive(true);
+    const auto categories = dao->GetCategories(false);
+    ASSERT_GE(categories.size(), 3u);
+    manager->ShowMore(categories[2]);
+    manager->ShowMore("no such category");
+    EXPECT_EQ(later->calls, (std::vector<std::string>{"more 2", "more 0"}));
+    EXPECT_FALSE(member->activeSelf());
+
+    // The gallery closes an open category page through its back button first.
+    glint::Button* back = glint::CreateUIObject("Back", scene)->AddComponent<glint::Button>();
+    manager->moreBackButton = back;
+    int backs = 0;
+    back->onClick.AddListener([&] { ++backs; });
+    more->gameObject()->SetActive(true);
+    manager->ShowGallery();
+    EXPECT_EQ(backs, 1);
+    EXPECT_EQ(later->calls.back(), "works");
+    more->gameObject()->SetActive(false);
+    manager->ShowGallery();
+    EXPECT_EQ(backs, 1);
+    // Not in the draw-puzzle style.
+    user->hasDrawPuzzle = true;
+    later->calls.clear();
+    manager->ShowGallery();
+    EXPECT_TRUE(later->calls.empty());
+}
+
+TEST_F(SceneManagerTest, WithoutACategoryPageTheHomeRowsStay) {
+    glint::GameObject* member = glint::CreateUIObject("rows", scene);
+    manager->homeGroup = glint::CreateUIObject("homeGroup", scene)->AddComponent<Group>();
+    manager->homeGroup->objects = {glint::Ref<glint::GameObject>(member)};
+    manager->homeGroup->SetActive(true);
+    manager->ShowMore(2, false);
+    EXPECT_TRUE(member->activeSelf());
+}
+
 // ---------------------------------------------------------------- the draw-puzzle style
 
 class DrawPuzzleStyleTest : public ShellTest {
