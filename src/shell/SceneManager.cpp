@@ -581,10 +581,10 @@ void SceneManager::OnBackKey() {
 void SceneManager::Quit() {
     ShellToast::Hide();
     glint::Toast::Hide();
-    glint::DesktopPlatform* platform = glint::DesktopPlatform::Current();
-    if (platform && platform->device().MoveToBackground())
-        return;
+    // Logged in every run, so scripted and headless runs see it; a window goes to the background.
     Log::Info("quit");
+    if (glint::DesktopPlatform* platform = glint::DesktopPlatform::Current())
+        platform->device().MoveToBackground();
 }
 
 // ---------------------------------------------------------------- offer button

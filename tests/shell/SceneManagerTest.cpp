@@ -1,8 +1,11 @@
 #include "ShellTestSupport.h"
 
 #include "data/UserAgent.h"
+#include "data/import/ImportPage.h"
+#include "data/import/ImportScene.h"
 #include "engine/core/Preferences.h"
 #include "engine/ui/Selectable.h"
+#include "shell/ImportTabScene.h"
 #include "shell/ModalNotify.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +121,21 @@ TEST_F(SceneManagerTest, HidingAPageKeepsItCurrent) {
     more->gameObject()->SetActive(false);
     Press();
     EXPECT_EQ(more->backs, 1);
+}
+
+TEST_F(SceneManagerTest, TheImportPageIsATopPageNamedImport) {
+    ImportPage built = ImportPage::Build(scene);
+    ImportTabScene* tab = AttachImportPage(built.scene);
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(AttachImportPage(built.scene), tab);
+    manager->importScene = built.scene->gameObject();
+    built.scene->gameObject()->SetActive(true);
+    EXPECT_EQ(manager->GetCurrentScene(), tab);
+    EXPECT_EQ(tracker->CurrentScene(), "import");
+    Press();
+    now += 200;
+    Press();
+    EXPECT_EQ(quits, 1);
 }
 
 // ---------------------------------------------------------------- opening a picture
@@ -435,6 +453,67 @@ TEST_F(SceneManagerTest, WithoutACategoryPageTheHomeRowsStay) {
     manager->homeGroup->SetActive(true);
     manager->ShowMore(2, false);
     EXPECT_TRUE(member->activeSelf());
+}
+
+struct FakeMissions : IMissionEntry {
+    bool prize = true;
+    std::vector<bool> shown;
+    void EnsureInit() override {}
+    bool HasPrizeToShow() const override { return prize; }
+    void ShowMissionPrize(bool fromHome) override { shown.push_back(fromHome); }
+    bool MissionPrizeIsShowing() const override { return false; }
+    void ShowMission() override {}
+};
+
+TEST_F(SceneManagerTest, ReturningFocusOnTheHomePageShowsAWaitingMissionPrize) {
+    auto missions = std::make_shared<FakeMissions>();
+    ShellNeighbours::missions.Set(std::static_pointer_cast<IMissionEntry>(missions));
+    manager->OnAppFocus(false);
+    more->SetCurrentScene();
+    manager->OnAppFocus(true);
+    missions->prize = false;
+    home->SetCurrentScene();
+    manager->OnAppFocus(true);
+    EXPECT_TRUE(missions->shown.empty());
+    missions->prize = true;
+    manager->OnAppFocus(true);
+    EXPECT_EQ(missions->shown, std::vector<bool>{false});
+}
+
+struct FakeTetris : ITetrisEntry {
+    std::vector<std::string> opened;
+    int backs = 0;
+    bool InitGame(const std::shared_ptr<Pic>& pic) override {
+        opened.push_back(pic->NameText());
+        return true;
+    }
+    void OnBackClick() override { ++backs; }
+    void SetSoundMuted(bool) override {}
+};
+
+TEST_F(SceneManagerTest, TheBlockPuzzleSwapsTheGamePagesHudAndTakesItsBack) {
+    auto pic = AddPic("blocks");
+    manager->ShowTetris(pic);  // no block puzzle in this build: nothing happens
+    EXPECT_FALSE(loading->activeSelf());
+    EXPECT_EQ(manager->GetCurrentScene(), home);
+
+    auto tetris = std::make_shared<FakeTetris>();
+    ShellNeighbours::tetris.Set(std::static_pointer_cast<ITetrisEntry>(tetris));
+    game->gameGroup->SetActive(true);
+    manager->ShowTetris(pic);
+    EXPECT_EQ(tetris->opened, std::vector<std::string>{"blocks"});
+    EXPECT_FALSE(game->gameGroup->IsActive());
+    EXPECT_TRUE(game->tetrisGroup->IsActive());
+    EXPECT_EQ(manager->GetCurrentScene(), game);
+    manager->HideLoading();
+    Press();
+    EXPECT_EQ(tetris->backs, 1);
+    EXPECT_TRUE(mode->backs.empty());
+    // A diamond picture after it gets the diamond HUD back.
+    manager->ShowHome();
+    manager->ShowGame(AddPic("rose"));
+    EXPECT_TRUE(game->gameGroup->IsActive());
+    EXPECT_FALSE(game->tetrisGroup->IsActive());
 }
 
 // ---------------------------------------------------------------- the draw-puzzle style
