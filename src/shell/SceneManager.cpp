@@ -235,7 +235,7 @@ void SceneManager::ShowGame(const std::shared_ptr<Pic>& pic, std::function<void(
 }
 
 void SceneManager::EnterGamePage() {
-    entryFrom_ = currentScene;
+    entryFrom_ = glint::Ref<Component>(currentScene == registered_ ? currentRef_.Get() : currentScene);
     entryFromTheme_ = isThemeSceneBeforeShowGame;
 }
 
@@ -249,8 +249,11 @@ void SceneManager::AbortModeEntry(const std::string& mode, const std::string& wh
     } else {
         SetActive(homeScene, true);
     }
-    if (entryFrom_)
-        currentScene = entryFrom_;
+    if (auto* from = static_cast<BaseScene*>(entryFrom_.Get())) {
+        currentScene = from;
+        registered_ = from;
+        currentRef_ = entryFrom_;
+    }
 }
 
 void SceneManager::ShowDiamond(const std::shared_ptr<Pic>& pic) {
@@ -517,6 +520,8 @@ bool SceneManager::LoadingShown() const {
 
 void SceneManager::SetCurrentScene(BaseScene* scene) {
     currentScene = scene;
+    registered_ = scene;
+    currentRef_ = glint::Ref<Component>(scene);
     if (scene && IsCurrentHome())
         CheckNewbieVisible();
 }
@@ -550,8 +555,14 @@ void SceneManager::OnFrame() {
 }
 
 void SceneManager::OnBackKey() {
-    if (!currentScene || currentScene->destroyed())
+    if (!currentScene)
         return;
+    // A registered page that has been destroyed since is never called.
+    if (currentScene == registered_ && !currentRef_) {
+        currentScene = nullptr;
+        registered_ = nullptr;
+        return;
+    }
     if (ShellNeighbours::Island().IsActive() || LoadingShown() || AnyModalOn())
         return;
     if (!IsTopPage(currentScene)) {

@@ -138,6 +138,17 @@ TEST_F(SceneManagerTest, TheImportPageIsATopPageNamedImport) {
     EXPECT_EQ(quits, 1);
 }
 
+TEST_F(SceneManagerTest, ADestroyedCurrentPageIsNeverCalled) {
+    FakePage* gone = Page("GoneScene", "GoneScene");
+    gone->SetCurrentScene();
+    glint::GameObject::DestroyImmediate(gone->gameObject());
+    Press();
+    EXPECT_EQ(manager->GetCurrentScene(), nullptr);
+    home->SetCurrentScene();
+    Press();
+    EXPECT_TRUE(manager->waitToQuit);
+}
+
 // ---------------------------------------------------------------- opening a picture
 
 TEST_F(SceneManagerTest, ClassicStyleRoutesStitchPicturesAndNeverRunsTheShowAction) {
