@@ -17,13 +17,11 @@
 #include "modes/diamond/GameScreen.h"
 #include "modes/diamond/ui/UIManager.h"
 
-#if __has_include("shell/SettingScene.h")
+#ifdef GLINT_HAS_SETTING_SCENE
 #include "shell/SettingScene.h"
-#define GLINT_HAS_SETTING_SCENE 1
 #endif
-#if __has_include("shell/ModalSetting.h")
+#ifdef GLINT_HAS_MODAL_SETTING
 #include "shell/ModalSetting.h"
-#define GLINT_HAS_MODAL_SETTING 1
 #endif
 
 namespace glintwork {
@@ -267,8 +265,8 @@ GameObject* RedDot(GameObject* parent) {
 GameObject* GiftPopup(GameObject* parent, glint::Text** count) {
     GameObject* popup = style::Node("diamondGiftPopup", parent, {style::MARGIN + 180, -340}, {360, 112}, {0, 1});
     GameObject* card = style::Card("Card", popup, {0, 0}, {360, 112}, 56);
-    if (auto* face = card->GetComponentInChildren<glint::Image>(true))
-        face->raycastTarget = false;
+    for (glint::Image* image : card->GetComponentsInChildren<glint::Image>(true))
+        image->raycastTarget = false;
     style::IconImage("Icon", popup, "diamond", {-110, 0}, 64);
     *count = style::Label("giftCount", popup, "0", style::BODY, style::TEXT, {40, 0}, {200, 96}, true);
     popup->AddComponent<glint::CanvasGroup>()->blocksRaycasts = false;

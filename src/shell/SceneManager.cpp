@@ -34,22 +34,19 @@
 
 #include <algorithm>
 
-// Pages built beside this one; until they are in the build the manager answers for them.
-#if __has_include("shell/HomeBottomBar.h")
+// Pages built beside this one (the build defines GLINT_HAS_... for those it holds); until they
+// are in the build the manager answers for them.
+#ifdef GLINT_HAS_HOME_BOTTOM_BAR
 #include "shell/HomeBottomBar.h"
-#define GLINT_HAS_HOME_BOTTOM_BAR 1
 #endif
-#if __has_include("shell/HomeScene.h")
+#ifdef GLINT_HAS_HOME_SCENE
 #include "shell/HomeScene.h"
-#define GLINT_HAS_HOME_SCENE 1
 #endif
-#if __has_include("shell/SettingScene.h")
+#ifdef GLINT_HAS_SETTING_SCENE
 #include "shell/SettingScene.h"
-#define GLINT_HAS_SETTING_SCENE 1
 #endif
-#if __has_include("shell/ModalPermission.h")
+#ifdef GLINT_HAS_MODAL_PERMISSION
 #include "shell/ModalPermission.h"
-#define GLINT_HAS_MODAL_PERMISSION 1
 #endif
 
 namespace glintwork {
@@ -238,7 +235,7 @@ void SceneManager::ShowGame(const std::shared_ptr<Pic>& pic, std::function<void(
 }
 
 void SceneManager::EnterGamePage() {
-    entryFrom_ = currentScene;
+    entryFrom_ = glint::Ref<Component>(currentScene == registered_ ? currentRef_.Get() : currentScene);
     entryFromTheme_ = isThemeSceneBeforeShowGame;
 }
 
@@ -252,8 +249,11 @@ void SceneManager::AbortModeEntry(const std::string& mode, const std::string& wh
     } else {
         SetActive(homeScene, true);
     }
-    if (entryFrom_)
-        currentScene = entryFrom_;
+    if (auto* from = static_cast<BaseScene*>(entryFrom_.Get())) {
+        currentScene = from;
+        registered_ = from;
+        currentRef_ = entryFrom_;
+    }
 }
 
 void SceneManager::ShowDiamond(const std::shared_ptr<Pic>& pic) {
@@ -520,6 +520,8 @@ bool SceneManager::LoadingShown() const {
 
 void SceneManager::SetCurrentScene(BaseScene* scene) {
     currentScene = scene;
+    registered_ = scene;
+    currentRef_ = glint::Ref<Component>(scene);
     if (scene && IsCurrentHome())
         CheckNewbieVisible();
 }
@@ -553,8 +555,14 @@ void SceneManager::OnFrame() {
 }
 
 void SceneManager::OnBackKey() {
-    if (!currentScene || currentScene->destroyed())
+    if (!currentScene)
         return;
+    // A registered page that has been destroyed since is never called.
+    if (currentScene == registered_ && !currentRef_) {
+        currentScene = nullptr;
+        registered_ = nullptr;
+        return;
+    }
     if (ShellNeighbours::Island().IsActive() || LoadingShown() || AnyModalOn())
         return;
     if (!IsTopPage(currentScene)) {
@@ -584,10 +592,10 @@ void SceneManager::OnBackKey() {
 void SceneManager::Quit() {
     ShellToast::Hide();
     glint::Toast::Hide();
-    glint::DesktopPlatform* platform = glint::DesktopPlatform::Current();
-    if (platform && platform->device().MoveToBackground())
-        return;
+    // Logged in every run, so scripted and headless runs see it; a window goes to the background.
     Log::Info("quit");
+    if (glint::DesktopPlatform* platform = glint::DesktopPlatform::Current())
+        platform->device().MoveToBackground();
 }
 
 // ---------------------------------------------------------------- offer button

@@ -182,7 +182,10 @@ private:
     void AbortModeEntry(const std::string& mode, const std::string& why);
     void RegisterNeighbours();
     glint::Task<void> HideLoadingAfter(int seconds, std::shared_ptr<glint::CancellationTokenSource> source);
-    BaseScene* entryFrom_ = nullptr;
+    // The pages behind the raw pointers, so a destroyed page is never called.
+    glint::Ref<glint::Component> currentRef_;
+    BaseScene* registered_ = nullptr;
+    glint::Ref<glint::Component> entryFrom_;
     bool entryFromTheme_ = false;
 };
 
