@@ -5,6 +5,7 @@
 #include "core/sdk/Plinth.h"
 #include "core/ui/HouseStyle.h"
 #include "shell/SettingScene.h"
+#include "shell/ui/SwitchRow.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Preferences.h"
@@ -189,7 +190,7 @@ ModalRate* BuildModalRate(glint::GameObject* canvas) {
         if (ModalRate* r = self.Get())
             r->OnClick();
     });
-    d.window->gameObject()->SetActive(false);
+    CloseAtOnce(d.window);
     // Creation ran with the root: the stars are known only now.
     m->stars.clear();
     for (const auto& child : row->children())

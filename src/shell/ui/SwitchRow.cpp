@@ -6,6 +6,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Widgets.h"
 
 #include <algorithm>
 
@@ -94,6 +95,15 @@ glint::Button* LinkRow(const char* name, GameObject* parent, const std::string& 
     chevron->transform().localScale = {-1.f, 1.f, 1.f};
     chevron->SetColor(style::TEXT_SECONDARY);
     return button;
+}
+
+void CloseAtOnce(glint::Window* window) {
+    if (!window)
+        return;
+    const bool transition = window->transition;
+    window->transition = false;
+    window->TurnOff();
+    window->transition = transition;
 }
 
 void RowDivider(GameObject* parent, float y, float width) {
