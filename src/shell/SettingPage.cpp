@@ -35,8 +35,11 @@ struct Column {
     float y = style::GAP;
 
     void Header(const char* name, const std::string& key) {
-        style::PhraseLabel(name, content, key, style::CAPTION, style::TEXT_SECONDARY, {0, -(y + HEADER_H / 2)},
-                           {CARD_W - 2 * style::INSET, HEADER_H}, true, glint::TextAnchor::MiddleLeft);
+        glint::Text* t = style::PhraseLabel(name, content, key, style::CAPTION, style::TEXT_SECONDARY, {0, 0},
+                                            {CARD_W - 2 * style::INSET, HEADER_H}, true, glint::TextAnchor::MiddleLeft);
+        glint::RectTransform* rt = glint::RectTransform::Of(t->gameObject());
+        rt->SetAnchors({0.5f, 1}, {0.5f, 1});
+        rt->SetAnchoredPosition({0, -(y + HEADER_H / 2)});
         y += HEADER_H;
     }
     // A card of rowCount rows plus `extra` units below them; rows are added through the row list.

@@ -110,14 +110,16 @@ protected:
     // The services, the game world, a game page with its thumbnail and a page shell that was never
     // started (its references only).
     void OpenApp() {
-        tracker = root->AddComponent<EventTracker>();
+        tracker = root->GetComponent<EventTracker>();
+        if (!tracker)
+            tracker = root->AddComponent<EventTracker>();
         // The tracker brings up the SDK bridge "Plinth", which takes the bridge's resolver: the
         // device bridge's calls are kept by the fake SDK again, Plinth's own reach the transport.
         SdkBridge::SetResolver([s = sdk] { return s.get(); });
         world = glint::GameObject::Create("World");
         game = BuildGameWorld(world);
         canvasObject = glint::CreateUIObject("Canvas");
-        canvasObject->AddComponent<glint::Canvas>();
+        canvasObject->AddComponent<glint::Canvas>()->matchWidthOrHeight = 0.5f;
         GameObject* gamePageObj = glint::CreateUIObject("GamePage", canvasObject);
         thumbPanel = glint::CreateUIObject("ThumbPanel", gamePageObj);
         auto* gamePage = gamePageObj->AddComponent<GamePage>();

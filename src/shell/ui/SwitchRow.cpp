@@ -91,9 +91,8 @@ glint::Button* LinkRow(const char* name, GameObject* parent, const std::string& 
     button->targetGraphic = row->GetComponent<glint::Image>();
     button->transition = glint::Selectable::Transition::Scale;
     button->pressedScale = 0.97f;
-    glint::Image* chevron = style::IconImage("Chevron", row, "back", {width / 2 - style::INSET - 24, 0}, 48);
-    chevron->transform().localScale = {-1.f, 1.f, 1.f};
-    chevron->SetColor(style::TEXT_SECONDARY);
+    style::Label("Chevron", row, "\xE2\x80\xBA", style::TITLE, style::TEXT_SECONDARY,
+                 {width / 2 - style::INSET - 24, 6}, {48, ROW_H}, true);
     return button;
 }
 
