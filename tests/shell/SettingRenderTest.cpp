@@ -132,6 +132,25 @@ TEST_F(SettingRenderTest, SwitchesShowTheirStateInTheHouseColours) {
     EXPECT_LT(terms.y, H / 2.f);
 }
 
+TEST_F(SettingRenderTest, OnATallScreenTheWholeListFits) {
+    ctx->Resize(W, 1200);
+    glint::Screen::SetSize(W, 1200);
+    page->gameObject()->SetActive(true);
+    Shot("settings_tall");
+    // The narrower canvas keeps the page's margins: every card and switch is inside the screen.
+    for (const char* card : {"SoundCard", "PlayCard", "ShareCard", "AboutCard"}) {
+        auto* rt = glint::RectTransform::Of(page->gameObject()->Find(std::string("Scroll/Content/") + card));
+        glint::Rect r = rt->WorldRect();
+        EXPECT_GE(r.x, 16.f) << card;
+        EXPECT_LE(r.x + r.width, W - 16.f) << card;
+    }
+    glint::GameObject* knob = page->musicToggle->gameObject()->Find("Switch/Knob");
+    EXPECT_LT(ScreenOf(knob).x, W - 30.f);
+    glint::Vector2 title = ScreenOf(page->gameObject()->Find("TopBar/Title"));
+    EXPECT_NEAR(title.x, W / 2.f, 1.f);
+    EXPECT_GT(title.y, 1200.f - 100.f);
+}
+
 TEST_F(SettingRenderTest, DialogsOpenOverTheScrim) {
     modalSetting->Show();
     Shot("modal_setting");

@@ -50,7 +50,9 @@ glint::Button* LinkRow(const char* name, glint::GameObject* parent, const std::s
 // A dialog built open starts closed, without its leaving motion.
 void CloseAtOnce(glint::Window* window);
 
-// A hairline between two rows, at y of a card of `width`.
-void RowDivider(glint::GameObject* parent, float y, float width);
+// A hairline between two rows, at y of a card, across its width.
+void RowDivider(glint::GameObject* parent, float y);
+// Makes a centred rectangle span its parent's width less inset at either side (height and y kept).
+void StretchAcross(glint::GameObject* g, float inset);
 
 }  // namespace glintwork
