@@ -198,13 +198,19 @@ SettingScene* BuildSettingPage(GameObject* canvas) {
     click(feedback, &SettingScene::Feedback);
     click(policy, &SettingScene::Policy);
     click(terms, &SettingScene::Terms);
-    // Back to the home page, which registers itself again as it shows.
+    // Back to the home page, which registers itself again as it shows. When it never went away
+    // (the page lay over it) it is registered here, or the Back key would stay with this page.
     Ref<GameObject> pageRef(page);
-    back->onClick.AddListener([pageRef] {
+    back->onClick.AddListener([pageRef, self] {
         if (GameObject* g = pageRef.Get())
             g->SetActive(false);
-        if (SceneManager* m = SceneManager::instance; m && m->homeScene)
-            m->homeScene->SetActive(true);
+        SceneManager* m = SceneManager::instance;
+        if (!m || !m->homeScene)
+            return;
+        m->homeScene->SetActive(true);
+        if (m->currentScene && m->currentScene == self.Get())
+            if (auto* home = m->homeScene->GetComponentInChildren<BaseScene>())
+                home->SetCurrentScene();
     });
     return s;
 }

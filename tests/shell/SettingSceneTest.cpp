@@ -286,6 +286,16 @@ TEST_F(SettingTest, BackPressesTheBackButtonWhichGoesHome) {
     EXPECT_TRUE(homeObj->activeSelf());
 }
 
+TEST_F(SettingTest, BackOverAHomePageThatStayedShownHandsItTheBackKey) {
+    auto* home = homeObj->AddComponent<BaseScene>();
+    homeObj->SetActive(true);
+    BuildAll();
+    page->gameObject()->SetActive(true);
+    ASSERT_EQ(shell->currentScene, page);
+    page->Back();
+    EXPECT_EQ(shell->currentScene, home);
+}
+
 // ---------------------------------------------------------------- buttons
 
 TEST_F(SettingTest, ButtonsReachTheDeviceAndTheSdk) {
