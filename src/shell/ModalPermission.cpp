@@ -2,6 +2,7 @@
 
 #include "core/Facade.h"
 #include "core/ui/HouseStyle.h"
+#include "shell/ui/SwitchRow.h"
 
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -54,7 +55,7 @@ ModalPermission* BuildModalPermission(glint::GameObject* canvas) {
         if (ModalPermission* p = self.Get())
             p->OnClick();
     });
-    d.window->gameObject()->SetActive(false);
+    CloseAtOnce(d.window);
     return m;
 }
 

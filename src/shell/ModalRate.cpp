@@ -5,6 +5,7 @@
 #include "core/sdk/Plinth.h"
 #include "core/ui/HouseStyle.h"
 #include "shell/SettingScene.h"
+#include "shell/ui/SwitchRow.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Preferences.h"
@@ -142,13 +143,13 @@ std::shared_ptr<glint::Sprite> GreySprite(const std::shared_ptr<glint::Sprite>& 
 }  // namespace
 
 ModalRate* BuildModalRate(glint::GameObject* canvas) {
-    const glint::Vector2 size{880, 860};
+    const glint::Vector2 size{880, 720};
     style::Dialog d = style::DialogFrame("ModalRate", canvas, "rate_title", size);
-    style::PhraseLabel("Body", d.card, "rate_body", style::BODY, style::TEXT_SECONDARY, {0, 190},
+    style::PhraseLabel("Body", d.card, "rate_body", style::BODY, style::TEXT_SECONDARY, {0, 150},
                        {size.x - 2 * style::MARGIN, 110}, false);
 
     constexpr float STAR = 128, STEP = 144;
-    glint::GameObject* row = style::Node("Stars", d.card, {0, 40}, {5 * STEP, STAR + 16});
+    glint::GameObject* row = style::Node("Stars", d.card, {0, 10}, {5 * STEP, STAR + 16});
     auto filled = style::Icon("star");
     auto empty = GreySprite(filled);
     std::vector<glint::Button*> starButtons;
@@ -164,12 +165,14 @@ ModalRate* BuildModalRate(glint::GameObject* canvas) {
         starButtons.push_back(b);
     }
 
-    glint::Text* hint = style::PhraseLabel("TapToRate", d.card, "rate_tap", style::BODY, style::BRAND, {0, -130},
+    // The hint holds the place the rate button takes after a tap.
+    const float bottomY = -size.y / 2 + 48 + style::PRIMARY_H / 2;
+    glint::Text* hint = style::PhraseLabel("TapToRate", d.card, "rate_tap", style::BODY, style::BRAND, {0, bottomY},
                                            {size.x - 2 * style::MARGIN, 72}, true);
     // The pointer rests under the fourth star, tapping.
-    glint::Image* hand = style::IconImage("Hand", d.card, "rate", {STEP, -30}, 96);
+    glint::Image* hand = style::IconImage("Hand", d.card, "rate", {STEP + 8, -64}, 96);
     glint::Button* rate = style::PillButton("Rate", d.card, "rate_button", style::BRAND, "", false);
-    glint::RectTransform::Of(rate->gameObject())->SetAnchoredPosition({0, -size.y / 2 + 48 + style::PRIMARY_H / 2});
+    glint::RectTransform::Of(rate->gameObject())->SetAnchoredPosition({0, bottomY});
     rate->gameObject()->SetActive(false);
 
     auto* m = d.root->AddComponent<ModalRate>();
@@ -189,7 +192,7 @@ ModalRate* BuildModalRate(glint::GameObject* canvas) {
         if (ModalRate* r = self.Get())
             r->OnClick();
     });
-    d.window->gameObject()->SetActive(false);
+    CloseAtOnce(d.window);
     // Creation ran with the root: the stars are known only now.
     m->stars.clear();
     for (const auto& child : row->children())

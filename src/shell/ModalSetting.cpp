@@ -146,7 +146,7 @@ ModalSetting* BuildModalSetting(glint::GameObject* canvas) {
         if (ModalSetting* s = self.Get())
             s->OnOn();
     });
-    d.window->gameObject()->SetActive(false);
+    CloseAtOnce(d.window);
     return m;
 }
 

@@ -35,8 +35,12 @@ struct Column {
     float y = style::GAP;
 
     void Header(const char* name, const std::string& key) {
-        style::PhraseLabel(name, content, key, style::CAPTION, style::TEXT_SECONDARY, {0, -(y + HEADER_H / 2)},
-                           {CARD_W - 2 * style::INSET, HEADER_H}, true, glint::TextAnchor::MiddleLeft);
+        glint::Text* t = style::PhraseLabel(name, content, key, style::CAPTION, style::TEXT_SECONDARY, {0, 0},
+                                            {CARD_W - 2 * style::INSET, HEADER_H}, true, glint::TextAnchor::MiddleLeft);
+        glint::RectTransform* rt = glint::RectTransform::Of(t->gameObject());
+        rt->SetAnchors({0.5f, 1}, {0.5f, 1});
+        rt->SetAnchoredPosition({0, -(y + HEADER_H / 2)});
+        StretchAcross(t->gameObject(), style::MARGIN + style::INSET);
         y += HEADER_H;
     }
     // A card of rowCount rows plus `extra` units below them; rows are added through the row list.
@@ -46,6 +50,8 @@ struct Column {
         glint::RectTransform* rt = glint::RectTransform::Of(card);
         rt->SetAnchors({0.5f, 1}, {0.5f, 1});
         rt->SetAnchoredPosition({0, -(y + h / 2)});
+        // Held to the page's margins: a narrow canvas keeps them.
+        StretchAcross(card, style::MARGIN);
         y += h + style::GAP;
         return card;
     }
@@ -59,7 +65,7 @@ Vector2 RowPos(GameObject* card, int i) {
 
 void Dividers(GameObject* card, int rowCount) {
     for (int i = 1; i < rowCount; ++i)
-        RowDivider(card, RowPos(card, i).y + ROW_H / 2, CARD_W);
+        RowDivider(card, RowPos(card, i).y + ROW_H / 2);
 }
 
 }  // namespace
@@ -123,6 +129,18 @@ SettingScene* BuildSettingPage(GameObject* canvas) {
     auto* iosGroup = iosItems->AddComponent<Group>();
 
     contentRt->SetSizeDelta({0, col.y + style::MARGIN - style::GAP});
+    // The rows span their cards, whatever width the canvas gives them.
+    for (GameObject* card : {soundCard, playCard, shareCard, aboutCard})
+        for (const auto& child : card->children())
+            if (child->GetComponent<glint::Selectable>())
+                StretchAcross(child.get(), style::INSET);
+    {
+        glint::RectTransform* rt = glint::RectTransform::Of(watermarkNote);
+        const float y = rt->anchoredPosition().y;
+        rt->SetAnchors({0, 0.5f}, {1, 0.5f});
+        rt->SetOffsetMin({2 * style::INSET + 80 + style::INSET, y - NOTE_H / 2});
+        rt->SetOffsetMax({-2 * style::INSET, y + NOTE_H / 2});
+    }
 
     // The top bar over the list.
     GameObject* bar = glint::CreateUIObject("TopBar", page, {0, 1}, {1, 1}, {0, -TOP_BAR_H}, {0, 0});
@@ -180,13 +198,19 @@ SettingScene* BuildSettingPage(GameObject* canvas) {
     click(feedback, &SettingScene::Feedback);
     click(policy, &SettingScene::Policy);
     click(terms, &SettingScene::Terms);
-    // Back to the home page, which registers itself again as it shows.
+    // Back to the home page, which registers itself again as it shows. When it never went away
+    // (the page lay over it) it is registered here, or the Back key would stay with this page.
     Ref<GameObject> pageRef(page);
-    back->onClick.AddListener([pageRef] {
+    back->onClick.AddListener([pageRef, self] {
         if (GameObject* g = pageRef.Get())
             g->SetActive(false);
-        if (SceneManager* m = SceneManager::instance; m && m->homeScene)
-            m->homeScene->SetActive(true);
+        SceneManager* m = SceneManager::instance;
+        if (!m || !m->homeScene)
+            return;
+        m->homeScene->SetActive(true);
+        if (m->currentScene && m->currentScene == self.Get())
+            if (auto* home = m->homeScene->GetComponentInChildren<BaseScene>())
+                home->SetCurrentScene();
     });
     return s;
 }

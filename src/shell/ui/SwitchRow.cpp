@@ -6,6 +6,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Widgets.h"
 
 #include <algorithm>
 
@@ -22,16 +23,21 @@ glint::Color Mix(glint::Color a, glint::Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-// The row's face: a transparent tap area over the whole row with the icon and the label.
+// The row's face: a transparent tap area over the whole row with the icon and the label, both
+// held to the row's edges so the row may take any width.
 GameObject* RowBase(const char* name, GameObject* parent, const std::string& icon, const std::string& key, Vector2 pos,
                     float width, float labelRight) {
     GameObject* row = style::Node(name, parent, pos, {width, ROW_H});
     row->AddComponent<glint::Image>()->SetColor({1, 1, 1, 0});
-    style::IconImage("Icon", row, icon, {-width / 2 + style::INSET + ICON / 2, 0}, ICON);
+    glint::Image* iconImage = style::IconImage("Icon", row, icon, {style::INSET + ICON / 2, 0}, ICON);
+    glint::RectTransform::Of(iconImage->gameObject())->SetAnchors({0, 0.5f}, {0, 0.5f});
     const float left = style::INSET + ICON + style::INSET;
-    const float labelW = width - left - labelRight;
-    style::PhraseLabel("Label", row, key, style::BODY, style::TEXT, {-width / 2 + left + labelW / 2, 0},
-                       {labelW, ROW_H}, false, glint::TextAnchor::MiddleLeft);
+    glint::Text* label = style::PhraseLabel("Label", row, key, style::BODY, style::TEXT, {0, 0}, {0, ROW_H}, false,
+                                            glint::TextAnchor::MiddleLeft);
+    glint::RectTransform* rt = glint::RectTransform::Of(label->gameObject());
+    rt->SetAnchors({0, 0}, {1, 1});
+    rt->SetOffsetMin({left, 0});
+    rt->SetOffsetMax({-labelRight, 0});
     return row;
 }
 
@@ -90,15 +96,37 @@ glint::Button* LinkRow(const char* name, GameObject* parent, const std::string& 
     button->targetGraphic = row->GetComponent<glint::Image>();
     button->transition = glint::Selectable::Transition::Scale;
     button->pressedScale = 0.97f;
-    glint::Image* chevron = style::IconImage("Chevron", row, "back", {width / 2 - style::INSET - 24, 0}, 48);
-    chevron->transform().localScale = {-1.f, 1.f, 1.f};
-    chevron->SetColor(style::TEXT_SECONDARY);
+    glint::Text* chevron = style::Label("Chevron", row, "\xE2\x80\xBA", style::TITLE, style::TEXT_SECONDARY,
+                                        {-style::INSET - 24, 6}, {48, ROW_H}, true);
+    glint::RectTransform::Of(chevron->gameObject())->SetAnchors({1, 0.5f}, {1, 0.5f});
     return button;
 }
 
-void RowDivider(GameObject* parent, float y, float width) {
-    GameObject* line = style::Node("Divider", parent, {style::INSET + ICON / 2, y},
-                                   {width - 2 * style::INSET - ICON - style::INSET, 2});
+void CloseAtOnce(glint::Window* window) {
+    if (!window)
+        return;
+    const bool transition = window->transition;
+    window->transition = false;
+    window->TurnOff();
+    window->transition = transition;
+}
+
+void StretchAcross(GameObject* g, float inset) {
+    glint::RectTransform* rt = glint::RectTransform::Of(g);
+    const Vector2 pos = rt->anchoredPosition();
+    const Vector2 size = rt->sizeDelta();
+    const Vector2 anchorY{rt->anchorMin().y, rt->anchorMax().y};
+    rt->SetAnchors({0, anchorY.x}, {1, anchorY.y});
+    rt->SetSizeDelta({-2 * inset, size.y});
+    rt->SetAnchoredPosition({0, pos.y});
+}
+
+void RowDivider(GameObject* parent, float y) {
+    GameObject* line = style::Node("Divider", parent, {0, y}, {0, 2});
+    glint::RectTransform* rt = glint::RectTransform::Of(line);
+    rt->SetAnchors({0, 0.5f}, {1, 0.5f});
+    rt->SetOffsetMin({2 * style::INSET + ICON, y - 1});
+    rt->SetOffsetMax({-style::INSET, y + 1});
     auto* img = line->AddComponent<glint::Image>();
     img->SetColor(style::Hex(0xD9D7E3, 0.6f));
     img->raycastTarget = false;

@@ -8,6 +8,7 @@
 #include <string>
 
 namespace glint {
+class Window;
 class Button;
 class Image;
 class RectTransform;
@@ -46,7 +47,12 @@ glint::Toggle* SwitchRow(const char* name, glint::GameObject* parent, const std:
 // A row that opens something: icon, label and a chevron.
 glint::Button* LinkRow(const char* name, glint::GameObject* parent, const std::string& icon, const std::string& key,
                        glint::Vector2 pos, float width);
-// A hairline between two rows, at y of a card of `width`.
-void RowDivider(glint::GameObject* parent, float y, float width);
+// A dialog built open starts closed, without its leaving motion.
+void CloseAtOnce(glint::Window* window);
+
+// A hairline between two rows, at y of a card, across its width.
+void RowDivider(glint::GameObject* parent, float y);
+// Makes a centred rectangle span its parent's width less inset at either side (height and y kept).
+void StretchAcross(glint::GameObject* g, float inset);
 
 }  // namespace glintwork

@@ -99,6 +99,22 @@ TEST_F(PageWidgetsTest, MyButtonQuickReleaseGrowsFromTheScaleReached) {
     EXPECT_NEAR(seen.back(), 1.f, 1e-4f);
 }
 
+TEST_F(PageWidgetsTest, MyButtonPressedAndReleasedInOneFrameStaysFullSize) {
+    MyButton* b = NewButton({400, 800, 200, 100});
+    StepSeconds(0.2f);
+    // Both handlers run before the next frame does.
+    PointerEventData e;
+    b->OnPointerDown(e);
+    b->OnPointerUp(e);
+    for (int i = 0; i < 12; ++i) {
+        Step();
+        EXPECT_NEAR(ScaleX(b), 1.f, 1e-4f) << "frame " << i;
+        EXPECT_EQ(b->transform().localScale.z, 1.f);
+    }
+    EXPECT_FALSE(b->_pressed);
+    EXPECT_TRUE(b->_transitionFinished);
+}
+
 TEST_F(PageWidgetsTest, MyButtonHiddenWhilePressedComesBackFullSize) {
     MyButton* b = NewButton({400, 800, 200, 100});
     PointerEventData e;
