@@ -1,6 +1,8 @@
 #include "engine/ui/TreeDump.h"
 
 #include "engine/core/FileUtil.h"
+#include "engine/render/Material.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 
 namespace glint {
@@ -14,6 +16,9 @@ nlohmann::ordered_json DumpObject(const GameObject& g) {
     o["activeInHierarchy"] = g.activeInHierarchy();
     if (const Text* t = g.GetComponent<Text>())
         o["text"] = t->text();
+    // A named material says which look a picture shows (grey, or its saved progress).
+    if (const Graphic* gr = g.GetComponent<Graphic>(); gr && gr->material && !gr->material->name.empty())
+        o["material"] = gr->material->name;
     auto children = nlohmann::ordered_json::array();
     for (const auto& c : g.children())
         if (c && !c->destroyed())

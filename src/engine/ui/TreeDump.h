@@ -1,7 +1,8 @@
 #pragma once
 // A testing aid: the scene's object tree as JSON, so end-to-end checks can ask what the screen
 // shows without comparing pixels. Each object gives its name, its own active flag, whether it
-// is active in the hierarchy, the text of its label when it has one, and its children:
+// is active in the hierarchy, the text of its label when it has one, the name of its image's
+// material when it has a named one, and its children:
 //
 //   {"objects": [{"name": "Canvas", "active": true, "activeInHierarchy": true,
 //                 "children": [{"name": "Title", ..., "text": "Hello"}]}]}
