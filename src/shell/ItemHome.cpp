@@ -102,14 +102,13 @@ bool ItemHome::IsAlbumRow(const std::string& cat, bool newCatalogue) {
 }
 
 float ItemHome::RowHeight(bool albumRow, int cells) {
-    float body = 0.f;
-    if (cells > 0) {
-        if (albumRow) {
-            body = ALBUM_H;
-        } else {
-            const int lines = (cells + GRID_COLUMNS - 1) / GRID_COLUMNS;
-            body = lines * GRID_CELL_H + (lines - 1) * CELL_GAP;
-        }
+    // A category without pictures takes no room.
+    if (cells <= 0)
+        return 0.f;
+    float body = ALBUM_H;
+    if (!albumRow) {
+        const int lines = (cells + GRID_COLUMNS - 1) / GRID_COLUMNS;
+        body = lines * GRID_CELL_H + (lines - 1) * CELL_GAP;
     }
     return HEADER_H + body + ROW_GAP;
 }
@@ -157,6 +156,11 @@ void ItemHome::Load(int idx, bool photo) {
         recyclableScrollRect->cellFactory = albumRow ? protoTheme : protoImage;
     }
     proto_ = want;
+    const bool empty = GetItemCount() == 0;
+    if (header)
+        header->gameObject()->SetActive(!empty);
+    if (line)
+        line->gameObject()->SetActive(!empty);
     LayOut(albumRow);
     if (recyclableScrollRect)
         recyclableScrollRect->ReloadData();
