@@ -1,6 +1,8 @@
 #include "HomeTestSupport.h"
 
+#include "core/Group.h"
 #include "core/sdk/RemoteControl.h"
+#include "shell/SceneManager.h"
 
 #include "engine/storage/LocalizedText.h"
 #include "engine/ui/Graphic.h"
@@ -364,6 +366,97 @@ TEST_F(HomeTest, TheSettingsBadgeIsKeptAcrossRestartsAndTurningItOffClearsTheSet
     EXPECT_FALSE(home->settingNewBadge->activeSelf());
     EXPECT_EQ(StoredPref("isSettingBadgeActive", 1), 0);
     EXPECT_EQ(cleared, 1);
+}
+
+}  // namespace
+}  // namespace glintwork::testing
+
+namespace glintwork::testing {
+namespace {
+
+// ---------------------------------------------------------------- with the page shell
+
+class HomeShellTest : public HomeTest {
+protected:
+    void SetUp() override {
+        HomeTest::SetUp();
+        shellObject = glint::GameObject::Create("Shell");
+        shellObject->SetActive(false);
+        manager = shellObject->AddComponent<SceneManager>();
+    }
+    void TearDown() override {
+        if (shellObject)
+            glint::GameObject::DestroyImmediate(shellObject);
+        HomeTest::TearDown();
+    }
+    void StartShell() {
+        manager->homeScene = page.root;
+        manager->innerHomeScene = home;
+        manager->homeBottomBar = page.bottomBar;
+        manager->continueTip = page.continueTip;
+        manager->importSceneTab = page.importTab;
+        manager->myworkSceneTab = page.myWorkTab;
+        shellObject->SetActive(true);
+    }
+    glint::GameObject* shellObject = nullptr;
+    SceneManager* manager = nullptr;
+};
+
+TEST_F(HomeShellTest, TheOfferButtonOpensWhatItShows) {
+    prefs->SetInt("showTutorial", 0);
+    sdk->hasVideo = false;
+    newcomer->canShow = false;
+    Build();
+    StartShell();
+    Show();
+    struct Case {
+        int kind;
+        Calls calls;
+        int piggyShows;
+    };
+    for (const Case& c : {Case{-1, {}, 0}, Case{0, {"newcomer"}, 0}, Case{1, {"survey"}, 0}, Case{2, {}, 1}}) {
+        SCOPED_TRACE(c.kind);
+        log.calls.clear();
+        piggy->shows = 0;
+        manager->lastNewbieButton = c.kind;
+        home->OnNewBieClick();
+        EXPECT_EQ(log.calls, c.calls);
+        EXPECT_EQ(piggy->shows, c.piggyShows);
+    }
+    // Opened from the button once, the piggy bank's badge stays away, also after a restart.
+    EXPECT_EQ(StoredPref("hasPiggyClickOnce", 0), 1);
+    piggy->milestone = true;
+    home->CheckPiggyNew(true);
+    EXPECT_FALSE(home->piggyNewBadge->activeSelf());
+}
+
+TEST_F(HomeShellTest, CrossStitchShowsItsPartsOrTakesThemOutOfTheHomeGroup) {
+    Build();
+    auto* stitchPart = glint::CreateUIObject("StitchSwitch", page.root);
+    auto* other = glint::CreateUIObject("Other", canvasRoot);
+    home->stitchGroup->objects = {glint::Ref<glint::GameObject>(stitchPart)};
+    auto* groupObject = glint::GameObject::Create("HomeGroup");
+    auto* homeGroup = groupObject->AddComponent<Group>();
+    homeGroup->objects = {glint::Ref<glint::GameObject>(page.root), glint::Ref<glint::GameObject>(stitchPart),
+                          glint::Ref<glint::GameObject>(other)};
+    manager->homeGroup = homeGroup;
+    StartShell();
+    Show();
+
+    const float importX = glint::RectTransform::Of(page.importTab->gameObject())->anchoredPosition().x;
+    home->UpdateStitchUI();
+    EXPECT_TRUE(home->stitchGroup->IsActive());
+    EXPECT_FALSE(page.photoTab->gameObject()->activeSelf());
+    EXPECT_EQ(page.pixelTab->gameObject()->Find("Bg/Text")->GetComponent<glint::LocalizedText>()->key(), "library");
+    EXPECT_FLOAT_EQ(glint::RectTransform::Of(page.importTab->gameObject())->anchoredPosition().x, importX - 100);
+    auto* mission = home->missionBar;
+    EXPECT_TRUE(mission->GetChild(mission->childCount() - 1)->activeSelf());
+
+    home->RemoveStitch();
+    ASSERT_EQ(homeGroup->objects.size(), 2u);
+    EXPECT_EQ(homeGroup->objects[0].Get(), page.root);
+    EXPECT_EQ(homeGroup->objects[1].Get(), other);
+    glint::GameObject::DestroyImmediate(groupObject);
 }
 
 }  // namespace
