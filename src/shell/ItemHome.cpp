@@ -31,7 +31,8 @@ void SplitScroll::OnInitializePotentialDrag(PointerEventData& e) {
 void SplitScroll::OnBeginDrag(PointerEventData& e) {
     const glint::Vector2 d = e.position - e.pressPosition;
     const bool sideways = std::fabs(d.x) > std::fabs(d.y);
-    if (outer && sideways != horizontal) {
+    const bool ours = sideways ? horizontal : vertical;
+    if (outer && !ours) {
         toOuter_ = true;
         outer->OnBeginDrag(e);
         return;
@@ -53,6 +54,15 @@ void SplitScroll::OnEndDrag(PointerEventData& e) {
         return;
     }
     ScrollRect::OnEndDrag(e);
+}
+
+void SplitScroll::OnScroll(PointerEventData& e) {
+    // The wheel turns the page unless it scrolls sideways along a line that scrolls.
+    const bool sideways = std::fabs(e.scrollDelta.x) > std::fabs(e.scrollDelta.y);
+    if (outer && !(sideways && horizontal))
+        outer->OnScroll(e);
+    else
+        ScrollRect::OnScroll(e);
 }
 
 RowListView* RowListView::Create(const std::string& name, GameObject* parent) {
@@ -85,6 +95,10 @@ void RowListView::OnDrag(PointerEventData& e) {
 void RowListView::OnEndDrag(PointerEventData& e) {
     if (dragTarget)
         dragTarget->OnEndDrag(e);
+}
+void RowListView::OnScroll(PointerEventData& e) {
+    if (dragTarget)
+        dragTarget->OnScroll(e);
 }
 
 // ---------------------------------------------------------------- the row

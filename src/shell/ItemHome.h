@@ -33,6 +33,7 @@ public:
     void OnBeginDrag(glint::PointerEventData& e) override;
     void OnDrag(glint::PointerEventData& e) override;
     void OnEndDrag(glint::PointerEventData& e) override;
+    void OnScroll(glint::PointerEventData& e) override;
 
 private:
     bool toOuter_ = false;
@@ -50,6 +51,7 @@ public:
     void OnBeginDrag(glint::PointerEventData& e) override;
     void OnDrag(glint::PointerEventData& e) override;
     void OnEndDrag(glint::PointerEventData& e) override;
+    void OnScroll(glint::PointerEventData& e) override;
 };
 
 class ItemHome : public IndexCell, public glint::IRecyclingDataSource {

@@ -461,3 +461,58 @@ TEST_F(HomeShellTest, CrossStitchShowsItsPartsOrTakesThemOutOfTheHomeGroup) {
 
 }  // namespace
 }  // namespace glintwork::testing
+
+namespace glintwork::testing {
+namespace {
+
+// A drag as the event system delivers it, in screen pixels (y up).
+void Drag(glint::ScrollRect* target, glint::Vector2 from, glint::Vector2 to) {
+    glint::PointerEventData e;
+    e.pressPosition = from;
+    e.position = from;
+    target->OnInitializePotentialDrag(e);
+    e.position = from + (to - from) * 0.25f;
+    target->OnBeginDrag(e);
+    e.position = to;
+    target->OnDrag(e);
+    target->OnEndDrag(e);
+}
+
+TEST_F(HomeTest, DragsOnARowTurnThePageAndAnAlbumLineScrollsSideways) {
+    for (int i = 0; i < 12; ++i)
+        AddDaily("d" + std::to_string(i));
+    for (int i = 0; i < 12; ++i)
+        AddPic("album" + std::to_string(i), 20, 20, [](Pic& p) {
+            p.Category = std::string("theme_x");
+            p.IsTheme = true;
+        });
+    for (int i = 0; i < 12; ++i)
+        AddPic("animal" + std::to_string(i), 20, 20, [](Pic& p) { p.Category = std::string("animal"); });
+    Build();
+    Show();
+    auto rows = Rows();
+    ASSERT_GE(rows.size(), 2u);
+    ItemHome* daily = rows[0];
+    ItemHome* albums = rows[1];
+    auto* pageContent = home->homeContainer->content.Get();
+    auto* lineContent = glint::RectTransform::Of(albums->recyclableScrollRect->gameObject());
+
+    Drag(daily->recyclableScrollRect, {270, 300}, {270, 500});
+    Frames(1);
+    const float pageY = pageContent->anchoredPosition().y;
+    EXPECT_GT(pageY, 100.f);
+
+    const float lineX = lineContent->anchoredPosition().x;
+    Drag(albums->recyclableScrollRect, {400, 300}, {150, 300});
+    Frames(1);
+    EXPECT_LT(lineContent->anchoredPosition().x, lineX - 100.f);
+    EXPECT_NEAR(pageContent->anchoredPosition().y, pageY, 1.f);
+
+    // Up and down on the album line turns the page too.
+    Drag(albums->recyclableScrollRect, {270, 300}, {270, 420});
+    Frames(1);
+    EXPECT_GT(pageContent->anchoredPosition().y, pageY + 50.f);
+}
+
+}  // namespace
+}  // namespace glintwork::testing
