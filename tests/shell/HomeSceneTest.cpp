@@ -102,6 +102,17 @@ TEST_F(HomeTest, TheSignInDialogIsOfferedOncePerPageLifeThenTheNewcomerPackOnceP
     EXPECT_EQ(log.calls, (Calls{"sign with walk", "newcomer"}));
 }
 
+TEST_F(HomeTest, TheTopBarShowsTheCoinBalanceAsThePageShows) {
+    Build();
+    user->coins = 1234;
+    Show();
+    EXPECT_EQ(home->coinText->text(), "1234");
+    page.root->SetActive(false);
+    user->coins = 34;
+    page.root->SetActive(true);
+    EXPECT_EQ(home->coinText->text(), "34");
+}
+
 TEST_F(HomeTest, ANewcomerPackWithoutAStartTimeIsOnlyArmed) {
     prefs->SetInt("showTutorial", 0);
     sdk->hasVideo = false;
