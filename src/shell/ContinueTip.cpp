@@ -64,6 +64,7 @@ glint::Task<void> ContinueTip::Show(std::shared_ptr<Pic> p) {
     if (!p)
         co_return;
     const uint64_t serial = ++serial_;
+    pic = p;
     glint::Ref<ContinueTip> self(this);
     AssetLoadManager::TexturePtr texture;
     try {

@@ -142,7 +142,7 @@ void BuildTopBar(GameObject* page, HomeScene* home, HomePage& out) {
     st::Sliced(coins, "pill", 44, st::REWARD_BG)->raycastTarget = false;
     st::IconImage("Icon", coins, "coin", {-68, 0}, 64);
     const int balance = UserAgent::instance ? UserAgent::instance->coins : 0;
-    st::Label("Count", coins, std::to_string(balance), st::BODY, st::REWARD, {28, 0}, {140, 80}, true);
+    home->coinText = st::Label("Count", coins, std::to_string(balance), st::BODY, st::REWARD, {28, 0}, {140, 80}, true);
 
     out.achievementButton =
         st::IconButton("Achievement", bar, "trophy", {-st::MARGIN - 520 - 56, TOP_ROW_Y}, 112, true, {1, 1});

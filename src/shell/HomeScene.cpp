@@ -125,6 +125,8 @@ void HomeScene::OnStarted() {
 void HomeScene::OnEnabled() {
     if (AutoTrack())
         SetCurrentScene();
+    if (coinText && UserAgent::instance)
+        coinText->SetText(std::to_string(UserAgent::instance->coins));
     if (!ShellNeighbours::Missions().MissionPrizeIsShowing()) {
         if (showTutorial && !skipTutorial) {
             glint::Ref<HomeScene> self(this);

@@ -61,6 +61,8 @@ public:
     glint::GameObject* piggyNewBadge = nullptr;
     glint::GameObject* settingNewBadge = nullptr;
     Group* stitchGroup = nullptr;
+    // The coin balance in the top bar, read again each time the page shows.
+    glint::Text* coinText = nullptr;
     // The tab bar and the tip (else the page shell's).
     HomeBottomBar* bottomBar = nullptr;
     ContinueTip* continueTip = nullptr;

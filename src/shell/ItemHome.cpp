@@ -31,7 +31,8 @@ void SplitScroll::OnInitializePotentialDrag(PointerEventData& e) {
 void SplitScroll::OnBeginDrag(PointerEventData& e) {
     const glint::Vector2 d = e.position - e.pressPosition;
     const bool sideways = std::fabs(d.x) > std::fabs(d.y);
-    if (outer && sideways != horizontal) {
+    const bool ours = sideways ? horizontal : vertical;
+    if (outer && !ours) {
         toOuter_ = true;
         outer->OnBeginDrag(e);
         return;
@@ -53,6 +54,15 @@ void SplitScroll::OnEndDrag(PointerEventData& e) {
         return;
     }
     ScrollRect::OnEndDrag(e);
+}
+
+void SplitScroll::OnScroll(PointerEventData& e) {
+    // The wheel turns the page unless it scrolls sideways along a line that scrolls.
+    const bool sideways = std::fabs(e.scrollDelta.x) > std::fabs(e.scrollDelta.y);
+    if (outer && !(sideways && horizontal))
+        outer->OnScroll(e);
+    else
+        ScrollRect::OnScroll(e);
 }
 
 RowListView* RowListView::Create(const std::string& name, GameObject* parent) {
@@ -86,6 +96,10 @@ void RowListView::OnEndDrag(PointerEventData& e) {
     if (dragTarget)
         dragTarget->OnEndDrag(e);
 }
+void RowListView::OnScroll(PointerEventData& e) {
+    if (dragTarget)
+        dragTarget->OnScroll(e);
+}
 
 // ---------------------------------------------------------------- the row
 
@@ -102,14 +116,13 @@ bool ItemHome::IsAlbumRow(const std::string& cat, bool newCatalogue) {
 }
 
 float ItemHome::RowHeight(bool albumRow, int cells) {
-    float body = 0.f;
-    if (cells > 0) {
-        if (albumRow) {
-            body = ALBUM_H;
-        } else {
-            const int lines = (cells + GRID_COLUMNS - 1) / GRID_COLUMNS;
-            body = lines * GRID_CELL_H + (lines - 1) * CELL_GAP;
-        }
+    // A category without pictures takes no room.
+    if (cells <= 0)
+        return 0.f;
+    float body = ALBUM_H;
+    if (!albumRow) {
+        const int lines = (cells + GRID_COLUMNS - 1) / GRID_COLUMNS;
+        body = lines * GRID_CELL_H + (lines - 1) * CELL_GAP;
     }
     return HEADER_H + body + ROW_GAP;
 }
@@ -157,6 +170,11 @@ void ItemHome::Load(int idx, bool photo) {
         recyclableScrollRect->cellFactory = albumRow ? protoTheme : protoImage;
     }
     proto_ = want;
+    const bool empty = GetItemCount() == 0;
+    if (header)
+        header->gameObject()->SetActive(!empty);
+    if (line)
+        line->gameObject()->SetActive(!empty);
     LayOut(albumRow);
     if (recyclableScrollRect)
         recyclableScrollRect->ReloadData();

@@ -33,6 +33,7 @@ public:
     void OnBeginDrag(glint::PointerEventData& e) override;
     void OnDrag(glint::PointerEventData& e) override;
     void OnEndDrag(glint::PointerEventData& e) override;
+    void OnScroll(glint::PointerEventData& e) override;
 
 private:
     bool toOuter_ = false;
@@ -50,6 +51,7 @@ public:
     void OnBeginDrag(glint::PointerEventData& e) override;
     void OnDrag(glint::PointerEventData& e) override;
     void OnEndDrag(glint::PointerEventData& e) override;
+    void OnScroll(glint::PointerEventData& e) override;
 };
 
 class ItemHome : public IndexCell, public glint::IRecyclingDataSource {
@@ -62,7 +64,7 @@ public:
     static constexpr int SHORT_ROW = 4;
     // Album rows: with the new catalogue every category but "daily", with the old one "theme".
     static bool IsAlbumRow(const std::string& category, bool newCatalogue);
-    // Height of a row (canvas units) with that many cells.
+    // Height of a row (canvas units) with that many cells; 0 for none (the row is left empty).
     static float RowHeight(bool albumRow, int cells);
 
     // Layout, in canvas units.

@@ -58,13 +58,13 @@ protected:
         const uint8_t* p = &img.pixels[(static_cast<size_t>(y) * img.width + x) * n];
         return {p[0], p[1], p[2], 255};
     }
-    glint::PngImage Screen() {
+    glint::PngImage Screen(const std::string& name = "home") {
         Seconds(1.f);
         glint::PngImage img;
         std::string err;
         EXPECT_TRUE(glint::Renderer::ReadScreen(img, &err)) << err;
         if (const char* out = std::getenv("GLINT_HOME_SCREENSHOT")) {
-            const std::string file = std::string(out) + "-" + std::to_string(h) + ".png";
+            const std::string file = std::string(out) + "-" + name + "-" + std::to_string(h) + ".png";
             auto png = glint::PngCodec::Encode(img.pixels.data(), img.width, img.height, img.format);
             glint::WriteFileAtomic(file, png.data(), png.size());
         }
@@ -91,6 +91,32 @@ TEST_P(HomeRenderTest, TheTopBarTheRowsAndTheTabBarAreDrawn) {
     // The first row's cells are bound and drawn.
     ItemHome* daily = Rows().at(0);
     EXPECT_GT(daily->recyclableScrollRect->itemCount(), 0);
+}
+
+TEST_P(HomeRenderTest, TheContinueTipThePhotoTabAndTheWorksTab) {
+    prefs->SetInt("showTutorial", 0);
+    // A daily picture a third done.
+    auto pic = dao->FindAllByCategory("daily", false).First();
+    ASSERT_NE(pic, nullptr);
+    pic->Update([&] {
+        pic->Progress = 0.34f;
+        pic->IndexBytes = StatePng(pic->Width(), pic->Height(), [](int, int y) { return y % 3 == 0; });
+    });
+    Build();
+    Show();
+    glint::PngImage img = Screen("tip");
+    ASSERT_TRUE(page.continueTip->gameObject()->activeSelf());
+    EXPECT_EQ(page.continueTip->text->text(), "34%");
+    // The tip's card is white at the right edge above the tab bar.
+    glint::Color32 tip = At(img, W - 40, h - 100 - 70);
+    EXPECT_GT(tip.r, 235);
+
+    page.photoTab->SetIsOn(true);
+    Screen("photos");
+    EXPECT_TRUE(home->isPhoto);
+    page.myWorkTab->SetIsOn(true);
+    Screen("works");
+    EXPECT_TRUE(page.worksComing->activeSelf());
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, HomeRenderTest, ::testing::Values(960, 1200));

@@ -1,6 +1,8 @@
 #include "HomeTestSupport.h"
 
+#include "core/Group.h"
 #include "core/sdk/RemoteControl.h"
+#include "shell/SceneManager.h"
 
 #include "engine/storage/LocalizedText.h"
 #include "engine/ui/Graphic.h"
@@ -98,6 +100,17 @@ TEST_F(HomeTest, TheSignInDialogIsOfferedOncePerPageLifeThenTheNewcomerPackOnceP
     }
     // The dialog stayed open: no walk yet; the second visit offered the pack, the third nothing.
     EXPECT_EQ(log.calls, (Calls{"sign with walk", "newcomer"}));
+}
+
+TEST_F(HomeTest, TheTopBarShowsTheCoinBalanceAsThePageShows) {
+    Build();
+    user->coins = 1234;
+    Show();
+    EXPECT_EQ(home->coinText->text(), "1234");
+    page.root->SetActive(false);
+    user->coins = 34;
+    page.root->SetActive(true);
+    EXPECT_EQ(home->coinText->text(), "34");
 }
 
 TEST_F(HomeTest, ANewcomerPackWithoutAStartTimeIsOnlyArmed) {
@@ -364,6 +377,152 @@ TEST_F(HomeTest, TheSettingsBadgeIsKeptAcrossRestartsAndTurningItOffClearsTheSet
     EXPECT_FALSE(home->settingNewBadge->activeSelf());
     EXPECT_EQ(StoredPref("isSettingBadgeActive", 1), 0);
     EXPECT_EQ(cleared, 1);
+}
+
+}  // namespace
+}  // namespace glintwork::testing
+
+namespace glintwork::testing {
+namespace {
+
+// ---------------------------------------------------------------- with the page shell
+
+class HomeShellTest : public HomeTest {
+protected:
+    void SetUp() override {
+        HomeTest::SetUp();
+        shellObject = glint::GameObject::Create("Shell");
+        shellObject->SetActive(false);
+        manager = shellObject->AddComponent<SceneManager>();
+    }
+    void TearDown() override {
+        if (shellObject)
+            glint::GameObject::DestroyImmediate(shellObject);
+        HomeTest::TearDown();
+    }
+    void StartShell() {
+        manager->homeScene = page.root;
+        manager->innerHomeScene = home;
+        manager->homeBottomBar = page.bottomBar;
+        manager->continueTip = page.continueTip;
+        manager->importSceneTab = page.importTab;
+        manager->myworkSceneTab = page.myWorkTab;
+        shellObject->SetActive(true);
+    }
+    glint::GameObject* shellObject = nullptr;
+    SceneManager* manager = nullptr;
+};
+
+TEST_F(HomeShellTest, TheOfferButtonOpensWhatItShows) {
+    prefs->SetInt("showTutorial", 0);
+    sdk->hasVideo = false;
+    newcomer->canShow = false;
+    Build();
+    StartShell();
+    Show();
+    struct Case {
+        int kind;
+        Calls calls;
+        int piggyShows;
+    };
+    for (const Case& c : {Case{-1, {}, 0}, Case{0, {"newcomer"}, 0}, Case{1, {"survey"}, 0}, Case{2, {}, 1}}) {
+        SCOPED_TRACE(c.kind);
+        log.calls.clear();
+        piggy->shows = 0;
+        manager->lastNewbieButton = c.kind;
+        home->OnNewBieClick();
+        EXPECT_EQ(log.calls, c.calls);
+        EXPECT_EQ(piggy->shows, c.piggyShows);
+    }
+    // Opened from the button once, the piggy bank's badge stays away, also after a restart.
+    EXPECT_EQ(StoredPref("hasPiggyClickOnce", 0), 1);
+    piggy->milestone = true;
+    home->CheckPiggyNew(true);
+    EXPECT_FALSE(home->piggyNewBadge->activeSelf());
+}
+
+TEST_F(HomeShellTest, CrossStitchShowsItsPartsOrTakesThemOutOfTheHomeGroup) {
+    Build();
+    auto* stitchPart = glint::CreateUIObject("StitchSwitch", page.root);
+    auto* other = glint::CreateUIObject("Other", canvasRoot);
+    home->stitchGroup->objects = {glint::Ref<glint::GameObject>(stitchPart)};
+    auto* groupObject = glint::GameObject::Create("HomeGroup");
+    auto* homeGroup = groupObject->AddComponent<Group>();
+    homeGroup->objects = {glint::Ref<glint::GameObject>(page.root), glint::Ref<glint::GameObject>(stitchPart),
+                          glint::Ref<glint::GameObject>(other)};
+    manager->homeGroup = homeGroup;
+    StartShell();
+    Show();
+
+    const float importX = glint::RectTransform::Of(page.importTab->gameObject())->anchoredPosition().x;
+    home->UpdateStitchUI();
+    EXPECT_TRUE(home->stitchGroup->IsActive());
+    EXPECT_FALSE(page.photoTab->gameObject()->activeSelf());
+    EXPECT_EQ(page.pixelTab->gameObject()->Find("Bg/Text")->GetComponent<glint::LocalizedText>()->key(), "library");
+    EXPECT_FLOAT_EQ(glint::RectTransform::Of(page.importTab->gameObject())->anchoredPosition().x, importX - 100);
+    auto* mission = home->missionBar;
+    EXPECT_TRUE(mission->GetChild(mission->childCount() - 1)->activeSelf());
+
+    home->RemoveStitch();
+    ASSERT_EQ(homeGroup->objects.size(), 2u);
+    EXPECT_EQ(homeGroup->objects[0].Get(), page.root);
+    EXPECT_EQ(homeGroup->objects[1].Get(), other);
+    glint::GameObject::DestroyImmediate(groupObject);
+}
+
+}  // namespace
+}  // namespace glintwork::testing
+
+namespace glintwork::testing {
+namespace {
+
+// A drag as the event system delivers it, in screen pixels (y up).
+void Drag(glint::ScrollRect* target, glint::Vector2 from, glint::Vector2 to) {
+    glint::PointerEventData e;
+    e.pressPosition = from;
+    e.position = from;
+    target->OnInitializePotentialDrag(e);
+    e.position = from + (to - from) * 0.25f;
+    target->OnBeginDrag(e);
+    e.position = to;
+    target->OnDrag(e);
+    target->OnEndDrag(e);
+}
+
+TEST_F(HomeTest, DragsOnARowTurnThePageAndAnAlbumLineScrollsSideways) {
+    for (int i = 0; i < 12; ++i)
+        AddDaily("d" + std::to_string(i));
+    for (int i = 0; i < 12; ++i)
+        AddPic("album" + std::to_string(i), 20, 20, [](Pic& p) {
+            p.Category = std::string("theme_x");
+            p.IsTheme = true;
+        });
+    for (int i = 0; i < 12; ++i)
+        AddPic("animal" + std::to_string(i), 20, 20, [](Pic& p) { p.Category = std::string("animal"); });
+    Build();
+    Show();
+    auto rows = Rows();
+    ASSERT_GE(rows.size(), 2u);
+    ItemHome* daily = rows[0];
+    ItemHome* albums = rows[1];
+    auto* pageContent = home->homeContainer->content.Get();
+    auto* lineContent = glint::RectTransform::Of(albums->recyclableScrollRect->gameObject());
+
+    Drag(daily->recyclableScrollRect, {270, 300}, {270, 500});
+    Frames(1);
+    const float pageY = pageContent->anchoredPosition().y;
+    EXPECT_GT(pageY, 100.f);
+
+    const float lineX = lineContent->anchoredPosition().x;
+    Drag(albums->recyclableScrollRect, {400, 300}, {150, 300});
+    Frames(1);
+    EXPECT_LT(lineContent->anchoredPosition().x, lineX - 100.f);
+    EXPECT_NEAR(pageContent->anchoredPosition().y, pageY, 1.f);
+
+    // Up and down on the album line turns the page too.
+    Drag(albums->recyclableScrollRect, {270, 300}, {270, 420});
+    Frames(1);
+    EXPECT_GT(pageContent->anchoredPosition().y, pageY + 50.f);
 }
 
 }  // namespace
