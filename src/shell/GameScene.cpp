@@ -17,12 +17,8 @@
 #include "modes/diamond/GameScreen.h"
 #include "modes/diamond/ui/UIManager.h"
 
-#ifdef GLINT_HAS_SETTING_SCENE
-#include "shell/SettingScene.h"
-#endif
-#ifdef GLINT_HAS_MODAL_SETTING
 #include "shell/ModalSetting.h"
-#endif
+#include "shell/SettingScene.h"
 
 namespace glintwork {
 
@@ -98,14 +94,10 @@ void GameScene::OnBackClick() {
 }
 
 void GameScene::OnSettingClick() {
-#ifdef GLINT_HAS_MODAL_SETTING
     if (ModalSetting::instance)
         ModalSetting::instance->Show();
     else
         Log::Info("game page: the in-game settings dialog is not in this scene");
-#else
-    Log::Info("game page: the in-game settings dialog is not in this build");
-#endif
     if (!hasClickSetting) {
         hasClickSetting = true;
         SetActive(settingRedDot, false);
@@ -173,12 +165,9 @@ void GameScene::OnThumbCloseClick() {
 void GameScene::EndThumbFly(Vector3 position) {
     isBusy = false;
     GameObject* panel = ThumbPanel(thumb);
-#ifdef GLINT_HAS_SETTING_SCENE
     if (SettingScene::instance) {
         SettingScene::instance->OnShowThumbChange(false);
-    } else
-#endif
-    {
+    } else {
         // Without the settings page the switch is its preference.
         glint::Preferences::Current().SetInt("showThumb", 0);
         glint::Preferences::Current().Save();

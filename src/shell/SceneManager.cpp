@@ -2,7 +2,11 @@
 
 #include "shell/BaseScene.h"
 #include "shell/GameScene.h"
+#include "shell/HomeBottomBar.h"
+#include "shell/HomeScene.h"
 #include "shell/ModalNotify.h"
+#include "shell/ModalPermission.h"
+#include "shell/SettingScene.h"
 #include "shell/SharedResource.h"
 #include "shell/ShellNeighbours.h"
 #include "shell/ShellToast.h"
@@ -34,21 +38,6 @@
 
 #include <algorithm>
 
-// Pages built beside this one (the build defines GLINT_HAS_... for those it holds); until they
-// are in the build the manager answers for them.
-#ifdef GLINT_HAS_HOME_BOTTOM_BAR
-#include "shell/HomeBottomBar.h"
-#endif
-#ifdef GLINT_HAS_HOME_SCENE
-#include "shell/HomeScene.h"
-#endif
-#ifdef GLINT_HAS_SETTING_SCENE
-#include "shell/SettingScene.h"
-#endif
-#ifdef GLINT_HAS_MODAL_PERMISSION
-#include "shell/ModalPermission.h"
-#endif
-
 namespace glintwork {
 
 using glint::GameObject;
@@ -77,12 +66,10 @@ GameObject* PageObject(GameScene* page) {
 }
 
 void ShowPermission() {
-#ifdef GLINT_HAS_MODAL_PERMISSION
     if (ModalPermission::instance) {
         ModalPermission::instance->Show();
         return;
     }
-#endif
     Log::Info("permission dialog asked for; it is not in this scene");
 }
 
@@ -98,10 +85,8 @@ bool Switch(const char* key, int def) {
 void SceneManager::OnCreated() {
     instance = this;
     Coroutines::SetPageManager(this);
-#ifdef GLINT_HAS_HOME_BOTTOM_BAR
     if (homeBottomBar)
         homeBottomBar->Init();
-#endif
     // Android and the editor take the key; the desktop's Escape is the device's Back key.
     isBackable = true;
     modals.clear();
@@ -430,10 +415,8 @@ void SceneManager::ShowHome() {
 
 void SceneManager::ShowMore(const std::string& category) {
     bool isPhoto = false;
-#ifdef GLINT_HAS_HOME_SCENE
     if (innerHomeScene)
         isPhoto = innerHomeScene->isPhoto;
-#endif
     int index = 0;
     if (Dao::instance) {
         auto categories = Dao::instance->GetCategories(isPhoto);
@@ -640,10 +623,8 @@ void SceneManager::SetNewbieButton(int buttonIdx) {
     if (newbieButtonImage)
         if (auto* rt = glint::RectTransform::Of(newbieButtonImage->gameObject()))
             rt->SetAnchoredPosition(iconAt);
-#ifdef GLINT_HAS_HOME_SCENE
     if (innerHomeScene)
         innerHomeScene->CheckPiggyNew(buttonIdx == NEWBIE_BTN_PIG);
-#endif
 }
 
 void SceneManager::ClearNewbieButton() {
@@ -675,61 +656,45 @@ void SceneManager::ShowShop(const std::string& scrollTo) {
 }
 
 bool SceneManager::SoundOn() const {
-#ifdef GLINT_HAS_SETTING_SCENE
     if (SettingScene::instance)
         return SettingScene::instance->soundOn;
-#endif
     return Switch("sound", 1);
 }
 
 bool SceneManager::MusicOn() const {
-#ifdef GLINT_HAS_SETTING_SCENE
     if (SettingScene::instance)
         return SettingScene::instance->musicOn;
-#endif
     return Switch("music", 1);
 }
 
 bool SceneManager::VibrateOn() const {
-#ifdef GLINT_HAS_SETTING_SCENE
     if (SettingScene::instance)
         return SettingScene::instance->vibrateOn;
-#endif
     return Switch("vibrate", 1);
 }
 
 bool SceneManager::PenOn() const {
-#ifdef GLINT_HAS_SETTING_SCENE
     if (SettingScene::instance)
         return SettingScene::instance->penOn;
-#endif
     // The default of a player who is not a no-error user: the splash settles that with the page.
     return Switch("penOn", 0);
 }
 
 bool SceneManager::ThumbOn() const {
-#ifdef GLINT_HAS_SETTING_SCENE
     if (SettingScene::instance)
         return SettingScene::instance->thumbOn;
-#endif
     return Switch("showThumb", 1);
 }
 
 bool SceneManager::WatermarkOn() const {
-#ifdef GLINT_HAS_SETTING_SCENE
     if (SettingScene::instance)
         return SettingScene::instance->watermarkOn;
-#endif
     return Switch("watermark", 1);
 }
 
 void SceneManager::RemoveBonusPic(const std::shared_ptr<Pic>& pic) {
-#ifdef GLINT_HAS_HOME_BOTTOM_BAR
     if (homeBottomBar && pic)
         homeBottomBar->RemoveBonusPic(*pic);
-#else
-    (void)pic;
-#endif
 }
 
 void SceneManager::BuyThemePic(const std::shared_ptr<Pic>& pic) {
@@ -741,10 +706,8 @@ void SceneManager::ShowUnlock(const std::shared_ptr<Pic>& pic) {
 }
 
 bool SceneManager::HomeIsPhotoTab() const {
-#ifdef GLINT_HAS_HOME_SCENE
     if (innerHomeScene)
         return innerHomeScene->isPhoto;
-#endif
     return false;
 }
 
