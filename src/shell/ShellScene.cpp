@@ -32,53 +32,6 @@ namespace glintwork {
 
 using glint::GameObject;
 
-namespace {
-
-// The home page's tabs choose what the page shows: the rows of pixel art or photos, the photo
-// import page, or the works (a placeholder until the works page exists).
-void WireHomeTabs(const HomePage& home, GameObject* importPage) {
-    glint::Ref<GameObject> list(home.scene ? home.scene->gameObject() : nullptr);
-    glint::Ref<GameObject> import(importPage);
-    glint::Ref<GameObject> works(home.worksComing);
-    glint::Ref<HomeScene> scene(home.scene);
-    auto showRows = [list, import, works](bool rows, bool importOn, bool worksOn) {
-        if (GameObject* g = import.Get())
-            g->SetActive(importOn);
-        if (GameObject* g = works.Get())
-            g->SetActive(worksOn);
-        if (GameObject* g = list.Get())
-            g->SetActive(rows || worksOn);
-    };
-    if (home.pixelTab)
-        home.pixelTab->onValueChanged.AddListener([showRows, scene](bool on) {
-            if (!on)
-                return;
-            showRows(true, false, false);
-            if (HomeScene* s = scene.Get())
-                s->OnTypeToggleChange(false);
-        });
-    if (home.photoTab)
-        home.photoTab->onValueChanged.AddListener([showRows, scene](bool on) {
-            if (!on)
-                return;
-            showRows(true, false, false);
-            if (HomeScene* s = scene.Get())
-                s->OnTypeToggleChange(true);
-        });
-    if (home.importTab)
-        home.importTab->onValueChanged.AddListener([showRows](bool on) {
-            if (on)
-                showRows(false, true, false);
-        });
-    if (home.myWorkTab)
-        home.myWorkTab->onValueChanged.AddListener([showRows](bool on) {
-            if (on)
-                showRows(false, false, true);
-        });
-}
-
-}  // namespace
-
 ShellScene BuildShellScene(GameObject* canvas, const GameHud& hud, Game* game) {
     ShellScene out;
     // The game page (the HUD is already on the canvas, over the board world).
@@ -101,7 +54,6 @@ ShellScene BuildShellScene(GameObject* canvas, const GameHud& hud, Game* game) {
             importObject->SetSiblingIndex(home.scene->gameObject()->GetSiblingIndex() + 1);
         importObject->SetActive(false);
     }
-    WireHomeTabs(home, importObject);
     // The rows are the first tab's page; the root stays hidden until the start opens home.
     if (home.scene)
         home.scene->gameObject()->SetActive(true);
