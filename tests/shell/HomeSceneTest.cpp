@@ -184,8 +184,9 @@ TEST_F(HomeTest, AlbumRowsTakeAlbumCardsInOneLineAndAReloadedRowSwitchesItsCells
     auto* content = albums->recyclableScrollRect->contentObject();
     for (int i = 0; i < content->childCount(); ++i) {
         auto* cell = content->GetChild(i);
-        if (!cell->destroyPending())
+        if (!cell->destroyPending()) {
             EXPECT_EQ(cell->GetComponent<HomeCellImage>()->textName, nullptr) << i;
+        }
     }
 }
 

@@ -350,8 +350,9 @@ TEST_F(SceneManagerTest, ABannerHeightGivenBeforeCreationIsAppliedAtCreation) {
         EXPECT_FALSE(page->isAwaked);
         g->SetActive(true);
         EXPECT_TRUE(page->isAwaked);
-        if (c.withHolder)
+        if (c.withHolder) {
             EXPECT_EQ(glint::RectTransform::Of(holder)->sizeDelta().y, c.expectHolder);
+        }
         EXPECT_EQ(glint::RectTransform::Of(g)->offsetMin().y, c.expectPadding);
         glint::GameObject::DestroyImmediate(g);
     }
