@@ -109,6 +109,26 @@ void DesktopDeviceHost::ShareFile(const std::string& path, const std::string& ta
         done(r.ok ? "Shared" : "NotShared", targetPackage.empty() ? std::string("share folder") : targetPackage);
 }
 
+std::string DesktopDeviceHost::GetLanguage() {
+    auto* p = Platform();
+    return p ? p->device().Language() : std::string();
+}
+
+bool DesktopDeviceHost::MoveTaskToBack() {
+    auto* p = Platform();
+    return p && p->device().MoveToBackground();
+}
+
+int DesktopDeviceHost::AddLowMemoryListener(std::function<void()> fn) {
+    auto* p = Platform();
+    return p ? p->device().AddLowMemoryListener(std::move(fn)) : 0;
+}
+
+void DesktopDeviceHost::RemoveLowMemoryListener(int id) {
+    if (auto* p = Platform())
+        p->device().RemoveLowMemoryListener(id);
+}
+
 void DesktopDeviceHost::Vibrate(int milliseconds) {
     if (auto* p = Platform())
         p->device().Vibrate(milliseconds);

@@ -40,6 +40,10 @@ public:
                    std::function<void(const std::string&, const std::string&)> done) override;
     void Vibrate(int milliseconds) override;
     bool ImageQuant(const std::string& srcPath, const std::string& dstPath, int colorCount) override;
+    std::string GetLanguage() override;
+    bool MoveTaskToBack() override;
+    int AddLowMemoryListener(std::function<void()> fn) override;
+    void RemoveLowMemoryListener(int id) override;
 };
 
 }  // namespace glintwork

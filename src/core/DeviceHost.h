@@ -65,6 +65,15 @@ public:
     virtual void Vibrate(int milliseconds) = 0;
     // The native quantiser; false when it could not write dstPath.
     virtual bool ImageQuant(const std::string& srcPath, const std::string& dstPath, int colorCount) = 0;
+
+    // ---- the activity and the system
+    // The system language (ISO 639, "" when unknown).
+    virtual std::string GetLanguage() { return {}; }
+    // moveTaskToBack(true): the app goes to the background; false when nothing could.
+    virtual bool MoveTaskToBack() { return false; }
+    // The system's low-memory signal: a listener id (0: never called), removed by that id.
+    virtual int AddLowMemoryListener(std::function<void()>) { return 0; }
+    virtual void RemoveLowMemoryListener(int) {}
 };
 
 }  // namespace glintwork

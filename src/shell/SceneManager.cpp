@@ -24,7 +24,6 @@
 #include "data/import/ImportServices.h"
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
-#include "engine/platform/DesktopPlatform.h"
 #include "engine/storage/Localization.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -577,8 +576,8 @@ void SceneManager::Quit() {
     glint::Toast::Hide();
     // Logged in every run, so scripted and headless runs see it; a window goes to the background.
     Log::Info("quit");
-    if (glint::DesktopPlatform* platform = glint::DesktopPlatform::Current())
-        platform->device().MoveToBackground();
+    if (IDeviceHost* host = AndroidMethods::host())
+        host->MoveTaskToBack();
 }
 
 // ---------------------------------------------------------------- offer button

@@ -2,9 +2,9 @@
 
 #include "shell/CellMaterials.h"
 
+#include "core/AndroidMethods.h"
 #include "core/AssetLoadManager.h"
 #include "engine/core/Log.h"
-#include "engine/platform/DesktopPlatform.h"
 #include "engine/storage/AssetLoader.h"
 
 namespace glintwork {
@@ -17,11 +17,11 @@ void SharedResource::OnCreated() {
 }
 
 void SharedResource::OnStarted() {
-    glint::DesktopPlatform* platform = glint::DesktopPlatform::Current();
-    if (!platform)
+    IDeviceHost* host = AndroidMethods::host();
+    if (!host)
         return;
     glint::Ref<SharedResource> self(this);
-    lowMemoryListener_ = platform->device().AddLowMemoryListener([self] {
+    lowMemoryListener_ = host->AddLowMemoryListener([self] {
         if (SharedResource* s = self.Get())
             s->OnLowMemory();
     });
@@ -29,8 +29,8 @@ void SharedResource::OnStarted() {
 
 void SharedResource::OnDestroyed() {
     if (lowMemoryListener_)
-        if (glint::DesktopPlatform* platform = glint::DesktopPlatform::Current())
-            platform->device().RemoveLowMemoryListener(lowMemoryListener_);
+        if (IDeviceHost* host = AndroidMethods::host())
+            host->RemoveLowMemoryListener(lowMemoryListener_);
     lowMemoryListener_ = 0;
     if (instance == this)
         instance = nullptr;

@@ -5,6 +5,7 @@
 #include "shell/SplashHooks.h"
 #include "shell/SplashLanguage.h"
 
+#include "core/AndroidMethods.h"
 #include "core/DevSwitch.h"
 #include "core/Facade.h"
 #include "core/LaunchComplete.h"
@@ -22,7 +23,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
-#include "engine/platform/DesktopPlatform.h"
 #include "engine/storage/AssetLoader.h"
 #include "engine/storage/Localization.h"
 #include "engine/ui/Graphic.h"
@@ -88,8 +88,8 @@ int OldIslandOrder(const std::string& preVersion) {
 std::string DeviceLanguage() {
     if (SplashScene::systemLanguage)
         return SplashScene::systemLanguage();
-    auto* p = glint::DesktopPlatform::Current();
-    return p ? p->device().Language() : std::string();
+    IDeviceHost* host = AndroidMethods::host();
+    return host ? host->GetLanguage() : std::string();
 }
 
 void ShowHome() {
