@@ -658,7 +658,7 @@ class Builder:
             # name, size, radius, face, shade (drawn below the face), outline
             ("panel", (96, 96), 28, (255, 255, 255), None, (224, 220, 232)),
             ("panel_dark", (96, 96), 28, (30, 28, 40), None, None),
-            ("card", (64, 64), 16, (250, 247, 242), None, (230, 224, 214)),
+            ("card", (64, 64), 16, (255, 255, 255), None, (236, 232, 242)),
             ("button_green", (96, 72), 24, (92, 201, 108), (56, 150, 72), None),
             ("button_blue", (96, 72), 24, (78, 156, 246), (44, 108, 196), None),
             ("button_orange", (96, 72), 24, (255, 168, 52), (214, 118, 24), None),

@@ -49,11 +49,9 @@ bool DiamondEntry::InitGame(const std::shared_ptr<Pic>& pic) {
     Game* g = TheGame();
     if (!g || !pic)
         return false;
+    // The settings page keeps the sources muted or not; the music starts with the game.
     SceneManager* shell = SceneManager::instance;
-    const bool soundOn = shell ? shell->SoundOn() : true;
     const bool musicOn = shell ? shell->MusicOn() : true;
-    SetSoundMuted(!soundOn);
-    SetMusicMuted(!musicOn);
     if (glint::AudioSource* bgm = g->audioBgm; bgm && musicOn && bgm->clip && !bgm->isPlaying())
         bgm->Play();
     g->InitGame(pic);
@@ -80,36 +78,6 @@ void DiamondEntry::OnBackClick(bool goHome) {
 void DiamondEntry::UpdateBanner(bool shown) {
     if (UIManager* u = TheUi())
         u->UpdateBanner(!shown);
-}
-
-void DiamondEntry::SetSoundMuted(bool muted) {
-    Game* g = TheGame();
-    if (!g)
-        return;
-    for (glint::AudioSource* s : {g->audioSuccess, g->audioComplete, g->audioWrong, g->audioPaintDown})
-        if (s)
-            s->SetMute(muted);
-}
-
-void DiamondEntry::SetMusicMuted(bool muted) {
-    Game* g = TheGame();
-    if (g && g->audioBgm)
-        g->audioBgm->SetMute(muted);
-}
-
-void DiamondEntry::SetPenShown(bool shown) {
-    Game* g = TheGame();
-    if (!shown && g)
-        if (glint::GameObject* holder = g->PenHolder())
-            holder->SetActive(false);
-}
-
-void DiamondEntry::SetThumbShown(bool shown) {
-    GamePage* page = GamePage::instance;
-    if (!page || !page->thumb)
-        return;
-    if (glint::Transform* parent = page->thumb->gameObject()->transform().parent())
-        parent->gameObject()->SetActive(shown);
 }
 
 void DiamondEntry::Leave() {

@@ -1,6 +1,6 @@
 #pragma once
 // The diamond mode as the page shell starts it: opening a picture, the game screen's back, its
-// banner room, and the sounds and pen that the settings switches act on. One component on the
+// banner room and its sounds. One component on the
 // game page's root, registered in ShellNeighbours::diamond while it lives.
 //
 //   DiamondEntry::Attach(hud.ui, game);
@@ -34,10 +34,6 @@ public:
     bool InitGame(const std::shared_ptr<Pic>& pic) override;
     void OnBackClick(bool goHome) override;
     void UpdateBanner(bool shown) override;
-    void SetSoundMuted(bool muted) override;
-    void SetMusicMuted(bool muted) override;
-    void SetPenShown(bool shown) override;
-    void SetThumbShown(bool shown) override;
     void Leave() override;
 
 private:

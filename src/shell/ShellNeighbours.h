@@ -29,11 +29,6 @@ public:
     // UIManager.OnBackClick: leave the picture (goHome: straight home).
     virtual void OnBackClick(bool goHome) = 0;
     virtual void UpdateBanner(bool shown) = 0;
-    // The settings switches that act on the mode.
-    virtual void SetSoundMuted(bool muted) = 0;
-    virtual void SetMusicMuted(bool muted) = 0;
-    virtual void SetPenShown(bool shown) = 0;
-    virtual void SetThumbShown(bool shown) = 0;
     // The shell is back from the game page (the game's music stops).
     virtual void Leave() {}
 };

@@ -70,10 +70,6 @@ struct FakeMode : IDiamondEntry, IDrawPuzzleEntry, IStitchEntry {
     bool InitGame(const std::shared_ptr<Pic>& pic) override { return Open(pic); }
     void OnBackClick(bool goHome) override { backs.push_back(goHome); }
     void UpdateBanner(bool) override {}
-    void SetSoundMuted(bool) override {}
-    void SetMusicMuted(bool) override {}
-    void SetPenShown(bool) override {}
-    void SetThumbShown(bool) override {}
     void ShowTutorial() override {}
     void SetSoundOn(bool) override {}
     void DisableTouch() override { ++disableTouch; }
