@@ -30,12 +30,11 @@ CellMaterials& CellMaterials::Shared() {
         CellMaterials m;
         m.fitAspectRoundMaterial = Make("fitAspectRound", 0, 0.78f, 0);
         m.fitAspectRoundStitchMaterial = Make("fitAspectRoundStitch", 0, 0.78f, 1);
-        m.fitAspectRoundCompleteMaterial = Make("fitAspectRoundComplete", 0, 0.78f, 0);
-        m.fitAspectRoundNoStyleMaterial = Make("fitAspectRoundNoStyle", 0, 0.78f, 0);
-        // The home rows sit on the warm page background: a lighter grey reads better there.
-        m.grayRoundMaterial = Make("grayRound", 1, 0.72f, 0);
-        m.grayRoundHomeMaterial = Make("grayRoundHome", 1, 0.78f, 0);
-        m.grayRoundMoreMaterial = Make("grayRoundMore", 1, 0.68f, 0);
+        m.fitAspectRoundCompleteMaterial = Make("fitAspectRoundComplete", 0, 0.62f, 0);
+        m.fitAspectRoundNoStyleMaterial = Make("fitAspectRoundNoStyle", 0, 0.62f, 0);
+        m.grayRoundMaterial = Make("grayRound", 1, 0.6f, 0);
+        m.grayRoundHomeMaterial = Make("grayRoundHome", 1, 0.62f, 0);
+        m.grayRoundMoreMaterial = Make("grayRoundMore", 1, 0.58f, 0);
         slot = std::move(m);
     }
     return *slot;

@@ -63,8 +63,8 @@ protected:
         glint::PngImage img;
         std::string err;
         EXPECT_TRUE(glint::Renderer::ReadScreen(img, &err)) << err;
-        if (const char* out = std::getenv("GLINT_HOME_SCREENSHOT")) {
-            const std::string file = std::string(out) + "-" + name + "-" + std::to_string(h) + ".png";
+        if (const char* dir = std::getenv("GLINT_SCREENSHOT_DIR")) {
+            const std::string file = std::string(dir) + "/home-" + name + "-" + std::to_string(h) + ".png";
             auto png = glint::PngCodec::Encode(img.pixels.data(), img.width, img.height, img.format);
             glint::WriteFileAtomic(file, png.data(), png.size());
         }

@@ -57,7 +57,7 @@ protected:
         glint::PngImage img;
         std::string err;
         EXPECT_TRUE(glint::Renderer::ReadScreen(img, &err)) << err;
-        if (const char* folder = std::getenv("GLINT_SHOT_DIR")) {
+        if (const char* folder = std::getenv("GLINT_SCREENSHOT_DIR")) {
             auto png = glint::PngCodec::Encode(img.pixels.data(), img.width, img.height, img.format);
             glint::WriteFileAtomic(std::string(folder) + "/" + name + "-" + std::to_string(H) + ".png", png.data(),
                                    png.size());
