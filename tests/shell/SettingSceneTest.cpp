@@ -88,27 +88,31 @@ TEST_F(SettingTest, StoredOffSwitchesReadBackOffAtLaunch) {
 
 struct ChangeCase {
     const char* key;
-    void (SettingScene::*handler)(bool);
+    // A plain function rather than a member pointer: the sanitizer's type check misreads calls
+    // through member-function pointers made from a test body.
+    void (*handler)(SettingScene&, bool);
     bool SettingScene::*field;
     const char* userProperty;  // null: none
 };
 
 TEST_F(SettingTest, EveryChangeIsSavedAtOnceAndReportedOnce) {
     const ChangeCase cases[] = {
-        {"music", &SettingScene::OnMusicStateChange, &SettingScene::musicOn, "latest_music"},
-        {"sound", &SettingScene::OnSoundStateChange, &SettingScene::soundOn, "latest_sound"},
-        {"vibrate", &SettingScene::OnVibrateStateChange, &SettingScene::vibrateOn, "latest_vibration"},
-        {"penOn", &SettingScene::OnPenStateChange, &SettingScene::penOn, "latest_pen"},
-        {"showThumb", &SettingScene::OnShowThumbChange, &SettingScene::thumbOn, nullptr},
-        {"noErrFill", &SettingScene::OnNoFillErrChange, &SettingScene::noErrOn, nullptr},
-        {"autoChange", &SettingScene::OnAutoChangeColorChange, &SettingScene::autoChangeOn, nullptr},
+        {"music", [](SettingScene& s, bool on) { s.OnMusicStateChange(on); }, &SettingScene::musicOn, "latest_music"},
+        {"sound", [](SettingScene& s, bool on) { s.OnSoundStateChange(on); }, &SettingScene::soundOn, "latest_sound"},
+        {"vibrate", [](SettingScene& s, bool on) { s.OnVibrateStateChange(on); }, &SettingScene::vibrateOn,
+         "latest_vibration"},
+        {"penOn", [](SettingScene& s, bool on) { s.OnPenStateChange(on); }, &SettingScene::penOn, "latest_pen"},
+        {"showThumb", [](SettingScene& s, bool on) { s.OnShowThumbChange(on); }, &SettingScene::thumbOn, nullptr},
+        {"noErrFill", [](SettingScene& s, bool on) { s.OnNoFillErrChange(on); }, &SettingScene::noErrOn, nullptr},
+        {"autoChange", [](SettingScene& s, bool on) { s.OnAutoChangeColorChange(on); }, &SettingScene::autoChangeOn,
+         nullptr},
     };
     BuildAll();
     page->SetupState(false);
     for (const ChangeCase& c : cases) {
         SCOPED_TRACE(c.key);
         const bool was = page->*c.field;
-        (page->*c.handler)(!was);
+        c.handler(*page, !was);
         EXPECT_EQ(page->*c.field, !was);
         // In the file, not just in memory: a killed process keeps it.
         EXPECT_EQ(Saved(c.key), was ? 0 : 1);
@@ -120,7 +124,7 @@ TEST_F(SettingTest, EveryChangeIsSavedAtOnceAndReportedOnce) {
         // The same value again changes nothing and reports nothing.
         const size_t eventsAfter = sdk->events.size();
         prefs->DeleteKey(c.key);
-        (page->*c.handler)(!was);
+        c.handler(*page, !was);
         EXPECT_FALSE(prefs->HasKey(c.key));
         EXPECT_EQ(sdk->events.size(), eventsAfter);
         prefs->SetInt(c.key, was ? 0 : 1);
