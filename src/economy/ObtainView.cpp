@@ -68,28 +68,9 @@ const char* CHEER_SKELETON = R"({
    {"slot": "star", "property": "y", "interpolation": "smooth", "keys": [[0.05, 200], [0.8, 300]]}]}]
 })";
 
-void SetRect(GameObject* g, Vector2 anchor, Vector2 pos, Vector2 size) {
-    auto* rt = RectTransform::Of(g);
-    rt->SetAnchors(anchor, anchor);
-    rt->SetPivot({0.5f, 0.5f});
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(pos);
-}
-
-GameObject* Node(const char* name, GameObject* parent, Vector2 pos, Vector2 size, Vector2 anchor = {0.5f, 0.5f}) {
-    GameObject* g = CreateUIObject(name, parent);
-    SetRect(g, anchor, pos, size);
-    return g;
-}
-
-Image* IconImage(const char* name, GameObject* parent, const std::string& icon, Vector2 pos, float size) {
-    GameObject* g = Node(name, parent, pos, {size, size});
-    auto* img = g->AddComponent<Image>();
-    img->SetSprite(Icon(icon));
-    img->preserveAspect = true;
-    img->raycastTarget = false;
-    return img;
-}
+using style::IconImage;
+using style::Label;
+using style::Node;
 
 Image* SlicedImage(GameObject* g, const std::string& panel, float radius, float spriteRadius, Color c) {
     auto* img = g->AddComponent<Image>();
@@ -98,21 +79,6 @@ Image* SlicedImage(GameObject* g, const std::string& panel, float radius, float 
     img->pixelsPerUnitMultiplier = spriteRadius / radius;
     img->SetColor(c);
     return img;
-}
-
-Text* Label(const char* name, GameObject* parent, const std::string& s, int size, Color c, Vector2 pos, Vector2 box,
-            bool heading, TextAnchor align = TextAnchor::MiddleCenter) {
-    GameObject* g = Node(name, parent, pos, box);
-    auto* t = g->AddComponent<Text>();
-    t->SetFont(heading ? HeadingFont() : FontLibrary::Default());
-    if (heading)
-        t->SetFontStyle(FontStyle::Bold);
-    t->SetFontSize(size);
-    t->SetColor(c);
-    t->SetAlignment(align);
-    t->SetText(s);
-    t->raycastTarget = false;
-    return t;
 }
 
 // A pill: the primary kind 132 high in a colour, the secondary a plain text button.

@@ -72,9 +72,16 @@ void ShowPermission() {
     Log::Info("permission dialog asked for; it is not in this scene");
 }
 
-// A setting switch: the settings page's bool once it exists, else its preference.
+// A switch as the preferences hold it.
 bool Switch(const char* key, int def) {
     return Prefs().GetInt(key, def) == 1;
+}
+
+// The settings page's switch once it exists, else the stored value with the page's default.
+bool SettingOr(bool SettingScene::*field, const char* key, int def) {
+    if (SettingScene::instance)
+        return SettingScene::instance->*field;
+    return Switch(key, def);
 }
 
 }  // namespace
@@ -655,40 +662,28 @@ void SceneManager::ShowShop(const std::string& scrollTo) {
 }
 
 bool SceneManager::SoundOn() const {
-    if (SettingScene::instance)
-        return SettingScene::instance->soundOn;
-    return Switch("sound", 1);
+    return SettingOr(&SettingScene::soundOn, "sound", 1);
 }
 
 bool SceneManager::MusicOn() const {
-    if (SettingScene::instance)
-        return SettingScene::instance->musicOn;
-    return Switch("music", 1);
+    return SettingOr(&SettingScene::musicOn, "music", 1);
 }
 
 bool SceneManager::VibrateOn() const {
-    if (SettingScene::instance)
-        return SettingScene::instance->vibrateOn;
-    return Switch("vibrate", 1);
+    return SettingOr(&SettingScene::vibrateOn, "vibrate", 1);
 }
 
 bool SceneManager::PenOn() const {
-    if (SettingScene::instance)
-        return SettingScene::instance->penOn;
     // The default of a player who is not a no-error user: the splash settles that with the page.
-    return Switch("penOn", 0);
+    return SettingOr(&SettingScene::penOn, "penOn", 0);
 }
 
 bool SceneManager::ThumbOn() const {
-    if (SettingScene::instance)
-        return SettingScene::instance->thumbOn;
-    return Switch("showThumb", 1);
+    return SettingOr(&SettingScene::thumbOn, "showThumb", 1);
 }
 
 bool SceneManager::WatermarkOn() const {
-    if (SettingScene::instance)
-        return SettingScene::instance->watermarkOn;
-    return Switch("watermark", 1);
+    return SettingOr(&SettingScene::watermarkOn, "watermark", 1);
 }
 
 void SceneManager::RemoveBonusPic(const std::shared_ptr<Pic>& pic) {
