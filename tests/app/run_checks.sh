@@ -126,6 +126,10 @@ check "first day: tutorial, home, a daily picture played" 0 "$bin" --headless --
 says "first day opened the tutorial picture" "game init tutorial2"
 python3 "$here/check_home.py" "$tmp/day.json" "$tmp/day" daily_panda_face >"$tmp/out" &&
     echo "ok   home shows the played daily picture's progress" || { echo "FAIL first day"; cat "$tmp/out"; fail=1; }
+check "back twice on the home page" 0 "$bin" --headless --frames 600 --data-dir "$tmp/back" \
+    --input-script "$here/data/back_twice.script"
+grep -q "\] quit$" "$tmp/out" && echo "ok   the second back press leaves the app" ||
+    { echo "FAIL back twice did not leave"; cat "$tmp/out"; fail=1; }
 check "picture played to the end" 0 "$bin" --headless --frames 1500 --data-dir "$tmp/fin" --dev --picture daily_badger \
     --input-script "$here/data/finish_with_wand.script" --dump-tree "$tmp/finished.json" --screenshot "$tmp/finished.png"
 python3 "$here/check_play.py" done "$tmp/finished.json" "$tmp/fin" daily_badger >"$tmp/out" &&
