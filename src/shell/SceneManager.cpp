@@ -686,6 +686,23 @@ bool SceneManager::WatermarkOn() const {
     return SettingOr(&SettingScene::watermarkOn, "watermark", 1);
 }
 
+bool SceneManager::ChangeSwitch(const std::string& key, bool on) {
+    SettingScene* page = SettingScene::instance;
+    if (!page)
+        return false;
+    if (key == "music")
+        page->OnMusicStateChange(on);
+    else if (key == "sound")
+        page->OnSoundStateChange(on);
+    else if (key == "vibrate")
+        page->OnVibrateStateChange(on);
+    else if (key == "penOn")
+        page->OnPenStateChange(on);
+    else
+        return false;
+    return true;
+}
+
 void SceneManager::RemoveBonusPic(const std::shared_ptr<Pic>& pic) {
     if (homeBottomBar && pic)
         homeBottomBar->RemoveBonusPic(*pic);

@@ -168,6 +168,8 @@ public:
     bool ThumbOn() const override;
     bool WatermarkOn() const override;
     void RemoveBonusPic(const std::shared_ptr<Pic>& pic) override;
+    // The game screen's own switches go to the settings page's handlers.
+    bool ChangeSwitch(const std::string& key, bool on) override;
     void BuyThemePic(const std::shared_ptr<Pic>& pic) override;
     void ShowUnlock(const std::shared_ptr<Pic>& pic) override;
     bool HomeIsPhotoTab() const override;

@@ -2,6 +2,8 @@
 
 #include "core/AndroidMethods.h"
 #include "engine/render/Sprite.h"
+#include "modes/diamond/GameNeighbours.h"
+#include "modes/diamond/ui/UIManager.h"
 
 #include <gtest/gtest.h>
 
@@ -463,6 +465,34 @@ TEST_F(SettingTest, PermissionPromptOpensTheAppSettings) {
     EXPECT_FALSE(modalPermission->window->on());
     EXPECT_EQ(host->lastIntent.action, "android.settings.APPLICATION_DETAILS_SETTINGS");
     EXPECT_EQ(host->lastIntent.data, "package:com.glintwork.app");
+}
+
+}  // namespace
+}  // namespace glintwork::testing
+
+namespace glintwork::testing {
+namespace {
+
+// The game screen's own switches are the settings page's: the page's state, the file, the report
+// and the sounds follow one change, however it was made.
+TEST_F(SettingTest, TheGameScreensSwitchesGoThroughTheSettingsPage) {
+    BuildAll();
+    page->SetupState(false);
+    GameNeighbours::shell.Set(shell);
+    auto* hud = glint::CreateUIObject("Hud", canvasObject)->AddComponent<UIManager>();
+
+    hud->OnMusicStageChange(false);
+    EXPECT_FALSE(page->musicOn);
+    EXPECT_EQ(Saved("music"), 0);
+    EXPECT_EQ(Events("latest_music").size(), 1u);
+    hud->OnSoundStageChange(false);
+    EXPECT_FALSE(page->soundOn);
+    for (glint::AudioSource* s : SwitchedSounds())
+        EXPECT_TRUE(s->mute());
+    hud->OnPenStageChange(true);
+    EXPECT_TRUE(page->penOn);
+    EXPECT_EQ(Saved("penOn"), 1);
+    GameNeighbours::shell.Reset();
 }
 
 }  // namespace

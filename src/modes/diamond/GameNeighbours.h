@@ -44,6 +44,13 @@ public:
     virtual bool WatermarkOn() const = 0;
     // The home page's bonus list.
     virtual void RemoveBonusPic(const std::shared_ptr<Pic>& pic) = 0;
+    // A switch changed on the game screen ("music", "sound", "vibrate", "penOn"): the settings page
+    // takes it over. False: the shell leaves it to the game screen.
+    virtual bool ChangeSwitch(const std::string& key, bool on) {
+        (void)key;
+        (void)on;
+        return false;
+    }
 };
 
 // The tutorial spotlight (ModalMask). Steps are the spotlight's own names ("AREA", "TAP", ...).

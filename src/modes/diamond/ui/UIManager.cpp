@@ -80,8 +80,11 @@ void SetFlag(const char* key) {
     Preferences::Current().Save();
 }
 
-// The settings switch behind a HUD toggle; equal values change nothing.
+// The settings switch behind a HUD toggle; equal values change nothing. With a page shell the
+// settings page takes the change (and does what it means): false then.
 bool StoreSwitch(const char* key, bool on, int def) {
+    if (auto* s = GameNeighbours::shell.Get(); s && s->ChangeSwitch(key, on))
+        return false;
     auto& p = Preferences::Current();
     if ((p.GetInt(key, def) == 1) == on)
         return false;
