@@ -36,6 +36,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace glintwork {
 
@@ -82,6 +84,20 @@ bool SettingOr(bool SettingScene::*field, const char* key, int def) {
     if (SettingScene::instance)
         return SettingScene::instance->*field;
     return Switch(key, def);
+}
+
+// Starts a mode: empty when it started, else why not (no mode in this build, a refusal, an error).
+std::optional<std::string> StartMode(bool present, const std::function<bool()>& start, const char* missing,
+                                     const char* refused) {
+    if (!present)
+        return std::string(missing);
+    try {
+        if (start())
+            return std::nullopt;
+        return std::string(refused);
+    } catch (const std::exception& e) {
+        return std::string(e.what());
+    }
 }
 
 }  // namespace
@@ -260,18 +276,10 @@ void SceneManager::ShowDiamond(const std::shared_ptr<Pic>& pic) {
         gameScene->ShowGameHud();
     SetActive(PageObject(gameScene), true);
     IDiamondEntry* entry = ShellNeighbours::diamond.Get();
-    bool started = false;
-    std::string why = "no diamond game in this build";
-    if (entry) {
-        try {
-            started = entry->InitGame(pic);
-            why = "the game refused the picture";
-        } catch (const std::exception& e) {
-            why = e.what();
-        }
-    }
-    if (!started) {
-        AbortModeEntry("the diamond game", why);
+    if (auto why = StartMode(
+            entry, [&] { return entry->InitGame(pic); }, "no diamond game in this build",
+            "the game refused the picture")) {
+        AbortModeEntry("the diamond game", *why);
         return;
     }
     if (EventTracker* tracker = EventTracker::instance.Get())
@@ -291,19 +299,11 @@ void SceneManager::ShowStitch(const std::shared_ptr<Pic>& pic) {
         gameScene->ShowGameHud();
     SetActive(PageObject(gameScene), true);
     IStitchEntry* entry = ShellNeighbours::stitch.Get();
-    bool started = false;
-    std::string why = "no cross-stitch game in this build";
-    if (entry) {
-        try {
-            started = entry->InitGame(pic);
-            why = "the game refused the picture";
-        } catch (const std::exception& e) {
-            why = e.what();
-        }
-    }
-    if (!started) {
+    if (auto why = StartMode(
+            entry, [&] { return entry->InitGame(pic); }, "no cross-stitch game in this build",
+            "the game refused the picture")) {
         gameType = GameType::Diamond;
-        AbortModeEntry("the cross-stitch game", why);
+        AbortModeEntry("the cross-stitch game", *why);
         return;
     }
     if (EventTracker* tracker = EventTracker::instance.Get())
@@ -320,18 +320,10 @@ void SceneManager::ShowDrawPuzzle(const std::shared_ptr<Pic>& pic) {
     SetActive(homeScene, false);
     SetActive(PageObject(gameScene), true);
     IDrawPuzzleEntry* entry = ShellNeighbours::drawPuzzle.Get();
-    bool started = false;
-    std::string why = "no draw puzzle in this build";
-    if (entry) {
-        try {
-            started = entry->InitGame(pic);
-            why = "the puzzle refused the picture";
-        } catch (const std::exception& e) {
-            why = e.what();
-        }
-    }
-    if (!started) {
-        AbortModeEntry("the draw puzzle", why);
+    if (auto why = StartMode(
+            entry, [&] { return entry->InitGame(pic); }, "no draw puzzle in this build",
+            "the puzzle refused the picture")) {
+        AbortModeEntry("the draw puzzle", *why);
         return;
     }
     if (EventTracker* tracker = EventTracker::instance.Get())
@@ -358,17 +350,11 @@ void SceneManager::ShowTetris(const std::shared_ptr<Pic>& pic) {
         if (gameScene->tetrisGroup)
             gameScene->tetrisGroup->SetActive(true);
     }
-    bool started = false;
-    std::string why = "the block puzzle refused the picture";
-    try {
-        started = entry->InitGame(pic);
-    } catch (const std::exception& e) {
-        why = e.what();
-    }
-    if (!started) {
+    if (auto why = StartMode(
+            entry, [&] { return entry->InitGame(pic); }, "", "the block puzzle refused the picture")) {
         if (gameScene)
             gameScene->ShowGameHud();
-        AbortModeEntry("the block puzzle", why);
+        AbortModeEntry("the block puzzle", *why);
         return;
     }
     SetCurrentScene(gameScene);
@@ -381,18 +367,10 @@ void SceneManager::ShowLevel(int level) {
     SetActive(homeScene, false);
     SetActive(PageObject(gameScene), false);
     ILevelEntry* entry = ShellNeighbours::level.Get();
-    bool started = false;
-    std::string why = "no level game in this build";
-    if (entry) {
-        try {
-            started = entry->Show(level);
-            why = "the level game refused the level";
-        } catch (const std::exception& e) {
-            why = e.what();
-        }
-    }
-    if (!started)
-        AbortModeEntry(fmt::format("level {}", level), why);
+    if (auto why = StartMode(
+            entry, [&] { return entry->Show(level); }, "no level game in this build",
+            "the level game refused the level"))
+        AbortModeEntry(fmt::format("level {}", level), *why);
 }
 
 void SceneManager::ShowGameScene() {

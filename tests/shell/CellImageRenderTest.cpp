@@ -1,11 +1,7 @@
 #include "CellTestSupport.h"
+#include "ScreenTestSupport.h"
 
-#include "../engine/render/GlTestContext.h"
-
-#include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/UISystem.h"
-#include "engine/ui/input/Screen.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +19,8 @@ protected:
 
     void SetUp() override {
         CellTest::SetUp();
-        ctx = glint::test::GlContext();
-        if (!ctx)
+        if (!screen.Open(*engine, W, H))
             GTEST_SKIP() << "no GL";
-        ctx->Resize(W, H);
-        glint::Screen::SetSize(W, H);
-        ui = std::make_unique<glint::UISystem>(*engine);
-        renderer = std::make_unique<glint::Renderer>(*engine);
-        ui->AttachRenderer(*renderer);
         canvasRoot = glint::CreateUIObject("Canvas");
         auto* canvas = canvasRoot->AddComponent<glint::Canvas>();
         canvas->scaleMode = glint::Canvas::ScaleMode::ConstantPixelSize;
@@ -38,23 +28,17 @@ protected:
     void TearDown() override {
         if (canvasRoot)
             glint::GameObject::DestroyImmediate(canvasRoot);
-        if (ui)
-            ui->DetachRenderer();
-        renderer.reset();
-        ui.reset();
-        if (ctx)
-            glint::test::GlContext();  // back to the shared size
+        screen.Close();
         CellTest::TearDown();
     }
+    // A pixel from the bottom-left corner.
     Color32 At(const glint::PngImage& img, int x, int y) const {
         const size_t n = img.format == glint::TextureFormat::RGB24 ? 3 : 4;
         const uint8_t* p = &img.pixels[(static_cast<size_t>(y) * img.width + x) * n];
         return {p[0], p[1], p[2], 255};
     }
 
-    glint::OffscreenContext* ctx = nullptr;
-    std::unique_ptr<glint::UISystem> ui;
-    std::unique_ptr<glint::Renderer> renderer;
+    TestScreen screen;
     glint::GameObject* canvasRoot = nullptr;
 };
 

@@ -1,16 +1,13 @@
-// The home page drawn over the shipped catalogue at 540 x 960. With GLINT_HOME_SCREENSHOT set to
-// a file name, the frame is also written there to be looked at.
+// The home page drawn over the shipped catalogue at 540 x 960 and 540 x 1200. With
+// GLINT_SCREENSHOT_DIR set, the frames are also written there to be looked at.
 
 #include "HomeTestSupport.h"
-
-#include "../engine/render/GlTestContext.h"
+#include "ScreenTestSupport.h"
 
 #include "data/CatalogueStart.h"
 #include "data/CatalogueTexts.h"
 
 #include "engine/core/FileUtil.h"
-#include "engine/render/Png.h"
-#include "engine/render/Renderer.h"
 #include "engine/storage/Localization.h"
 
 #include <cstdlib>
@@ -23,15 +20,10 @@ class HomeRenderTest : public HomeTest, public ::testing::WithParamInterface<int
 protected:
     void SetUp() override {
         HomeTest::SetUp();
-        ctx = glint::test::GlContext();
-        if (!ctx)
-            GTEST_SKIP() << "no GL";
         h = GetParam();
-        ctx->Resize(W, h);
-        glint::Screen::SetSize(W, h);
+        if (!screen.Open(*engine, W, h, ui.get()))
+            GTEST_SKIP() << "no GL";
         canvasRoot->GetComponent<glint::Canvas>()->UpdateScale();
-        renderer = std::make_unique<glint::Renderer>(*engine);
-        ui->AttachRenderer(*renderer);
         AssetLoadManager::UseDefaultSources();
         CellImage::previewBytesSource = nullptr;
         catalogue::LoadTexts(*dao);
@@ -45,33 +37,17 @@ protected:
         glint::Localization::Main().LoadCsv("English", *table);
     }
     void TearDown() override {
-        if (ui)
-            ui->DetachRenderer();
-        renderer.reset();
-        if (ctx)
-            glint::test::GlContext();
+        screen.Close();
         HomeTest::TearDown();
     }
-    glint::Color32 At(const glint::PngImage& img, int x, int yFromTop) const {
-        const int y = img.height - 1 - yFromTop;
-        const size_t n = img.format == glint::TextureFormat::RGB24 ? 3 : 4;
-        const uint8_t* p = &img.pixels[(static_cast<size_t>(y) * img.width + x) * n];
-        return {p[0], p[1], p[2], 255};
+    static glint::Color32 At(const glint::PngImage& img, int x, int yFromTop) {
+        return TestScreen::At(img, x, yFromTop);
     }
     glint::PngImage Screen(const std::string& name = "home") {
         Seconds(1.f);
-        glint::PngImage img;
-        std::string err;
-        EXPECT_TRUE(glint::Renderer::ReadScreen(img, &err)) << err;
-        if (const char* dir = std::getenv("GLINT_SCREENSHOT_DIR")) {
-            const std::string file = std::string(dir) + "/home-" + name + "-" + std::to_string(h) + ".png";
-            auto png = glint::PngCodec::Encode(img.pixels.data(), img.width, img.height, img.format);
-            glint::WriteFileAtomic(file, png.data(), png.size());
-        }
-        return img;
+        return screen.Read("home-" + name + "-" + std::to_string(h));
     }
-    glint::OffscreenContext* ctx = nullptr;
-    std::unique_ptr<glint::Renderer> renderer;
+    TestScreen screen;
     int h = H;
 };
 

@@ -1,9 +1,8 @@
 // The settings page and its dialogs drawn at 540 x 960: the switches read at a glance (brand
 // colour on, grey off, knob at the matching end), the stars fill as tapped. With
 // GLINT_SCREENSHOT_DIR set, each screen is also written there as a PNG to look at.
+#include "ScreenTestSupport.h"
 #include "SettingTestSupport.h"
-
-#include "../engine/render/GlTestContext.h"
 
 #include "core/ui/HouseStyle.h"
 #include "engine/core/FileUtil.h"
@@ -30,14 +29,8 @@ protected:
 
     void SetUp() override {
         SettingTest::SetUp();
-        ctx = glint::test::GlContext();
-        if (!ctx)
+        if (!screen.Open(*engine, W, H))
             GTEST_SKIP() << "no GL";
-        ctx->Resize(W, H);
-        glint::Screen::SetSize(W, H);
-        ui = std::make_unique<glint::UISystem>(*engine);
-        renderer = std::make_unique<glint::Renderer>(*engine);
-        ui->AttachRenderer(*renderer);
         auto csv = glint::ReadTextFile(std::string(GLINT_ASSETS_DIR) + "/config/Lang/en.csv");
         ASSERT_TRUE(csv);
         glint::Localization::Main().LoadCsv("English", *csv);
@@ -49,27 +42,14 @@ protected:
     }
     void TearDown() override {
         CloseApp();
-        if (ui)
-            ui->DetachRenderer();
-        renderer.reset();
-        ui.reset();
-        if (ctx)
-            glint::test::GlContext();
+        screen.Close();
         SettingTest::TearDown();
     }
 
     glint::PngImage Shot(const char* name) {
         for (int i = 0; i < 30; ++i)
             engine->Step();
-        glint::PngImage img;
-        std::string err;
-        EXPECT_TRUE(glint::Renderer::ReadScreen(img, &err)) << err;
-        if (const char* dir = std::getenv("GLINT_SCREENSHOT_DIR")) {
-            auto png = glint::PngCodec::Encode(img.pixels.data(), img.width, img.height, img.format);
-            std::ofstream(std::string(dir) + "/" + name + ".png", std::ios::binary)
-                .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-        }
-        return img;
+        return screen.Read(name);
     }
     static Color32 At(const glint::PngImage& img, glint::Vector2 p) {
         const size_t n = img.format == glint::TextureFormat::RGB24 ? 3 : 4;
@@ -99,9 +79,7 @@ protected:
         return ScreenOf(track, {side * 52.f, 0});
     }
 
-    glint::OffscreenContext* ctx = nullptr;
-    std::unique_ptr<glint::UISystem> ui;
-    std::unique_ptr<glint::Renderer> renderer;
+    TestScreen screen;
 };
 
 TEST_F(SettingRenderTest, SwitchesShowTheirStateInTheHouseColours) {
@@ -133,8 +111,7 @@ TEST_F(SettingRenderTest, SwitchesShowTheirStateInTheHouseColours) {
 }
 
 TEST_F(SettingRenderTest, OnATallScreenTheWholeListFits) {
-    ctx->Resize(W, 1200);
-    glint::Screen::SetSize(W, 1200);
+    screen.Resize(W, 1200);
     page->gameObject()->SetActive(true);
     Shot("settings_tall");
     // The narrower canvas keeps the page's margins: every card and switch is inside the screen.

@@ -1,17 +1,14 @@
 // The shell's own screens drawn at 540 x 960: the loading overlay, the two dialogs, a stand-in
 // dialog, the press-again toast and the game page's shell parts. Each is checked at a few
-// points; with GLINT_SHOT_DIR set the frames are also written there as PNG files to look at.
+// points; with GLINT_SCREENSHOT_DIR set the frames are also written there as PNG files to look at.
+#include "ScreenTestSupport.h"
 #include "ShellTestSupport.h"
-
-#include "../engine/render/GlTestContext.h"
 
 #include "shell/LoadingOverlay.h"
 #include "shell/ModalNotify.h"
 #include "shell/ModalQuitWarn.h"
 
 #include "engine/core/FileUtil.h"
-#include "engine/render/Png.h"
-#include "engine/render/Renderer.h"
 #include "engine/storage/Localization.h"
 #include "engine/ui/Graphic.h"
 #include "modes/diamond/GameScreen.h"
@@ -34,13 +31,8 @@ class ShellRenderTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        ctx = glint::test::GlContext();
-        if (!ctx)
+        if (!screen.Open(*engine, 540, 960, ui.get()))
             GTEST_SKIP() << "no GL";
-        ctx->Resize(540, 960);
-        glint::Screen::SetSize(540, 960);
-        renderer = std::make_unique<glint::Renderer>(*engine);
-        ui->AttachRenderer(*renderer);
         auto csv = glint::ReadTextFile(std::string(GLINT_ASSETS_DIR) + "/config/Lang/en.csv");
         ASSERT_TRUE(csv);
         glint::Localization::Main().LoadCsv("English", *csv);
@@ -48,39 +40,24 @@ protected:
         BuildShell();
     }
     void TearDown() override {
-        if (ui && renderer)
-            ui->DetachRenderer();
-        renderer.reset();
-        if (ctx)
-            glint::test::GlContext();
+        screen.Close();
         ShellTest::TearDown();
     }
 
     glint::PngImage Shot(const std::string& name) {
         StepSeconds(0.5f);
-        glint::PngImage img;
-        std::string err;
-        EXPECT_TRUE(glint::Renderer::ReadScreen(img, &err)) << err;
-        if (const char* dir = std::getenv("GLINT_SCREENSHOT_DIR")) {
-            auto png = glint::PngCodec::Encode(img.pixels.data(), img.width, img.height, img.format);
-            glint::WriteFileAtomic(std::string(dir) + "/" + name + ".png", png.data(), png.size());
-        }
-        return img;
+        return screen.Read(name);
     }
-    // A pixel in reference units from the top-left (the image's rows run bottom-up).
+    // A pixel in reference units from the top-left.
     static Color32 At(const glint::PngImage& img, float refX, float refY) {
-        const int x = int(refX / 2), y = img.height - 1 - int(refY / 2);
-        const size_t n = img.format == glint::TextureFormat::RGB24 ? 3 : 4;
-        const uint8_t* p = &img.pixels[(size_t(y) * img.width + x) * n];
-        return {p[0], p[1], p[2], 255};
+        return TestScreen::At(img, int(refX / 2), int(refY / 2));
     }
     static bool Near(Color32 a, glint::Color b, int tolerance = 16) {
         auto d = [&](uint8_t v, float f) { return std::abs(int(v) - int(f * 255.f + 0.5f)); };
         return d(a.r, b.r) <= tolerance && d(a.g, b.g) <= tolerance && d(a.b, b.b) <= tolerance;
     }
 
-    glint::OffscreenContext* ctx = nullptr;
-    std::unique_ptr<glint::Renderer> renderer;
+    TestScreen screen;
 };
 
 TEST_F(ShellRenderTest, TheLoadingOverlayCoversThePageWithItsCard) {

@@ -1,25 +1,17 @@
+#include "ScreenTestSupport.h"
 #include "SplashTestSupport.h"
-
-#include "../engine/render/GlTestContext.h"
 
 #include "core/ui/HouseStyle.h"
 
-#include "engine/core/FileUtil.h"
-#include "engine/render/Png.h"
-#include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UISystem.h"
-#include "engine/ui/input/Screen.h"
-
-#include <cstdlib>
 
 namespace glintwork::testing {
 namespace {
 
 using glint::Color32;
 
-// The splash page at the game's window size; GLINT_SHOT_DIR=folder keeps the picture.
+// The splash page at the game's window size; GLINT_SCREENSHOT_DIR=folder keeps the picture.
 class SplashPageRenderTest : public SplashTest, public ::testing::WithParamInterface<int> {
 protected:
     static constexpr int W = 540;
@@ -27,14 +19,8 @@ protected:
 
     void SetUp() override {
         SplashTest::SetUp();
-        ctx = glint::test::GlContext();
-        if (!ctx)
+        if (!screen.Open(*engine, W, H))
             GTEST_SKIP() << "no GL";
-        ctx->Resize(W, H);
-        glint::Screen::SetSize(W, H);
-        ui = std::make_unique<glint::UISystem>(*engine);
-        renderer = std::make_unique<glint::Renderer>(*engine);
-        ui->AttachRenderer(*renderer);
         canvasRoot = glint::CreateUIObject("Canvas");
         auto* canvas = canvasRoot->AddComponent<glint::Canvas>();
         canvas->matchWidthOrHeight = 0.5f;
@@ -43,37 +29,17 @@ protected:
     void TearDown() override {
         if (canvasRoot)
             glint::GameObject::DestroyImmediate(canvasRoot);
-        if (ui)
-            ui->DetachRenderer();
-        renderer.reset();
-        ui.reset();
-        if (ctx)
-            glint::test::GlContext();
+        screen.Close();
         SplashTest::TearDown();
     }
     glint::PngImage Shot(const std::string& name) {
         engine->Step();
         engine->Step();
-        glint::PngImage img;
-        std::string err;
-        EXPECT_TRUE(glint::Renderer::ReadScreen(img, &err)) << err;
-        if (const char* folder = std::getenv("GLINT_SCREENSHOT_DIR")) {
-            auto png = glint::PngCodec::Encode(img.pixels.data(), img.width, img.height, img.format);
-            glint::WriteFileAtomic(std::string(folder) + "/" + name + "-" + std::to_string(H) + ".png", png.data(),
-                                   png.size());
-        }
-        return img;
+        return screen.Read(name + "-" + std::to_string(H));
     }
-    // Screen coordinates from the top-left corner.
-    Color32 At(const glint::PngImage& img, int x, int y) const {
-        const size_t n = img.format == glint::TextureFormat::RGB24 ? 3 : 4;
-        const uint8_t* p = &img.pixels[(static_cast<size_t>(img.height - 1 - y) * img.width + x) * n];
-        return {p[0], p[1], p[2], 255};
-    }
+    static Color32 At(const glint::PngImage& img, int x, int y) { return TestScreen::At(img, x, y); }
 
-    glint::OffscreenContext* ctx = nullptr;
-    std::unique_ptr<glint::UISystem> ui;
-    std::unique_ptr<glint::Renderer> renderer;
+    TestScreen screen;
     glint::GameObject* canvasRoot = nullptr;
 };
 
