@@ -6,6 +6,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
+#include <algorithm>
+#include <array>
+
 namespace glintwork {
 
 using glint::GameObject;
@@ -85,6 +88,39 @@ struct Maker {
     }
 };
 
+// The panels are laid out for a portrait window; a shorter one (a landscape window) shrinks them
+// to fit above the tab bar, letterboxed.
+class PortraitFit : public glint::Component {
+public:
+    std::array<GameObject*, 3> panels{};
+
+    void OnEnabled() override { Apply(); }
+    void OnLateFrame() override { Apply(); }
+    void Apply() {
+        auto* rt = RectTransform::Of(gameObject());
+        if (!rt)
+            return;
+        const Vector2 room = rt->size();
+        if (room.x <= 0.f || room.y <= 0.f)
+            return;
+        float scale = std::min({1.f, room.x / REF_W, (room.y - BAR) / (TOP - BOTTOM)});
+        scale = std::max(scale, 0.1f);
+        float y = 0.f;
+        if (TOP * scale > room.y / 2.f || BOTTOM * scale < -room.y / 2.f + BAR)
+            y = BAR / 2.f - scale * (TOP + BOTTOM) / 2.f;  // the middle of the room above the bar
+        for (GameObject* p : panels) {
+            if (!p)
+                continue;
+            p->transform().localScale = {scale, scale, 1.f};
+            RectTransform::Of(p)->SetAnchoredPosition({0.f, y});
+        }
+    }
+
+private:
+    // The reference width, the tab bar's height (with a margin) and the panels' used span (from their middle).
+    static constexpr float REF_W = 1080, BAR = 230, TOP = 800, BOTTOM = -430;
+};
+
 }  // namespace
 
 // The page sits over the home rows and under the home tab bar (about 180 high at the bottom):
@@ -100,7 +136,7 @@ ImportPage ImportPage::Build(GameObject* parent, std::shared_ptr<glint::Font> fo
     glint::Ref<ImportScene> ref(s);
 
     // ---- pick
-    GameObject* pick = mk.Fill("PickPanel", root);
+    GameObject* pick = mk.Box("PickPanel", root, {0.5f, 0.5f}, {0, 0}, {1080, 1920});
     st::PhraseLabel("Title", pick, K_TITLE, st::TITLE, st::TEXT, {0, 560}, {960, 110}, true);
     GameObject* card = st::Card("Card", pick, {0, 160}, {720, 560});
     st::IconImage("Icon", card, "photo", {0, 70}, 260);
@@ -108,7 +144,7 @@ ImportPage ImportPage::Build(GameObject* parent, std::shared_ptr<glint::Font> fo
     page.galleryButton = mk.ButtonAt("Gallery", pick, {0, -300}, st::BUTTON_W, K_CHOOSE, "gallery", true);
 
     // ---- crop
-    GameObject* crop = mk.Fill("CropPanel", root);
+    GameObject* crop = mk.Box("CropPanel", root, {0.5f, 0.5f}, {0, 0}, {1080, 1920});
     GameObject* area = mk.Box("CropArea", crop, {0.5f, 0.5f}, {0, 400}, {600, 600});
     GameObject* mask = mk.Box("Mask", area, {0.5f, 0.5f}, {0, 0}, {600, 600});
     mask->AddComponent<glint::RectMask2D>();
@@ -182,7 +218,7 @@ ImportPage ImportPage::Build(GameObject* parent, std::shared_ptr<glint::Font> fo
     page.cropNextButton = mk.ButtonAt("Next", crop, {340, -220}, 310, K_NEXT, "check", true);
 
     // ---- adjust
-    GameObject* adjust = mk.Fill("AdjustPanel", root);
+    GameObject* adjust = mk.Box("AdjustPanel", root, {0.5f, 0.5f}, {0, 0}, {1080, 1920});
     st::Card("PreviewCard", adjust, {0, 470}, {600, 600}, st::CARD_RADIUS);
     GameObject* preview = mk.Box("Preview", adjust, {0.5f, 0.5f}, {0, 470}, {540, 540});
     s->outImage = preview->AddComponent<glint::Image>();
@@ -219,6 +255,7 @@ ImportPage ImportPage::Build(GameObject* parent, std::shared_ptr<glint::Font> fo
     page.adjustBackButton = mk.ButtonAt("Back", adjust, {-290, -330}, 300, K_BACK, "back", false);
 
     s->panels = {pick, crop, adjust};
+    root->AddComponent<PortraitFit>()->panels = {pick, crop, adjust};
     crop->SetActive(false);
     adjust->SetActive(false);
 
