@@ -93,7 +93,7 @@ void ImportScene::OnStarted() {
     for (glint::ResizeHandle* h : controlHandles) {
         if (!h || !h->gameObject()->activeSelf())
             continue;
-        h->correctSize = [self](Vector2 s) { return self ? self->FixAspect(s) : s; };
+        h->correctSize = [self, h](Vector2 s) { return self ? self->ResizeStep(h, s) : s; };
         h->onBegin.AddListener([self, h] {
             if (self)
                 self->OnBeginResize(h);
@@ -753,13 +753,43 @@ Vector2 ImportScene::FixBound(Vector2 position) const {
     return out;
 }
 
+CropRect ImportScene::BoundRect() const {
+    return {bound.x - bound.width / 2.f, bound.y - bound.height / 2.f, bound.width, bound.height};
+}
+
+CropRect ImportScene::FrameRect() const {
+    if (!resizeRect)
+        return {};
+    // The frame hangs from the crop area's centre, as the bound does.
+    Vector2 mn = resizeRect->offsetMin(), mx = resizeRect->offsetMax();
+    return {mn.x, mn.y, mx.x - mn.x, mx.y - mn.y};
+}
+
+Vector2 ImportScene::ResizeStep(const glint::ResizeHandle* handle, Vector2 proposed) {
+    if (!handle || !resizing_)
+        return FixAspect(proposed);
+    const int dx = handle->directionX > 0 ? 1 : handle->directionX < 0 ? -1 : 0;
+    const int dy = handle->directionY > 0 ? 1 : handle->directionY < 0 ? -1 : 0;
+    const float minSide = std::max(1.f, std::min(handle->minSize.x, handle->minSize.y));
+    resizeNow_ = ResizeCrop(resizeStart_, BoundRect(), outRatio, dx, dy, (proposed.x - resizeStartSize_.x) * dx,
+                            (proposed.y - resizeStartSize_.y) * dy, minSide);
+    return {resizeNow_.width, resizeNow_.height};
+}
+
 void ImportScene::FixUI() {
     if (!resizeRect)
         return;
     // While a handle resizes, the frame's pivot (its fixed side) stays put: the engine's handle
     // moves the rectangle by its own rule, which the page overrides here.
-    if (resizing_)
+    if (resizing_) {
+        // The handle's own move keeps neither the ratio nor the photo: the frame takes the
+        // rectangle worked out for this step, whatever the pivot.
+        const CropRect& r = resizeNow_;
+        Vector2 pv = resizeRect->pivot();
+        resizeRect->SetSizeDelta({r.width, r.height});
+        resizeAnchored_ = {r.left + pv.x * r.width, r.bottom + pv.y * r.height};
         resizeRect->SetAnchoredPosition(resizeAnchored_);
+    }
     Vector2 fixed = FixBound(resizeRect->anchoredPosition());
     resizeRect->SetAnchoredPosition(fixed);
     if (resizing_)
@@ -785,6 +815,8 @@ void ImportScene::OnBeginResize(glint::ResizeHandle* handle) {
         v = {0.f, 0.f};
     Utils::SetPivot(resizeRect, {1.f - v.x, 1.f - v.y});
     resizeAnchored_ = resizeRect->anchoredPosition();
+    resizeStart_ = resizeNow_ = FrameRect();
+    resizeStartSize_ = {resizeStart_.width, resizeStart_.height};
     resizing_ = true;
     lastResizeHandle = handle;
     int row = dy > 0 ? 0 : dy < 0 ? 1 : 2;  // 9/8/7, 3/2/1, 6/5/4 by dx

@@ -15,6 +15,7 @@
 // The scene (or ImportPage::Build) sets the references below before the page starts.
 
 #include "core/ui/Masks.h"
+#include "data/import/CropFrame.h"
 
 #include "engine/core/Object.h"
 #include "engine/core/Task.h"
@@ -113,6 +114,10 @@ public:
     void UpdateClamp(glint::Vector2 size);
     glint::Vector2 FixAspect(glint::Vector2 size) const;
     glint::Vector2 FixBound(glint::Vector2 position) const;
+    // The photo's rectangle in the crop area.
+    CropRect BoundRect() const;
+    // The frame's rectangle in the crop area.
+    CropRect FrameRect() const;
     void FixUI();
 
     // ---- quantisation
@@ -157,6 +162,9 @@ private:
     std::shared_ptr<Pic> lastImported_;
     std::shared_ptr<glint::Texture2D> preview_;
     glint::Vector2 resizeAnchored_{0.f};
+    CropRect resizeStart_, resizeNow_;
+    glint::Vector2 resizeStartSize_{0.f};
+    glint::Vector2 ResizeStep(const glint::ResizeHandle* handle, glint::Vector2 proposed);
     bool resizing_ = false;
     int processSerial_ = 0;
 };

@@ -8,8 +8,9 @@ using glint::Vector4;
 
 class CropFrameTest : public ImportTest {
 protected:
-    // The crop area's centre on the screen (the page fills the 1080 x 1920 canvas).
-    static constexpr float CX = 540, CY = 960 + 250;
+    // The crop area's centre on the screen (the page fills the 1080 x 1920 canvas; the area stands 400 above its
+    // middle).
+    static constexpr float CX = 540, CY = 960 + 400;
 
     glint::RectTransform* frame() const { return scene->resizeRect; }
     Vector2 FrameSize() const { return frame()->sizeDelta(); }
