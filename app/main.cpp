@@ -3,6 +3,7 @@
 #include "DevScenes.h"
 #include "core/DevSwitch.h"
 #include "data/AppPaths.h"
+#include "data/import/ImportScene.h"
 #include "desktop/DesktopBridges.h"
 #include "engine/core/DataFolder.h"
 #include "engine/core/Log.h"
@@ -107,7 +108,10 @@ int main(int argc, char** argv) {
         }
     });
     // A scripted run ends with its script: what it checks is the script's last screen on any machine.
-    auto backgroundBusy = [] { return glint::AssetLoader::BackgroundLoadsInFlight() > 0 || glintwork::BootIsBusy(); };
+    auto backgroundBusy = [] {
+        return glint::AssetLoader::BackgroundLoadsInFlight() > 0 || glintwork::BootIsBusy() ||
+               glintwork::ImportScene::QuantizeInFlight() > 0;
+    };
     if (ui.inputScript())
         ui.inputScript()->busyCheck = backgroundBusy;
     host.SetSettledCheck(

@@ -157,6 +157,7 @@ ImportPage ImportPage::Build(GameObject* parent, std::shared_ptr<glint::Font> fo
             ref->OnColorCountSliderChange(ref->colorsSlider);
     });
     page.importButton = mk.ButtonAt("Import", adjust, {200, -450}, {360, 130}, "Import");
+    s->importButton = page.importButton;
     s->freeCountLabel =
         mk.Label("Count", mk.Box("FreeHolder", page.importButton->gameObject(), {1, 1}, {0, 0}, {120, 60}), {0, 0},
                  {120, 60}, "x1", 36);
