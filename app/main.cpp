@@ -112,8 +112,11 @@ int main(int argc, char** argv) {
         return glint::AssetLoader::BackgroundLoadsInFlight() > 0 || glintwork::BootIsBusy() ||
                glintwork::ImportScene::QuantizeInFlight() > 0;
     };
-    if (ui.inputScript())
+    if (ui.inputScript()) {
         ui.inputScript()->busyCheck = backgroundBusy;
+        // A scripted tap on Import must not land while its preview is on its way (it is ignored then).
+        ui.inputScript()->holdCheck = [] { return glintwork::ImportScene::QuantizeInFlight() > 0; };
+    }
     host.SetSettledCheck(
         [&ui, backgroundBusy] { return !backgroundBusy() && (!ui.inputScript() || ui.inputScript()->finished()); });
     host.AddShutdown([] { glint::Audio::Shutdown(); });
