@@ -167,11 +167,13 @@ TEST_F(ImportQuantiseTest, TheTimeLimitEndsARunWithAMessageAndKeepsThePreview) {
     ExpectNothingSpent();
 
     // After a good preview a failed change keeps it.
+    ImportScene::quantizeTimeoutMs = 60000;
     ImportScene::pngquantPath = "pngquant";
     SetColours(10);
     Settle();
     ASSERT_TRUE(scene->lastOutput());
     auto good = scene->outImage->sprite();
+    ImportScene::quantizeTimeoutMs = 300;
     ImportScene::pngquantPath = Script("hung-pngquant", "sleep 20");
     SetColours(20);
     Settle();
