@@ -121,6 +121,8 @@ void ImportScene::OnEnabled() {
 }
 
 void ImportScene::OnDestroyed() {
+    // Settled without touching the controls, which may be gone already.
+    settledSerial_ = requestSerial_;
     Dispose();
     ReleaseIntermediate();
     for (auto* t : {&originalTexture, &texture, &lastTexture, &preview_}) {
