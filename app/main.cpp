@@ -3,6 +3,7 @@
 #include "DevScenes.h"
 #include "core/DevSwitch.h"
 #include "data/AppPaths.h"
+#include "data/import/ImportScene.h"
 #include "desktop/DesktopBridges.h"
 #include "engine/core/DataFolder.h"
 #include "engine/core/Log.h"
@@ -107,9 +108,15 @@ int main(int argc, char** argv) {
         }
     });
     // A scripted run ends with its script: what it checks is the script's last screen on any machine.
-    auto backgroundBusy = [] { return glint::AssetLoader::BackgroundLoadsInFlight() > 0 || glintwork::BootIsBusy(); };
-    if (ui.inputScript())
+    auto backgroundBusy = [] {
+        return glint::AssetLoader::BackgroundLoadsInFlight() > 0 || glintwork::BootIsBusy() ||
+               glintwork::ImportScene::QuantizeInFlight() > 0;
+    };
+    if (ui.inputScript()) {
         ui.inputScript()->busyCheck = backgroundBusy;
+        // A scripted tap on Import must not land while its preview is on its way (it is ignored then).
+        ui.inputScript()->holdCheck = [] { return glintwork::ImportScene::QuantizeInFlight() > 0; };
+    }
     host.SetSettledCheck(
         [&ui, backgroundBusy] { return !backgroundBusy() && (!ui.inputScript() || ui.inputScript()->finished()); });
     host.AddShutdown([] { glint::Audio::Shutdown(); });

@@ -235,6 +235,7 @@ ImportPage ImportPage::Build(GameObject* parent, std::shared_ptr<glint::Font> fo
             ref->OnColorCountSliderChange(ref->colorsSlider);
     });
     page.importButton = mk.ButtonAt("Import", adjust, {190, -330}, 480, K_IMPORT, "", true);
+    s->importButton = page.importButton;
     GameObject* ib = page.importButton->gameObject();
     if (GameObject* label = ib->Find("Label"))
         RectTransform::Of(label)->SetAnchoredPosition({-80, 0});

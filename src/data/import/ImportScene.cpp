@@ -19,8 +19,11 @@
 #include "engine/render/Sprite.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <thread>
 
 namespace glintwork {
 
@@ -118,6 +121,8 @@ void ImportScene::OnEnabled() {
 }
 
 void ImportScene::OnDestroyed() {
+    // Settled without touching the controls, which may be gone already.
+    settledSerial_ = requestSerial_;
     Dispose();
     ReleaseIntermediate();
     for (auto* t : {&originalTexture, &texture, &lastTexture, &preview_}) {
@@ -290,6 +295,51 @@ std::pair<int, int> ImportScene::OutputSize(int width, int height, float r) {
     return {w, h};
 }
 
+std::pair<int, int> ImportScene::SliderSize(float t, int width, int height, float r) {
+    t = std::clamp(t, 0.f, 1.f);
+    if (!(r > 0.f))
+        r = 1.f;
+    float w = MIN_SIZE + t * static_cast<float>(std::max(width, MIN_SIZE) - MIN_SIZE);
+    float h = MIN_SIZE + t * static_cast<float>(std::max(height, MIN_SIZE) - MIN_SIZE);
+    if (h > 0.f && std::fabs(w / h - r) > Utils::EPSILON) {
+        if (r > 1.f)
+            h = w / r;
+        else if (r < 1.f)
+            w = h * r;
+    }
+    // The ratio can take the short side under the smallest picture: the long side grows with it.
+    if (h < MIN_SIZE) {
+        h = MIN_SIZE;
+        w = std::min<float>(MAX_SIZE, std::ceil(MIN_SIZE * r));
+    } else if (w < MIN_SIZE) {
+        w = MIN_SIZE;
+        h = std::min<float>(MAX_SIZE, std::ceil(MIN_SIZE / r));
+    }
+    int wi = std::clamp(static_cast<int>(std::trunc(w)), MIN_SIZE, MAX_SIZE);
+    int hi = std::clamp(static_cast<int>(std::trunc(h)), MIN_SIZE, MAX_SIZE);
+    return {wi, hi};
+}
+
+bool ImportScene::OutputAnswers(int reqW, int reqH, int outW, int outH) {
+    auto inRange = [](int v) { return v >= MIN_SIZE && v <= MAX_SIZE; };
+    return inRange(reqW) && inRange(reqH) && outW == reqW && outH == reqH;
+}
+
+int ImportScene::ColoursAt(float value, float max) {
+    if (!(max > 0.f))
+        return 2;
+    return std::clamp(static_cast<int>(std::trunc(Utils::Remap(value, 0.f, max, 2.f, 32.f))), 2, 32);
+}
+
+float ImportScene::ColourValueFor(int colours, float max) {
+    colours = std::clamp(colours, 2, 32);
+    float v = (static_cast<float>(colours) - 2.f) / 30.f * max;
+    // Float rounding must not land just under the count.
+    if (ColoursAt(v, max) < colours)
+        v = std::nextafter(v, max + 1.f) + max * 1e-5f;
+    return std::min(v, max);
+}
+
 void ImportScene::CropToAdjust() {
     ShowPanel(2);
     const int W = originalTexture->width(), H = originalTexture->height();
@@ -329,9 +379,18 @@ void ImportScene::CropToAdjust() {
     lastWidth = texture->width();
     lastHeight = texture->height();
 
+    // The crop stands in for the preview until its quantisation arrives, and stays when it fails.
+    if (outImage)
+        outImage->SetSprite(glint::Sprite::FromTexture(texture));
+    CreateCancelToken();
+    Quantise(lastWidth, lastHeight, 16, 0).Forget();
+
+    // The colour slider starts at the first preview's 16 colours, so label, preview and picture agree.
     lastColors = 16;
     if (colorsSlider)
-        colorsSlider->SetValue(colorsSlider->maxValue() * 0.5f);
+        colorsSlider->SetValueWithoutNotify(ColourValueFor(lastColors, colorsSlider->maxValue()));
+    if (countLabel)
+        countLabel->SetText(fmt::format("{0}", lastColors));
     if (sizeLabel)
         sizeLabel->SetText(fmt::format("{0}x{1}", lastWidth, lastHeight));
     if (sizeSlider)
@@ -349,7 +408,6 @@ void ImportScene::CropToAdjust() {
         float r = outRatio;
         rt->SetSizeDelta({r < 1.f ? s * r : s, r > 1.f ? s / r : s});
     }
-    UpdatePreview(Process(*texture, 16));
 }
 
 // ---------------------------------------------------------------- sliders
@@ -358,17 +416,7 @@ void ImportScene::OnSizeSliderChange(glint::Slider* slider) {
     if (!slider || !texture)
         return;
     float t = std::clamp((slider->value() + 1.f) / (slider->maxValue() + 1.f), 0.f, 1.f);
-    float w = MIN_SIZE + t * static_cast<float>(texture->width() - MIN_SIZE);
-    float h = MIN_SIZE + t * static_cast<float>(texture->height() - MIN_SIZE);
-    const float r = outRatio;
-    if (h > 0.f && std::fabs(w / h - r) > Utils::EPSILON) {
-        if (r > 1.f)
-            h = w / r;
-        else if (r < 1.f)
-            w = h * r;
-    }
-    int width = std::clamp(static_cast<int>(std::trunc(w)), 1, MAX_SIZE);
-    int height = std::clamp(static_cast<int>(std::trunc(h)), 1, MAX_SIZE);
+    auto [width, height] = SliderSize(t, texture->width(), texture->height(), outRatio);
     if (width != lastWidth || height != lastHeight) {
         CreateCancelToken();
         DeferProcess(width, height, lastColors).Forget();
@@ -385,9 +433,7 @@ void ImportScene::OnSizeSliderChange(glint::Slider* slider) {
 void ImportScene::OnColorCountSliderChange(glint::Slider* slider) {
     if (!slider)
         return;
-    float max = slider->maxValue();
-    int colours = max > 0.f ? static_cast<int>(std::trunc(Utils::Remap(slider->value(), 0.f, max, 2.f, 32.f))) : 2;
-    colours = std::clamp(colours, 2, 32);
+    int colours = ColoursAt(slider->value(), slider->maxValue());
     if (countLabel)
         countLabel->SetText(fmt::format("{0}", colours));
     if (colours != lastColors) {
@@ -405,6 +451,11 @@ void ImportScene::Dispose() {
     if (cts)
         cts->Cancel();
     cts.reset();
+    // Whatever was asked for is dropped; a worker still running finishes into nothing.
+    if (Busy()) {
+        settledSerial_ = requestSerial_;
+        ShowBusy(false);
+    }
 }
 
 void ImportScene::ReleaseIntermediate() {
@@ -413,48 +464,227 @@ void ImportScene::ReleaseIntermediate() {
     lastTexture = texture;
 }
 
+// What a worker hands back: the quantiser's output bytes, or why there are none.
+struct ImportScene::QuantJob {
+    std::atomic<bool> done{false};
+    std::optional<std::vector<uint8_t>> bytes;
+    std::string error;
+};
+
+namespace {
+
+std::atomic<int> quantizeInFlight{0};
+
+// Counts a request from its asking until it is settled or dropped.
+struct QuantizeCounted {
+    QuantizeCounted() { quantizeInFlight.fetch_add(1); }
+    ~QuantizeCounted() { quantizeInFlight.fetch_sub(1); }
+    QuantizeCounted(const QuantizeCounted&) = delete;
+    QuantizeCounted& operator=(const QuantizeCounted&) = delete;
+};
+
+// Runs on a worker: touches only its own arguments and the files it is given.
+void RunQuantizer(const std::shared_ptr<ImportScene::QuantJob>& job, std::vector<uint8_t> png, std::string in,
+                  std::string staging, int colours, bool onDevice, std::string program, int timeoutMs) {
+    std::error_code ec;
+    fs::remove(staging, ec);
+    if (!glint::WriteFileAtomic(in, png.data(), png.size())) {
+        job->error = "cannot write " + in;
+    } else if (onDevice) {
+        Facade::platformMethods().ImageQuant(in, staging, colours);
+        if (!glint::FileExists(staging))
+            job->error = "the device's quantiser wrote no output";
+    } else {
+        glint::ColorQuantizer::Options o;
+        o.program = program;
+        o.timeoutMs = timeoutMs;
+        glint::QuantizeResult r = glint::ColorQuantizer(o).Quantize(in, staging, colours);
+        if (!r.ok)
+            job->error = r.error.empty() ? "the quantiser failed" : r.error;
+    }
+    if (job->error.empty()) {
+        job->bytes = glint::ReadBinaryFile(staging);
+        if (!job->bytes)
+            job->error = "cannot read " + staging;
+    }
+    job->done = true;
+}
+
+}  // namespace
+
+int ImportScene::QuantizeInFlight() {
+    return quantizeInFlight.load();
+}
+
 glint::Task<void> ImportScene::DeferProcess(int width, int height, int colours) {
+    return Quantise(width, height, colours, 40);
+}
+
+void ImportScene::Settle(int serial) {
+    if (serial != requestSerial_)
+        return;
+    settledSerial_ = serial;
+    ShowApplied();
+    ShowBusy(false);
+}
+
+// The labels and the price follow what the import would store, also after a failed request.
+void ImportScene::ShowApplied() {
+    if (!output_)
+        return;
+    if (sizeLabel)
+        sizeLabel->SetText(fmt::format("{0}x{1}", lastWidth, lastHeight));
+    if (countLabel)
+        countLabel->SetText(fmt::format("{0}", lastColors));
+    if (colorsSlider && ColoursAt(colorsSlider->value(), colorsSlider->maxValue()) != lastColors)
+        colorsSlider->SetValueWithoutNotify(ColourValueFor(lastColors, colorsSlider->maxValue()));
+    if (UserAgent* ua = UserAgent::instance.Get()) {
+        ua->UpdateImportPicCount(lastWidth * lastHeight);
+        if (coinPriceLabel2)
+            coinPriceLabel2->SetText(std::to_string(ua->GetImportPicPrice()));
+    }
+}
+
+void ImportScene::ShowBusy(bool busy) {
+    if (importButton)
+        importButton->SetInteractable(!busy);
+    if (outImage)
+        outImage->SetTint(busy ? glint::Color(1.f, 1.f, 1.f, 0.55f) : glint::Color(1.f, 1.f, 1.f, 1.f));
+}
+
+glint::Task<void> ImportScene::Quantise(int width, int height, int colours, int delayMs) {
+    QuantizeCounted counted;
+    const int serial = ++requestSerial_;
+    ShowBusy(true);
     glint::Ref<ImportScene> self(this);
     glint::CancellationToken token = cts ? cts->Token() : glint::CancellationToken{};
-    bool cancelled = false;
-    try {
-        co_await glint::Tasks::Delay(40, glint::DelayType::Scaled, token);
-    } catch (const glint::OperationCanceledException&) {
-        cancelled = true;
-    }
-    if (cancelled || !self || token.IsCancellationRequested())
-        co_return;
-    if (width == lastWidth && height == lastHeight && colours == lastColors)
-        co_return;
-    // A failed run keeps the previous size, colours and preview.
-    if (width == lastWidth && height == lastHeight) {
-        if (!lastTexture)
-            co_return;
-        if (auto out = Process(*lastTexture, colours)) {
-            lastColors = colours;
-            UpdatePreview(out);
+    auto superseded = [self, serial, token] {
+        return !self || token.IsCancellationRequested() || self->requestSerial_ != serial;
+    };
+    if (delayMs > 0) {
+        bool cancelled = false;
+        try {
+            co_await glint::Tasks::Delay(delayMs, glint::DelayType::Scaled, token);
+        } catch (const glint::OperationCanceledException&) {
+            cancelled = true;
         }
+        if (cancelled || superseded())
+            co_return;
+    }
+    colours = std::clamp(colours, 2, 32);
+    if (output_ && width == lastWidth && height == lastHeight && colours == lastColors) {
+        Settle(serial);
         co_return;
     }
-    if (!texture)
-        co_return;
-    auto copy = Texture2D::Create(texture->width(), texture->height(), texture->format(), false);
-    copy->LoadRawTextureData(texture->GetRawTextureData());
-    TextureUtils::Resize(*copy, width, height, false, glint::FilterMode::Trilinear);
-    auto out = Process(*copy, colours);
-    if (!out) {
-        TextureUtils::Release(copy);
+    auto fail = [&](const std::string& detail) {
+        Fail(MSG_QUANT, detail);
+        Settle(serial);
+    };
+    if (!texture) {
+        fail("no photo to quantise");
         co_return;
     }
+    if (width < MIN_SIZE || height < MIN_SIZE || width > MAX_SIZE || height > MAX_SIZE) {
+        fail(fmt::format("a picture of {}x{} cells was asked for", width, height));
+        co_return;
+    }
+    // The source: the last quantised texture when the size stays, else a resized copy of the crop.
+    std::shared_ptr<Texture2D> source;
+    bool copied = false;
+    if (lastTexture && lastTexture->width() == width && lastTexture->height() == height) {
+        source = lastTexture;
+    } else if (texture->width() == width && texture->height() == height) {
+        source = texture;
+    } else {
+        source = Texture2D::Create(texture->width(), texture->height(), texture->format(), false);
+        source->LoadRawTextureData(texture->GetRawTextureData());
+        TextureUtils::Resize(*source, width, height, false, glint::FilterMode::Trilinear);
+        copied = true;
+    }
+    auto dropCopy = [&] {
+        if (copied)
+            TextureUtils::Release(source);
+    };
+    if (!AppPaths::EnsureFolder(AppPaths::DataFolder())) {
+        dropCopy();
+        fail("no data folder");
+        co_return;
+    }
+    std::vector<uint8_t> png = source->EncodeToPNG();
+    if (png.empty()) {
+        dropCopy();
+        fail("the photo cannot be encoded");
+        co_return;
+    }
+
+    // One quantiser at a time: they share the work files.
+    {
+        std::function<bool()> idle = [self, superseded] {
+            return superseded() || !self->runningJob_ || self->runningJob_->done.load();
+        };
+        auto wait = glint::Tasks::WaitUntil(idle);
+        co_await wait;
+    }
+    if (superseded()) {
+        dropCopy();
+        co_return;
+    }
+    auto job = std::make_shared<QuantJob>();
+    runningJob_ = job;
+    const std::string staging = DataPath(QUANT_FILE);
+    std::thread(RunQuantizer, job, std::move(png), DataPath(IN_FILE), staging, colours, UseDeviceQuantizer(),
+                pngquantPath.empty() ? std::string("pngquant") : pngquantPath, quantizeTimeoutMs)
+        .detach();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(quantizeTimeoutMs);
+    {
+        // Not cancelled by a newer request: the newer one waits for this worker anyway.
+        std::function<bool()> finished = [job, deadline] {
+            return job->done.load() || std::chrono::steady_clock::now() >= deadline;
+        };
+        auto wait = glint::Tasks::WaitUntil(finished);
+        co_await wait;
+    }
+    if (superseded()) {
+        dropCopy();
+        co_return;
+    }
+    if (!job->done.load()) {
+        dropCopy();
+        fail(fmt::format("the quantiser took longer than {} ms", quantizeTimeoutMs));
+        co_return;
+    }
+    std::error_code ec;
+    std::string error = job->error;
+    auto result = Texture2D::Create(width, height, source->format(), false);
+    result->SetFilterMode(glint::FilterMode::Point);
+    if (error.empty() && !result->LoadImage(job->bytes->data(), job->bytes->size(), &error))
+        error = "the quantiser's output does not decode: " + error;
+    if (error.empty() && !OutputAnswers(width, height, result->width(), result->height()))
+        error = fmt::format("the quantiser gave {}x{} for {}x{}", result->width(), result->height(), width, height);
+    if (error.empty()) {
+        fs::rename(staging, DataPath(OUT_FILE), ec);
+        if (ec)
+            error = "cannot replace " + DataPath(OUT_FILE);
+    }
+    if (!error.empty()) {
+        fs::remove(staging, ec);
+        TextureUtils::Release(result);
+        dropCopy();
+        fail(error);
+        co_return;
+    }
+    result->Apply(false);
     lastColors = colours;
     lastWidth = width;
     lastHeight = height;
-    ReleaseIntermediate();
-    lastTexture = copy;
-    UpdatePreview(out);
+    if (source != lastTexture) {
+        ReleaseIntermediate();
+        lastTexture = source;
+    }
+    output_ = Output{result->width(), result->height(), colours};
+    UpdatePreview(result);
+    Settle(serial);
 }
-
-// ---------------------------------------------------------------- quantisation
 
 void ImportScene::UpdatePreview(const std::shared_ptr<Texture2D>& tex) {
     if (!tex)
@@ -466,67 +696,15 @@ void ImportScene::UpdatePreview(const std::shared_ptr<Texture2D>& tex) {
     preview_ = tex;
 }
 
-bool ImportScene::Quantize(const std::string& src, const std::string& dst, int colours, std::string& error) {
-    if (UseDeviceQuantizer()) {
-        Facade::platformMethods().ImageQuant(src, dst, colours);
-        if (!glint::FileExists(dst)) {
-            error = "the device's quantiser wrote no output";
-            return false;
-        }
-        return true;
-    }
-    glint::ColorQuantizer::Options o;
-    o.program = pngquantPath.empty() ? "pngquant" : pngquantPath;
-    glint::QuantizeResult r = glint::ColorQuantizer(o).Quantize(src, dst, colours);
-    if (!r.ok)
-        error = r.error;
-    return r.ok;
-}
-
-std::shared_ptr<Texture2D> ImportScene::Process(const Texture2D& source, int colours) {
-    ++processSerial_;
-    colours = std::clamp(colours, 2, 32);
-    if (!AppPaths::EnsureFolder(AppPaths::DataFolder())) {
-        Fail(MSG_QUANT, "no data folder");
-        return nullptr;
-    }
-    const std::string in = DataPath(IN_FILE), out = DataPath(OUT_FILE), staging = DataPath(QUANT_FILE);
-    std::vector<uint8_t> png = source.EncodeToPNG();
-    if (png.empty() || !glint::WriteFileAtomic(in, png.data(), png.size())) {
-        Fail(MSG_QUANT, "cannot write " + in);
-        return nullptr;
-    }
-    std::error_code ec;
-    fs::remove(staging, ec);
-    std::string error;
-    if (!Quantize(in, staging, colours, error)) {
-        fs::remove(staging, ec);
-        Fail(MSG_QUANT, error);
-        return nullptr;
-    }
-    auto bytes = glint::ReadBinaryFile(staging);
-    auto result = Texture2D::Create(source.width(), source.height(), source.format(), false);
-    result->SetFilterMode(glint::FilterMode::Point);
-    if (!bytes || !result->LoadImage(bytes->data(), bytes->size(), &error)) {
-        fs::remove(staging, ec);
-        Fail(MSG_QUANT, "the quantiser's output does not decode: " + error);
-        return nullptr;
-    }
-    result->Apply(false);
-    fs::rename(staging, out, ec);
-    if (ec) {
-        fs::remove(staging, ec);
-        Fail(MSG_QUANT, "cannot replace " + out);
-        return nullptr;
-    }
-    output_ = Output{result->width(), result->height(), colours};
-    return result;
-}
-
 // ---------------------------------------------------------------- importing
 
 void ImportScene::ImportNow() {
-    if (!output_) {
+    // Taps while a preview is on its way do nothing: the import takes only what the sliders show.
+    if (Busy()) {
+        Log::Info("import: a preview is on its way; the import waits for it");
+        return;
+    }
+    if (!output_ || output_->width != lastWidth || output_->height != lastHeight || output_->colours != lastColors) {
         Fail(MSG_QUANT, "no quantised preview to import");
         return;
     }

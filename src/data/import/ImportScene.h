@@ -54,6 +54,10 @@ public:
     static inline std::string pngquantPath = "pngquant";
     // Whether the device bridge quantises (the device branch) rather than pngquant directly.
     static bool UseDeviceQuantizer();
+    // How long a quantisation may take before the page gives up on it.
+    static inline int quantizeTimeoutMs = 60000;
+    // Quantisation requests not yet settled, over all pages: a scripted run waits for them.
+    static int QuantizeInFlight();
 
     // ---- scene references
     std::array<glint::GameObject*, 3> panels{};
@@ -73,6 +77,8 @@ public:
     glint::Slider* colorsSlider = nullptr;
     glint::Toggle* sizeOneToggle = nullptr;
     glint::GameObject* coinIndicator = nullptr;
+    // Greyed while a quantisation runs; may be none.
+    glint::Selectable* importButton = nullptr;
 
     // ---- state
     int rotationCount = -1;
@@ -123,9 +129,8 @@ public:
     // ---- quantisation
     void UpdateFreeCountUI();
     void UpdatePreview(const std::shared_ptr<glint::Texture2D>& tex);
-    // The texture reduced to at most colours colours; null (and a message) when the quantiser
-    // failed or its output does not decode.
-    std::shared_ptr<glint::Texture2D> Process(const glint::Texture2D& source, int colours);
+    // Asks for a preview of width x height cells in colours colours after 40 ms without a newer
+    // request. The quantiser runs on a worker; only the newest request's result is applied.
     glint::Task<void> DeferProcess(int width, int height, int colours);
     void CreateCancelToken();
     void Dispose();
@@ -136,6 +141,19 @@ public:
     static CropBlock ComputeCrop(int W, int H, float r, int rotationCount, glint::Vector4 padding);
     // The picture size for a crop of width x height at ratio r (at most MAX_SIZE a side).
     static std::pair<int, int> OutputSize(int width, int height, float r);
+    // The picture size the size slider at t (0..1) asks for over a crop of width x height at ratio
+    // r: the aspect kept, MIN_SIZE to MAX_SIZE a side.
+    static std::pair<int, int> SliderSize(float t, int width, int height, float r);
+    // Whether a quantiser's output of outW x outH answers a request for reqW x reqH.
+    static bool OutputAnswers(int reqW, int reqH, int outW, int outH);
+    // The colour count at a colour slider value, and the value that gives a colour count.
+    static int ColoursAt(float value, float max);
+    static float ColourValueFor(int colours, float max);
+
+    // A quantisation is asked for or running: the import waits for it.
+    bool Busy() const { return requestSerial_ != settledSerial_; }
+    // What a quantiser worker hands back.
+    struct QuantJob;
 
     // What the last good quantisation holds: the size and colours of custom_out.png.
     struct Output {
@@ -147,7 +165,10 @@ public:
 
 private:
     std::string DataPath(const char* file) const;
-    bool Quantize(const std::string& src, const std::string& dst, int colours, std::string& error);
+    glint::Task<void> Quantise(int width, int height, int colours, int delayMs);
+    void Settle(int serial);
+    void ShowApplied();
+    void ShowBusy(bool busy);
     void Fail(const std::string& message, const std::string& detail);
     void OnPicked(const std::string& path);
     void CropToAdjust();
@@ -166,7 +187,8 @@ private:
     glint::Vector2 resizeStartSize_{0.f};
     glint::Vector2 ResizeStep(const glint::ResizeHandle* handle, glint::Vector2 proposed);
     bool resizing_ = false;
-    int processSerial_ = 0;
+    int requestSerial_ = 0, settledSerial_ = 0;
+    std::shared_ptr<QuantJob> runningJob_;
 };
 
 // A component of the import scene without behaviour.

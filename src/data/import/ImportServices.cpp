@@ -48,7 +48,8 @@ void ImportServices::Message(const std::string& text) {
     if (showMessage)
         showMessage(text);
     else
-        glint::Toast::Show(text, 2.f, glint::Toast::Position::Center);
+        // Low on the screen, under the page's buttons: a centred toast covered the size label.
+        glint::Toast::Show(text, 2.f, glint::Toast::Position::Bottom);
 }
 
 void ImportServices::ResetAll() {

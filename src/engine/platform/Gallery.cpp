@@ -55,12 +55,19 @@ std::string PicturesFromUserDirs(const std::string& file) {
 }
 
 bool LooksLikeImage(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    uint8_t head[8] = {0};
-    in.read(reinterpret_cast<char*>(head), sizeof head);
-    if (in.gcount() < 3)
+    // Without blocking and only a regular file: a FIFO would hang the read.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    return IsPngSignature(head, size_t(in.gcount())) || (head[0] == 0xff && head[1] == 0xd8 && head[2] == 0xff);
+    struct stat st {};
+    uint8_t head[8] = {0};
+    ssize_t n = 0;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        n = read(fd, head, sizeof head);
+    close(fd);
+    if (n < 3)
+        return false;
+    return IsPngSignature(head, size_t(n)) || (head[0] == 0xff && head[1] == 0xd8 && head[2] == 0xff);
 }
 
 // Copies src into a new hidden file in folder; returns its path or "" (error set).
@@ -281,12 +288,11 @@ void Gallery::PickImage(std::function<void(const std::string&)> done, const std:
     };
 
     if (!settings_.pickImage.empty()) {
-        if (LooksLikeImage(settings_.pickImage)) {
-            later(settings_.pickImage);
-        } else {
-            Log::ErrorF("gallery: {} is not a PNG or JPEG image", settings_.pickImage);
-            later("");
-        }
+        // A chosen file that is no image is still answered: the caller's loader refuses it and
+        // tells the player why, where an empty answer would read as a cancelled pick.
+        if (!LooksLikeImage(settings_.pickImage))
+            Log::WarningF("gallery: {} is not a PNG or JPEG image", settings_.pickImage);
+        later(settings_.pickImage);
         return;
     }
     std::string dialog = settings_.fileDialog.empty() ? FindProgram("zenity") : FindProgram(settings_.fileDialog);
@@ -299,11 +305,8 @@ void Gallery::PickImage(std::function<void(const std::string&)> done, const std:
             inAppPicker_(folder, [this, serial, alive = alive_](const std::string& path) {
                 if (!alive->load() || serial != pickSerial_)
                     return;
-                if (!path.empty() && !LooksLikeImage(path)) {
-                    Log::ErrorF("gallery: {} is not a PNG or JPEG image", path);
-                    AnswerPick("");
-                    return;
-                }
+                if (!path.empty() && !LooksLikeImage(path))
+                    Log::WarningF("gallery: {} is not a PNG or JPEG image", path);
                 AnswerPick(path);
             });
         }
@@ -322,10 +325,8 @@ void Gallery::PickImage(std::function<void(const std::string&)> done, const std:
         o.pid = &dialogPid_;
         ProcessResult p = RunProcess(argv, o);
         std::string path = p.Succeeded() ? p.output.substr(0, p.output.find('\n')) : std::string();
-        if (!path.empty() && !LooksLikeImage(path)) {
-            Log::ErrorF("gallery: {} is not a PNG or JPEG image", path);
-            path.clear();
-        }
+        if (!path.empty() && !LooksLikeImage(path))
+            Log::WarningF("gallery: {} is not a PNG or JPEG image", path);
         later(path);
     });
 }

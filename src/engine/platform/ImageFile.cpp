@@ -5,10 +5,16 @@
 
 #include "engine/render/Png.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 // libjpeg's header needs stdio first.
 #include <jpeglib.h>
@@ -150,11 +156,50 @@ ImageDecodeResult DecodeImage(const uint8_t* data, size_t size, int minSide) {
     return r;
 }
 
+std::optional<std::vector<uint8_t>> ReadImageBytes(const std::string& path, std::string& error) {
+    // Opened without blocking, and only a regular file is read: a FIFO or a device handed over as a
+    // photo must not hang the caller.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        error = path + " is not a file";
+        return std::nullopt;
+    }
+    if (st.st_size <= 0) {
+        close(fd);
+        error = path + " is empty";
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[65536];
+    for (;;) {
+        ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            close(fd);
+            error = "cannot read " + path + ": " + std::strerror(errno);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    close(fd);
+    return bytes;
+}
+
 ImageDecodeResult LoadImageFile(const std::string& path, int minSide) {
-    auto bytes = ReadBinaryFile(path);
+    std::string error;
+    auto bytes = ReadImageBytes(path, error);
     if (!bytes) {
         ImageDecodeResult r;
-        r.error = "cannot read " + path;
+        r.error = error;
         return r;
     }
     auto r = DecodeImage(bytes->data(), bytes->size(), minSide);

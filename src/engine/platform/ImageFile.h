@@ -4,6 +4,7 @@
 // Every function reports bad input through its result; none throws on corrupt data.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ inline constexpr int64_t IMAGE_MAX_PIXELS = 64LL * 1024 * 1024;
 // reduced scale as long as both sides stay at least minSide (a quick pre-shrink of big photos).
 ImageDecodeResult DecodeImage(const uint8_t* data, size_t size, int minSide = 0);
 ImageDecodeResult LoadImageFile(const std::string& path, int minSide = 0);
+// The bytes of a regular, non-empty file, opened without blocking; nullopt (error set) otherwise.
+std::optional<std::vector<uint8_t>> ReadImageBytes(const std::string& path, std::string& error);
 
 // Empty on failure (logged).
 std::vector<uint8_t> EncodePng(const ImageRgba& image);

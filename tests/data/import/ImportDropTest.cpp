@@ -35,6 +35,7 @@ TEST_F(ImportDropTest, ADroppedPhotoBecomesAStoredPictureThatOpens) {
         engine->Step();
     ASSERT_EQ(scene->panelIndex, 1);
     scene->NextStep();
+    Settle();
     ASSERT_TRUE(scene->lastOutput()) << scene->lastError();
     scene->NextStep();
 

@@ -129,10 +129,10 @@ TEST_F(ImportSceneTest, AFailedRequantisationKeepsTheLastGoodPicture) {
 
     ImportScene::pngquantPath = "false";
     scene->colorsSlider->SetValue(0);  // 2 colours, after 40 ms
-    for (int i = 0; i < 5; ++i)
-        engine->Step();
+    Settle();
     EXPECT_FALSE(messages.empty());
     EXPECT_EQ(scene->lastColors, 16);
+    EXPECT_EQ(scene->countLabel->text(), "16") << "the label shows what an import stores";
     EXPECT_EQ(glint::ReadBinaryFile((dir / "custom_out.png").string()), good);
 
     scene->NextStep();
@@ -150,6 +150,7 @@ TEST_F(ImportSceneTest, TheFirstPreviewFailingLeavesNothingToImport) {
     scene->PreviousStep();
     ImportScene::pngquantPath = "false";
     scene->NextStep();
+    Settle();
     EXPECT_FALSE(scene->lastOutput());
     scene->NextStep();
     EXPECT_TRUE(opened.empty());
@@ -347,13 +348,11 @@ TEST_F(ImportSceneTest, SizeSliderAndDebouncedRequantisation) {
     scene->NextStep();
     EXPECT_EQ(scene->lastWidth, 100);
     EXPECT_EQ(scene->lastHeight, 67);
-    EXPECT_EQ(scene->lastOutput()->height, 67);
     EXPECT_EQ(scene->sizeLabel->text(), "100x66");
     for (int i = 0; i < 2; ++i)
         engine->Step();
-    EXPECT_EQ(scene->lastOutput()->height, 67) << "processed before its 40 ms";
-    for (int i = 0; i < 3; ++i)
-        engine->Step();
+    EXPECT_TRUE(!scene->lastOutput() || scene->lastOutput()->height != 66) << "processed before its 40 ms";
+    Settle();
     EXPECT_EQ(scene->lastHeight, 66);
     EXPECT_EQ(scene->lastOutput()->height, 66);
     EXPECT_EQ(scene->lastOutput()->width, 100);
@@ -361,8 +360,7 @@ TEST_F(ImportSceneTest, SizeSliderAndDebouncedRequantisation) {
     // A change of colours supersedes a pending change of size.
     scene->sizeSlider->SetValue(50);
     scene->colorsSlider->SetValue(30);
-    for (int i = 0; i < 5; ++i)
-        engine->Step();
+    Settle();
     EXPECT_EQ(scene->lastOutput()->colours, 32);
     EXPECT_EQ(scene->lastOutput()->height, 66);
     EXPECT_EQ(scene->countLabel->text(), "32");

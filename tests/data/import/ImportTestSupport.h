@@ -15,9 +15,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/input/Screen.h"
 
+#include <chrono>
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace glintwork::testing {
@@ -58,6 +60,7 @@ protected:
             glint::GameObject::DestroyImmediate(canvasObject);
         ImportServices::ResetAll();
         ImportScene::pngquantPath = "pngquant";
+        ImportScene::quantizeTimeoutMs = 60000;
         DataTest::TearDown();
     }
 
@@ -91,6 +94,17 @@ protected:
         Pick(path);
         if (scene->panelIndex == 1)
             scene->NextStep();
+        Settle();
+    }
+    // Runs frames until the page's quantisation requests are answered (the quantiser runs on a
+    // worker); a hung one fails the test instead of hanging it.
+    void Settle() {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while ((scene->Busy() || ImportScene::QuantizeInFlight() > 0) && std::chrono::steady_clock::now() < until) {
+            engine->Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_FALSE(scene->Busy()) << "the quantisation did not settle";
     }
 
     std::vector<std::shared_ptr<Pic>> CustomPics() {

@@ -180,6 +180,17 @@ TEST_F(GalleryFixture, PickingAnswersWithTheConfiguredOrDroppedFileOnALaterFrame
         engine.Step();
         EXPECT_EQ(picked, photo);
     }
+    // A chosen file that is no image is answered all the same: the loader refuses it and says why,
+    // where an empty answer would pass for a cancelled pick.
+    settings.pickImage = dir / "notes.txt";
+    {
+        Gallery gallery(engine, settings, nullptr);
+        std::string picked = "<none>";
+        gallery.PickImage([&](const std::string& p) { picked = p; });
+        engine.Step();
+        EXPECT_EQ(picked, settings.pickImage);
+        EXPECT_FALSE(Gallery::LoadImage(picked, 64).ok);
+    }
 
     settings.pickImage.clear();
     settings.fileDialog = "/nonexistent/dialog";  // no dialog: the pick waits for a drop
@@ -239,7 +250,11 @@ TEST(GalleryLoad, ImagesLoadNoLargerThanAskedAndBadFilesFailCleanly) {
 
     WriteFileAtomic(dir / "broken.png", std::string("\x89PNG\r\n\x1a\n garbage", 17));
     WriteFileAtomic(dir / "broken.jpg", std::string("\xff\xd8\xff\xe0 garbage", 12));
-    for (const char* name : {"broken.png", "broken.jpg", "missing.png"}) {
+    WriteFileAtomic(dir / "empty.png", std::string());
+    std::filesystem::create_directories(dir / "folder.png");
+    // A FIFO with no writer: opening it for a plain read would block for good.
+    ASSERT_EQ(mkfifo((dir / "pipe.png").c_str(), 0600), 0);
+    for (const char* name : {"broken.png", "broken.jpg", "missing.png", "empty.png", "folder.png", "pipe.png"}) {
         SCOPED_TRACE(name);
         std::string error;
         EXPECT_FALSE(Gallery::LoadImage(dir / name, 64).ok);

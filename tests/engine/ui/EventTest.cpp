@@ -461,6 +461,29 @@ TEST_F(EventTest, AWaitDoesNotTimeOutWhileOtherWorkIsBusy) {
     EXPECT_TRUE(ui.inputScript()->finished());
 }
 
+TEST_F(EventTest, AHeldScriptStartsNoCommandUntilReleased) {
+    std::string err;
+    auto player = InputScriptPlayer::Parse("after 2f key Escape\n", &err);
+    ASSERT_TRUE(player) << err;
+    bool held = true;
+    player->holdCheck = [&] { return held; };
+    ui.SetInputScript(std::move(player));
+    bool sawBack = false;
+    for (int i = 0; i < 10; ++i) {
+        Step();
+        sawBack |= Input::backKeyDown();
+    }
+    EXPECT_FALSE(sawBack) << "a key went in while held";
+    EXPECT_FALSE(ui.inputScript()->finished());
+    held = false;
+    for (int i = 0; i < 3; ++i) {
+        Step();
+        sawBack |= Input::backKeyDown();
+    }
+    EXPECT_TRUE(sawBack);
+    EXPECT_TRUE(ui.inputScript()->finished());
+}
+
 TEST_F(EventTest, ScriptErrorsNameTheLine) {
     struct Case {
         const char* text;

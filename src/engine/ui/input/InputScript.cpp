@@ -259,6 +259,15 @@ void InputScriptPlayer::Tick(Engine& engine) {
     }
     if (index_ >= commands_.size())
         return;
+    if (holdCheck && holdCheck()) {
+        // Held: the next command waits, and a wait under way does not use up its timeout.
+        if (waitStartMs_ >= 0) {
+            waitStartMs_ += ms_ - waitLastMs_;
+            ++waitStartFrame_;
+            waitLastMs_ = ms_;
+        }
+        return;
+    }
     const Command& c = commands_[index_];
     if (!(c.relative ? Elapsed(c.when, lastEndFrame_, lastEndMs_) : Elapsed(c.when, 0, 0.0)))
         return;

@@ -45,6 +45,9 @@ public:
     // While it answers true (work on other threads the awaited object depends on), a wait for an
     // object does not use up its timeout: a slow machine is not a missing object.
     std::function<bool()> busyCheck;
+    // While it answers true (work a tap must not overtake, such as a result on its way), no
+    // command starts; the script goes on once it answers false.
+    std::function<bool()> holdCheck;
     // Commands that could not run (a named object that never appeared), each logged.
     int errorCount() const { return errors_; }
     size_t commandCount() const { return commands_.size(); }
