@@ -39,9 +39,11 @@ TEST_P(ImportLayoutTest, EveryStepFitsAboveTheTabBarWithoutOverlaps) {
                 controls.emplace_back(s->gameObject()->name(), glint::RectTransform::Of(s->gameObject())->WorldRect());
         }
         ASSERT_FALSE(controls.empty()) << panel->name();
-        for (const char* area : {"CropArea", "Preview", "Title"})
-            if (GameObject* g = panel->Find(area))
+        for (const char* area : {"CropArea", "Preview", "Title"}) {
+            if (GameObject* g = panel->Find(area)) {
                 EXPECT_TRUE(Inside(glint::RectTransform::Of(g)->WorldRect(), room)) << panel->name() << "/" << area;
+            }
+        }
         for (size_t a = 0; a < controls.size(); ++a) {
             EXPECT_TRUE(Inside(controls[a].second, room)) << panel->name() << "/" << controls[a].first;
             for (size_t b = a + 1; b < controls.size(); ++b)
