@@ -56,6 +56,13 @@ protected:
         engine->Step();  // OnStarted sets up the crop frame
     }
     void TearDown() override {
+        // A preview still on its way ends with its test: its task and its worker finish here,
+        // not after the engine and the data folder are gone.
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (ImportScene::QuantizeInFlight() > 0 && std::chrono::steady_clock::now() < until) {
+            engine->Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         if (canvasObject)
             glint::GameObject::DestroyImmediate(canvasObject);
         ImportServices::ResetAll();
