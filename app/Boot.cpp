@@ -14,7 +14,6 @@
 #include "engine/storage/Localization.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Widgets.h"
 #include "modes/diamond/Game.h"
 #include "modes/diamond/GameScreen.h"
 #include "modes/diamond/ui/UIManager.h"
@@ -42,7 +41,7 @@ void OpenBootPicture() {
         return;
     if (!pic) {
         Log::WarningF("--picture {}: no such picture in the catalogue", name);
-        Toast::Show("No picture named " + name, 2.f, Toast::Position::Center);
+        manager->ShowMessage("No picture named " + name);
         manager->ShowHome();
         return;
     }

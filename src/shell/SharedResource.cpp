@@ -1,7 +1,5 @@
 #include "shell/SharedResource.h"
 
-#include "shell/CellMaterials.h"
-
 #include "core/AndroidMethods.h"
 #include "core/AssetLoadManager.h"
 #include "engine/core/Log.h"
@@ -63,16 +61,7 @@ void SharedResource::OnLowMemory() {
 
 SharedResource* BuildSharedResource(glint::GameObject* parent) {
     glint::GameObject* g = parent ? parent : glint::GameObject::Create("SharedResource");
-    auto* shared = g->AddComponent<SharedResource>();
-    CellMaterials& cells = CellMaterials::Shared();
-    shared->fitAspectRoundMaterial = cells.fitAspectRoundMaterial;
-    shared->fitAspectRoundStitchMaterial = cells.fitAspectRoundStitchMaterial;
-    shared->fitAspectRoundCompleteMaterial = cells.fitAspectRoundCompleteMaterial;
-    shared->fitAspectRoundNoStyleMaterial = cells.fitAspectRoundNoStyleMaterial;
-    shared->grayRoundMaterial = cells.grayRoundMaterial;
-    shared->grayRoundHomeMaterial = cells.grayRoundHomeMaterial;
-    shared->grayRoundMoreMaterial = cells.grayRoundMoreMaterial;
-    return shared;
+    return g->AddComponent<SharedResource>();
 }
 
 }  // namespace glintwork

@@ -1,8 +1,7 @@
 #pragma once
-// What several pages share: the cells' thumbnail materials, the coin and prop pieces that reward
-// animations copy, the picture previews by name, and the low-memory state. On the system's
-// low-memory signal unused assets and the texture cache are dropped and the boards switch to
-// their light diamonds.
+// What several pages share: the coin and prop pieces that reward animations copy, the picture
+// previews by name, and the low-memory state. On the system's low-memory signal unused assets and
+// the texture cache are dropped and the boards switch to their light diamonds.
 //
 //   BuildSharedResource(servicesObject);
 //   SharedResource::instance->GetPreviewSprite("caomei");   // null: no preview in the atlas
@@ -25,13 +24,7 @@ public:
 
     std::shared_ptr<glint::Material> levelSnapshotMaterial;
     std::shared_ptr<glint::Material> tintColorMaskableMaterial;
-    std::shared_ptr<glint::Material> grayRoundMaterial;
-    std::shared_ptr<glint::Material> grayRoundMoreMaterial;
-    std::shared_ptr<glint::Material> grayRoundHomeMaterial;
-    std::shared_ptr<glint::Material> fitAspectRoundMaterial;
-    std::shared_ptr<glint::Material> fitAspectRoundStitchMaterial;
-    std::shared_ptr<glint::Material> fitAspectRoundCompleteMaterial;
-    std::shared_ptr<glint::Material> fitAspectRoundNoStyleMaterial;
+    // The cells' thumbnail materials are CellMaterials::Shared(), made where the cells need them.
     std::shared_ptr<glint::Material> stitchScrollItemMaterial;
     // The pieces reward animations copy (null until the economy's art is in the scene).
     glint::GameObject* coinTemplate = nullptr;
