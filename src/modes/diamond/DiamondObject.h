@@ -55,7 +55,14 @@ public:
     glint::Rect CalculateRect(glint::Vector2Int offset) const override;
     glint::Vector2Int GetCellCounts() const override;
     glint::Vector2Int FindAreaOffset(glint::Vector2Int cellPosition) const override;
+    void AnimateFill(bool preferManualSteps, std::function<void()> doneAction) override;
     void CancelAnimate() override;
+    void Snapshot(const std::string& path, glint::RectTransform* watermark,
+                  std::function<void(bool cancelled)> callback) override;
+    void RecordVideo(const std::string& path, glint::RectTransform* watermark, std::function<void(float)> onProgressChange,
+                     std::function<void(bool cancelled)> callback) override;
+    void CancelRecord() override;
+    void PrepareShare() override;
     void ZoomIn(glint::Rect area, std::function<void()> callback) override;
     void ZoomBack(bool isBackToNeighbourhood, bool isCloseEnough, std::function<void()> callback) override;
     void ClearErrorArea(glint::Rect area) override;
@@ -147,6 +154,10 @@ private:
     std::vector<std::shared_ptr<AreaFillRun>> areaFills;
     // The far look of the merged diamonds, under the first merged mesh.
     glint::Ref<glint::Component> farGems;
+    // ---- fill replay (DiamondReplay.cpp) ----
+
+    // ---- share capture (DiamondCapture.cpp) ----
+
     // Cleared when the layer goes, so late tween ends do not reach it.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

@@ -338,6 +338,25 @@ public:
     bool ShowInterstialWhenZoom() const override { return showInterstialWhenZoom; }
     bool IsDone() const override { return isDone(); }
     glint::Component* RoutineHost() override { return this; }
+    glint::Transform* BoardMeshTransform() override;
+    glint::Camera* ShareVideoCamera() override { return shareVideoCamera; }
+    std::shared_ptr<glint::Texture2D> WaterMarkTexture() override { return waterMark; }
+
+    // ---- Sharing and the fill replay (GameShare.cpp) -------------------------------------------
+    // The camera that renders the board alone for the share video, and the video's watermark.
+    glint::Camera* shareVideoCamera = nullptr;
+    std::shared_ptr<glint::Texture2D> waterMark;
+    // The finished picture's share buttons: the share sheet when the replay is on, else an image.
+    void Share(const std::string& platform);
+    // An image (true) or the replay video (false) to platform ("Gallery", "Ins", "Fb").
+    void Share(const std::string& platform, bool isImage);
+    // Captures the file and hands it to the device bridge.
+    void DidShare(bool isImage);
+    // The video progress dialog's cancel.
+    void CancelGenerateVideo();
+    void AnimateFill(std::function<void()> doneAction) override;
+    // The replay-type switch: the replay again, 0.1 s later, in the new order.
+    void RestartAnimation();
 
     // ---- Game.cpp helpers ----------------------------------------------------------------------
     glint::GameObject* PenHolder() const;

@@ -51,6 +51,39 @@ public:
         (void)on;
         return false;
     }
+    // The share buttons while the game page plays cross-stitch: the shell hands the share to
+    // that mode and answers true. False: the diamond mode shares.
+    virtual bool ShareInOtherMode(const std::string& platform) {
+        (void)platform;
+        return false;
+    }
+    // A short toast in the middle of the screen ("saved"), text already localized.
+    virtual void ShowToast(const std::string& text, float seconds) {
+        (void)seconds;
+        ShowMessage(text);
+    }
+};
+
+// The share sheet of the game page (PopupShare): image or replay video.
+class IShareSheet {
+public:
+    virtual ~IShareSheet() = default;
+    // Slides the sheet up; its choice calls Game::Share(platform, isImage). closeAction runs
+    // when the sheet is closed without a choice.
+    virtual void Show(const std::string& platform, std::function<void()> closeAction) = 0;
+    // Closes an open sheet (running its close action); false when it was not showing.
+    virtual bool CloseIfShow() = 0;
+    virtual bool IsShowing() const = 0;
+};
+
+// The progress dialog of a share video being made (ModalVideoGenerate); its cancel calls
+// Game::CancelGenerateVideo.
+class IVideoProgress {
+public:
+    virtual ~IVideoProgress() = default;
+    virtual void Show() = 0;
+    virtual void UpdateProcess(float value) = 0;
+    virtual void Hide() = 0;
 };
 
 // The tutorial spotlight (ModalMask). Steps are the spotlight's own names ("AREA", "TAP", ...).
@@ -85,6 +118,8 @@ public:
     // The fill tool's use: the consumable pack (ModalPack.CheckShow) and the daily missions.
     virtual void CheckPropPack(int usedPropCount) = 0;
     virtual void MissionUseProp() = 0;
+    // The daily missions count a shared work (MissionManager.Share).
+    virtual void MissionShare() {}
     // Achievements: a prop used, a picture completed. CompletePic answers whether an achievement
     // reward shows; then its closing runs afterAchievement, else the caller runs it at once.
     virtual void AchievementUseProp() = 0;
@@ -102,8 +137,12 @@ struct GameNeighbours {
     static inline glint::ServiceSlot<ITutorialMask> mask;
     static inline glint::ServiceSlot<IIslandBuilder> island;
     static inline glint::ServiceSlot<IGameOffers> offers;
+    static inline glint::ServiceSlot<IShareSheet> shareSheet;
+    static inline glint::ServiceSlot<IVideoProgress> videoProgress;
 
     static void ResetAll() {
+        shareSheet.Reset();
+        videoProgress.Reset();
         shell.Reset();
         mask.Reset();
         island.Reset();

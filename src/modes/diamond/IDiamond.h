@@ -8,7 +8,9 @@
 //   diamond->ZoomIn(diamond->CalculateRect({1, 0}), [] { /* merged, zoomed */ });
 //   diamond->Dispose();                         // leaving the picture
 //
-// The replay and share operations join this interface together with the share view.
+//   diamond->AnimateFill(true, nullptr);        // a finished picture replays, looping
+//   diamond->PrepareShare();                    // the whole picture as merged meshes
+//   diamond->Snapshot(path, watermark, [](bool cancelled) { ... });
 
 #include "engine/core/Math.h"
 
@@ -16,10 +18,13 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace glint {
+class Camera;
 class Component;
+class RectTransform;
 class Texture2D;
 class Transform;
 }  // namespace glint
@@ -74,12 +79,29 @@ public:
     virtual glint::Vector2Int GetCellCounts() const = 0;
     // 11. The area holding a pixel.
     virtual glint::Vector2Int FindAreaOffset(glint::Vector2Int cellPosition) const = 0;
+    // 12. Clears the board and places every diamond again over a fixed number of frames: the
+    // player's own order when preferManualSteps and the record covers the picture, else colour
+    // by colour. doneAction runs at the end; without one the replay starts again 3 s later.
+    virtual void AnimateFill(bool preferManualSteps, std::function<void()> doneAction) = 0;
     // 13. Stops the runner's cancelable actions and tweens.
     virtual void CancelAnimate() = 0;
     // 14. area: a pixel rectangle.
     virtual void ZoomIn(glint::Rect area, std::function<void()> callback) = 0;
     // 15.
     virtual void ZoomBack(bool isBackToNeighbourhood, bool isCloseEnough, std::function<void()> callback) = 0;
+    // 16. A square PNG of the board as now shown, written to path. watermark (may be null) is
+    // moved into the captured square. callback(cancelled) at the end: false for a written image.
+    virtual void Snapshot(const std::string& path, glint::RectTransform* watermark,
+                          std::function<void(bool cancelled)> callback) = 0;
+    // 17. Replays the picture and records it as a square MP4 at path; onProgressChange(0..1) per
+    // captured frame; callback(cancelled): true when cancelled or failed, the file then deleted.
+    virtual void RecordVideo(const std::string& path, glint::RectTransform* watermark,
+                             std::function<void(float)> onProgressChange,
+                             std::function<void(bool cancelled)> callback) = 0;
+    // 18. Stops the replay; a running recording then ends and its file is deleted.
+    virtual void CancelRecord() = 0;
+    // 19. Stops the replay and shows the whole picture as merged meshes.
+    virtual void PrepareShare() = 0;
     // 20.
     virtual void ClearErrorArea(glint::Rect area) = 0;
 };
@@ -103,6 +125,15 @@ public:
     virtual void UpdateErrorDict() = 0;
     // The controller's scene component, which runs the layer's frame-stepped routines.
     virtual glint::Component* RoutineHost() = 0;
+    // Game.AnimateFill: for a finished picture, resets the colour counts and calls the layer's
+    // AnimateFill with the game screen's replay order; otherwise nothing (doneAction never runs).
+    virtual void AnimateFill(std::function<void()> doneAction) { (void)doneAction; }
+    // The board mesh's transform (child of BoardTransform); null without a board.
+    virtual glint::Transform* BoardMeshTransform() { return nullptr; }
+    // The camera that renders the board alone for the share video; null: none (no video).
+    virtual glint::Camera* ShareVideoCamera() { return nullptr; }
+    // The watermark image blended into share videos; null: none.
+    virtual std::shared_ptr<glint::Texture2D> WaterMarkTexture() { return nullptr; }
 };
 
 }  // namespace glintwork

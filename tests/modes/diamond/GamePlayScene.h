@@ -75,6 +75,12 @@ public:
     void Dispose() override { disposed = true; }
     void Render() override {}
     std::shared_ptr<std::vector<uint16_t>> GetSteps() override { return nullptr; }
+    void AnimateFill(bool, std::function<void()>) override {}
+    void Snapshot(const std::string&, glint::RectTransform*, std::function<void(bool)>) override {}
+    void RecordVideo(const std::string&, glint::RectTransform*, std::function<void(float)>,
+                     std::function<void(bool)>) override {}
+    void CancelRecord() override {}
+    void PrepareShare() override {}
     void Plant(int x, int y, bool isWrong) override {
         plants.emplace_back(x, y);
         plantWrong.push_back(isWrong);
