@@ -27,13 +27,4 @@ void Game::CancelGenerateVideo() {
         diamond->CancelRecord();
 }
 
-void Game::AnimateFill(std::function<void()> doneAction) {
-    (void)doneAction;
-}
-
-void Game::RestartAnimation() {
-    if (diamond)
-        diamond->CancelAnimate();
-}
-
 }  // namespace glintwork
