@@ -59,7 +59,8 @@ public:
     void CancelAnimate() override;
     void Snapshot(const std::string& path, glint::RectTransform* watermark,
                   std::function<void(bool cancelled)> callback) override;
-    void RecordVideo(const std::string& path, glint::RectTransform* watermark, std::function<void(float)> onProgressChange,
+    void RecordVideo(const std::string& path, glint::RectTransform* watermark,
+                     std::function<void(float)> onProgressChange,
                      std::function<void(bool cancelled)> callback) override;
     void CancelRecord() override;
     void PrepareShare() override;
@@ -155,6 +156,11 @@ private:
     // The far look of the merged diamonds, under the first merged mesh.
     glint::Ref<glint::Component> farGems;
     // ---- fill replay (DiamondReplay.cpp) ----
+    struct ReplayRun;
+    // The run whose posted placements may still land; any other run's are stale.
+    std::shared_ptr<ReplayRun> replayRun;
+    void PlaceReplayed(const std::shared_ptr<ReplayRun>& run, uint16_t index);
+    bool IsCurrentReplay(const std::shared_ptr<ReplayRun>& run) const { return isAnimating_ && replayRun == run; }
 
     // ---- share capture (DiamondCapture.cpp) ----
 
