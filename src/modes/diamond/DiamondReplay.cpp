@@ -67,12 +67,17 @@ void DiamondObject::AnimateFill(bool preferManualSteps, std::function<void()> do
         if (!IsCurrentReplay(run))
             break;
         auto place = [this, life, run, cells = std::move(cells)] {
+            auto a = life.lock();
+            if (!a || !*a)
+                return;
             for (uint16_t index : cells) {
-                auto a = life.lock();
-                if (!a || !*a || !IsCurrentReplay(run))
-                    return;
+                // The last placement's action may start another replay or drop the layer.
+                if (!*a || !IsCurrentReplay(run))
+                    break;
                 PlaceReplayed(run, index);
             }
+            if (*a && diamondBoard)
+                diamondBoard->ApplyChange();
         };
         if (runner)
             runner->Post(std::move(place), frame);
@@ -84,7 +89,9 @@ void DiamondObject::AnimateFill(bool preferManualSteps, std::function<void()> do
 void DiamondObject::PlaceReplayed(const std::shared_ptr<ReplayRun>& run, uint16_t index) {
     const int w = boardSize_.x;
     ++run->placed;
+    placingReplay = true;
     AddDiamond(index % w, index / w, false, false, false, glint::Color::Clear());
+    placingReplay = false;
     ++currentAnimateDiamondCount;
     if (run->mergeCounter.fetch_add(1) + 1 >= combineMeshPerCount_) {
         run->mergeCounter.exchange(0);
