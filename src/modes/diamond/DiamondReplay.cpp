@@ -21,6 +21,8 @@ struct DiamondObject::ReplayRun {
     std::atomic<int64_t> mergeCounter{0};
     int64_t startMillis = 0;
     std::function<void()> doneAction;
+    // The picture replayed: a layer set up again for another one without Dispose drops the run.
+    std::weak_ptr<glint::Texture2D> picture;
 };
 
 void DiamondObject::AnimateFill(bool preferManualSteps, std::function<void()> doneAction) {
@@ -31,6 +33,7 @@ void DiamondObject::AnimateFill(bool preferManualSteps, std::function<void()> do
     auto run = std::make_shared<ReplayRun>();
     run->startMillis = now;
     run->doneAction = std::move(doneAction);
+    run->picture = currentTexture;
     replayRun = run;
 
     if (glint::Transform* c = game->Container())
@@ -72,7 +75,7 @@ void DiamondObject::AnimateFill(bool preferManualSteps, std::function<void()> do
                 return;
             for (uint16_t index : cells) {
                 // The last placement's action may start another replay or drop the layer.
-                if (!*a || !IsCurrentReplay(run))
+                if (!*a || !IsCurrentReplay(run) || run->picture.lock() != currentTexture)
                     break;
                 PlaceReplayed(run, index);
             }
@@ -111,7 +114,7 @@ void DiamondObject::PlaceReplayed(const std::shared_ptr<ReplayRun>& run, uint16_
     std::weak_ptr<bool> life = alive;
     auto again = [this, g, life, run] {
         auto a = life.lock();
-        if (a && *a && IsCurrentReplay(run))
+        if (a && *a && IsCurrentReplay(run) && run->picture.lock() == currentTexture)
             g->AnimateFill(nullptr);
     };
     if (Coroutines* c = coroutines.Get())
