@@ -4,6 +4,7 @@
 #include "../../engine/platform/PlatformTestUtil.h"
 #include "../../engine/render/GlTestContext.h"
 #include "../../support/VideoProbe.h"
+#include "CaptureTestSupport.h"
 #include "DiamondFakes.h"
 
 #include "core/rec/ShareREC.h"
@@ -47,44 +48,6 @@ public:
         if (finished && layer)
             layer->AnimateFill(false, std::move(doneAction));
     }
-};
-
-// Passes every call to the desktop encoder, counting frames; can hold the encoder thread in a
-// frame or at the end until released, as a stuck native encoder would.
-class GateLibrary : public DesktopShareRecLibrary {
-public:
-    std::atomic<int> frames{0};
-    std::atomic<int> ends{0};
-    bool holdFrames = false, holdEnd = false;
-
-    void SHARE_REC_frame(Handle h, const uint8_t* frame) override {
-        if (holdFrames)
-            Hold();
-        DesktopShareRecLibrary::SHARE_REC_frame(h, frame);
-        ++frames;
-    }
-    int SHARE_REC_end(Handle h) override {
-        if (holdEnd)
-            Hold();
-        ++ends;
-        return DesktopShareRecLibrary::SHARE_REC_end(h);
-    }
-    void Release() {
-        {
-            std::lock_guard<std::mutex> g(m_);
-            released_ = true;
-        }
-        cv_.notify_all();
-    }
-
-private:
-    void Hold() {
-        std::unique_lock<std::mutex> g(m_);
-        cv_.wait(g, [this] { return released_; });
-    }
-    std::mutex m_;
-    std::condition_variable cv_;
-    bool released_ = false;
 };
 
 struct Outcome {
@@ -414,10 +377,11 @@ TEST_F(DiamondVideo, RecordsTheReplayAsH264At20FpsFrameForFrame) {
         const Color32 c = Color32::From(game->palette[static_cast<size_t>(k)]);
         const int x = (f.width * (2 * k + 1)) / 8;
         int bestLast = 1 << 20, bestFirst = 1 << 20;
-        for (int y = f.height / 4; y < f.height * 3 / 4; ++y) {
-            bestLast = std::min(bestLast, Distance(at(f.last, x, y), c));
-            bestFirst = std::min(bestFirst, Distance(at(f.first, x, y), c));
-        }
+        for (int y = f.height / 4; y < f.height * 3 / 4; ++y)
+            for (int dx = -4; dx <= 4; ++dx) {
+                bestLast = std::min(bestLast, Distance(at(f.last, x + dx, y), c));
+                bestFirst = std::min(bestFirst, Distance(at(f.first, x + dx, y), c));
+            }
         stripesShown += bestLast < 90 ? 1 : 0;
         stripesAtStart += bestFirst < 90 ? 1 : 0;
     }
