@@ -24,6 +24,8 @@
 #include <mutex>
 #include <thread>
 
+#include <unistd.h>
+
 namespace glintwork::testing {
 namespace {
 
@@ -224,7 +226,14 @@ TEST_F(DiamondCapture, SnapshotWritesTheSquareOfTheScreenThatHoldsTheBoard) {
 TEST_F(DiamondCapture, SnapshotThatCannotBeWrittenIsAFailureAndLeavesNoFile) {
     Open(10, 10);
     std::ofstream(dir / "plain-file") << "x";
-    for (const std::string& path : {dir / "missing/2026-01-02-030405.png", dir / "plain-file/2026-01-02-030405.png"}) {
+    std::vector<std::string> paths = {dir / "missing/2026-01-02-030405.png", dir / "plain-file/2026-01-02-030405.png"};
+    // A read-only folder holds back everyone but the superuser.
+    std::filesystem::create_directory(dir / "read-only");
+    std::filesystem::permissions(dir / "read-only",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    if (geteuid() != 0)
+        paths.push_back(dir / "read-only/2026-01-02-030405.png");
+    for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         Outcome o;
         layer->Snapshot(path, nullptr, o.Callback());
@@ -233,6 +242,7 @@ TEST_F(DiamondCapture, SnapshotThatCannotBeWrittenIsAFailureAndLeavesNoFile) {
         EXPECT_TRUE(o.cancelled);
         EXPECT_FALSE(std::filesystem::exists(path));
     }
+    std::filesystem::permissions(dir / "read-only", std::filesystem::perms::owner_all);
     // The next capture is not refused for the failed one.
     Outcome again;
     layer->Snapshot(dir / "ok.png", nullptr, again.Callback());
