@@ -326,7 +326,7 @@ glint::Routine DiamondObject::RunRecord(std::shared_ptr<CaptureShared> run, std:
     bool pending = false;
     int idle = 0;
     int64_t lastAccepted = target->recorder->LastTime();
-    for (;;) {
+    for (int frame = 0;; ++frame) {
         co_await glint::Wait::EndOfFrame();
         if (!*life) {
             Log::Warning("share video: the diamond layer went; the recording is cancelled");
@@ -337,6 +337,12 @@ glint::Routine DiamondObject::RunRecord(std::shared_ptr<CaptureShared> run, std:
             break;
         if (!isAnimating_ && !run->replayFinished) {
             Log::Warning("share video: the replay was stopped; the recording is cancelled");
+            CancelRecord();
+            break;
+        }
+        if (frame >= CaptureRules::MAX_RECORD_FRAMES) {
+            Log::ErrorF("share video: the replay did not end in {} frames; the recording is given up",
+                        CaptureRules::MAX_RECORD_FRAMES);
             CancelRecord();
             break;
         }

@@ -456,6 +456,8 @@ TEST_F(DiamondVideo, RecordingWithoutProgressIsGivenUpAndItsFileRemoved) {
          [] { ShareREC::clockSource = [] { return int64_t(0); }; }, nullptr},
         // No renderer completes read-backs any more.
         {"read-backs never complete", nullptr, [this] { renderer.reset(); }},
+        // A looping replay (no end action) started over the recording's own.
+        {"the replay is restarted and never ends", nullptr, [this] { layer->AnimateFill(false, nullptr); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
