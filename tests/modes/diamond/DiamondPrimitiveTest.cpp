@@ -303,6 +303,30 @@ TEST_F(DiamondPrimitiveTest, TimedReplaySpreadsTheCellsOverItsSeconds) {
     }
 }
 
+TEST_F(DiamondPrimitiveTest, AReplayWithoutAnActionStartsAgainThreeSecondsLater) {
+    struct LoopingGame : FakeGame {
+        int replays = 0;
+        void AnimateFill(std::function<void()>) override { ++replays; }
+    };
+    auto* looping = GameObject::Create("LoopingGame")->AddComponent<LoopingGame>();
+    game = looping;
+    Picture(20, 2);
+    InitPrimitive();
+    prim->AnimateFill(false, nullptr);
+    Frames(60);  // the unfinished picture's 1 s
+    ASSERT_EQ(game->changes.size(), 40u);
+    Frames(170);
+    EXPECT_EQ(looping->replays, 0);
+    Frames(20);
+    EXPECT_EQ(looping->replays, 1);
+    // Cancelled before its restart, it stays stopped.
+    prim->AnimateFill(false, nullptr);
+    Frames(61);
+    prim->CancelAnimate();
+    Frames(240);
+    EXPECT_EQ(looping->replays, 1);
+}
+
 TEST_F(DiamondPrimitiveTest, CancelAnimateStopsTheReplay) {
     Picture(40, 3);
     InitPrimitive(true);
