@@ -59,7 +59,8 @@ public:
     void CancelAnimate() override;
     void Snapshot(const std::string& path, glint::RectTransform* watermark,
                   std::function<void(bool cancelled)> callback) override;
-    void RecordVideo(const std::string& path, glint::RectTransform* watermark, std::function<void(float)> onProgressChange,
+    void RecordVideo(const std::string& path, glint::RectTransform* watermark,
+                     std::function<void(float)> onProgressChange,
                      std::function<void(bool cancelled)> callback) override;
     void CancelRecord() override;
     void PrepareShare() override;
@@ -157,6 +158,17 @@ private:
     // ---- fill replay (DiamondReplay.cpp) ----
 
     // ---- share capture (DiamondCapture.cpp) ----
+    struct CaptureShared;
+    struct CaptureTarget;
+    // Where the capture square lies and how big it is; false (logged) when nothing can be shot.
+    bool CaptureSquare(bool isVideo, glint::Vector2& corner, int& size) const;
+    glint::Routine RunSnapshot(std::shared_ptr<CaptureShared> run, std::string path, glint::Vector2 corner, int size,
+                               std::function<void(bool)> callback);
+    glint::Routine RunRecord(std::shared_ptr<CaptureShared> run, std::unique_ptr<CaptureTarget> target,
+                             std::function<void(float)> onProgressChange, std::function<void(bool)> callback);
+    // The capture running now (one at a time), held by its routine; its flags are shared with
+    // the encoder thread.
+    std::weak_ptr<CaptureShared> capture_;
 
     // Cleared when the layer goes, so late tween ends do not reach it.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
