@@ -2,6 +2,7 @@
 
 #include "core/Coroutines.h"
 #include "core/Utils.h"
+#include "core/UtilsUi.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
@@ -12,9 +13,12 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Ray.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/input/Screen.h"
+#include "modes/diamond/CaptureRules.h"
 #include "modes/diamond/DiamondBoard.h"
 #include "modes/diamond/DiamondNeighbours.h"
 #include "modes/diamond/IDiamondBoard.h"
@@ -663,12 +667,79 @@ void DiamondPrimitive::PrepareShare() {
     colourTexture_->Apply(false);
 }
 
+bool DiamondPrimitive::CaptureSquare(glint::Vector2& corner, int& size) const {
+    const int w = boardSize_.x, h = boardSize_.y;
+    glint::Camera* cam = glint::Camera::main();
+    Transform* board = game->BoardTransform();
+    if (w <= 0 || h <= 0 || !board || !cam) {
+        glint::Log::Error("DiamondPrimitive share image: no picture or no main camera");
+        return false;
+    }
+    // As the object layer frames it: the corner a twentieth of the board past its last cell,
+    // the square centred on the centre cell, the points in cells of the initial scale.
+    auto [p1, p2] = CaptureRules::CornerPoints(w, h, boardInitScale_);
+    const float margin = 0.05f * (10.f / static_cast<float>(w)) / boardInitScale_;
+    p2.x -= margin * static_cast<float>(w);
+    p2.z -= margin * static_cast<float>(h);
+    auto onScreen = [&](Vector3 p) {
+        const Vector3 s =
+            cam->WorldToScreenPoint(board->TransformPoint({p.x * boardInitScale_, p.y, p.z * boardInitScale_}));
+        return glint::Vector2(s.x, s.y);
+    };
+    const int sw = glint::Screen::width(), sh = glint::Screen::height();
+    const glint::Vector2 c2 = onScreen(p2);
+    corner = CaptureRules::Corner(onScreen(p1), c2, sw, sh);
+    size = CaptureRules::Size(corner, sw, sh, false);
+    corner = CaptureRules::Recentre(c2, size, sw, sh);
+    if (size < 1) {
+        glint::Log::ErrorF("DiamondPrimitive share image: the {}x{} window leaves no square for the board", sw, sh);
+        return false;
+    }
+    return true;
+}
+
 void DiamondPrimitive::Snapshot(const std::string& path, glint::RectTransform* watermark,
                                 std::function<void(bool cancelled)> callback) {
-    (void)watermark;
-    glint::Log::Warning("DiamondPrimitive: no share image from this layer (" + path + ")");
+    glint::Component* host = game->RoutineHost();
+    glint::Vector2 corner;
+    int size = 0;
+    if (!host || !CaptureSquare(corner, size)) {
+        if (callback)
+            callback(true);
+        return;
+    }
+    if (watermark) {
+        const Rect r = watermark->rect();
+        Utils::MoveTo(watermark, {corner.x + static_cast<float>(size), corner.y + std::floor(r.height)});
+    }
+    host->StartRoutine(RunSnapshot(path, corner, size, std::move(callback)));
+}
+
+glint::Routine DiamondPrimitive::RunSnapshot(std::string path, glint::Vector2 corner, int size,
+                                             std::function<void(bool)> callback) {
+    // The screen with the watermark moved is complete at the end of this frame.
+    co_await glint::Wait::EndOfFrame();
+    auto texture = glint::Texture2D::Create(size, size, glint::TextureFormat::RGB24, false);
+    glint::RenderTexture* previous = glint::RenderTexture::active();
+    glint::RenderTexture::SetActive(nullptr);
+    const bool read = texture->ReadPixels({static_cast<int>(corner.x), static_cast<int>(corner.y), size, size}, 0, 0);
+    glint::RenderTexture::SetActive(previous);
+    bool written = false;
+    if (!read) {
+        glint::Log::Error("DiamondPrimitive share image: the screen could not be read");
+    } else {
+        const std::vector<uint8_t> png = texture->EncodeToPNG();
+        if (png.empty())
+            glint::Log::Error("DiamondPrimitive share image: the image could not be encoded");
+        else if (!glint::WriteFileAtomic(path, png.data(), png.size()))
+            glint::Log::ErrorF("DiamondPrimitive share image: {} could not be written", path);
+        else
+            written = true;
+    }
+    co_await glint::Wait::EndOfFrame();
+    texture->Destroy();
     if (callback)
-        callback(true);
+        callback(!written);
 }
 
 void DiamondPrimitive::RecordVideo(const std::string& path, glint::RectTransform* watermark,
@@ -676,6 +747,7 @@ void DiamondPrimitive::RecordVideo(const std::string& path, glint::RectTransform
                                    std::function<void(bool cancelled)> callback) {
     (void)watermark;
     (void)onProgressChange;
+    // The replay of this layer is timed in seconds, not frames; no recorder is fed from it.
     glint::Log::Warning("DiamondPrimitive: no share video from this layer (" + path + ")");
     if (callback)
         callback(true);

@@ -108,8 +108,10 @@ public:
     void CancelAnimate() override;
     void ZoomIn(glint::Rect area, std::function<void()> callback) override;
     void ZoomBack(bool isBackToNeighbourhood, bool isCloseEnough, std::function<void()> callback) override;
+    // The square of the board as the object layer frames it, as a PNG at path.
     void Snapshot(const std::string& path, glint::RectTransform* watermark,
                   std::function<void(bool cancelled)> callback) override;
+    // Not made by this layer: callback(true) at once, logged.
     void RecordVideo(const std::string& path, glint::RectTransform* watermark,
                      std::function<void(float)> onProgressChange,
                      std::function<void(bool cancelled)> callback) override;
@@ -166,6 +168,9 @@ private:
     void StopAreaFills();
     glint::Routine RunAreaFill(std::shared_ptr<AreaFillRun> run, std::vector<FillAnimationData> entries);
     void Transition(glint::GameObject* target, float duration, std::function<void()> done);
+    // Where the share square lies and how big it is; false (logged) when nothing can be shot.
+    bool CaptureSquare(glint::Vector2& corner, int& size) const;
+    glint::Routine RunSnapshot(std::string path, glint::Vector2 corner, int size, std::function<void(bool)> callback);
     static double Now();
 
     IDiamondGame* game;

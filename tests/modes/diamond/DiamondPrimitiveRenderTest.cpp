@@ -7,8 +7,14 @@
 #include "modes/diamond/DiamondBoard.h"
 #include "modes/diamond/DiamondPrimitive.h"
 
+#include "engine/core/FileUtil.h"
+
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 
 namespace glintwork::testing {
 namespace {
@@ -81,8 +87,8 @@ struct PrimitiveRender : DiamondLayerTest {
         renderer.reset();
         Utils::systemMemorySize = nullptr;
     }
+    // One frame as the game runs it: the layer's Render in the frame, then the cameras.
     PngImage Frame() {
-        engine.Step();
         if (prim)
             prim->Render();
         engine.Step();
@@ -106,6 +112,21 @@ struct PrimitiveRender : DiamondLayerTest {
                     sum[k] += img.pixels[(size_t(y) * img.width + x) * 3 + k];
         return {uint8_t(sum[0] / n), uint8_t(sum[1] / n), uint8_t(sum[2] / n), 255};
     }
+    // The layer's share image, taken at the end of a frame and read back; the file removed.
+    PngImage Shot(IDiamond& diamonds, const std::string& name) {
+        const std::string path =
+            (std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()) + ".png")).string();
+        std::vector<bool> results;
+        diamonds.Snapshot(path, nullptr, [&](bool cancelled) { results.push_back(cancelled); });
+        for (int i = 0; i < 4 && results.empty(); ++i)
+            Frame();
+        EXPECT_EQ(results, std::vector<bool>{false});
+        auto bytes = glint::ReadBinaryFile(path);
+        std::filesystem::remove(path);
+        PngImage shot;
+        EXPECT_TRUE(bytes && glint::PngCodec::Decode(bytes->data(), bytes->size(), shot));
+        return shot;
+    }
     static int Distance(Color32 a, Color32 b) {
         return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
     }
@@ -123,6 +144,7 @@ TEST_F(PrimitiveRender, OneInstancedDrawLooksLikeTheMergedDiamonds) {
     game->board->transform().localScale = glint::Vector3(initScale);
     layer->CreateCompleteMesh();
     const PngImage merged = Frame();
+    const PngImage mergedShot = Shot(*layer, "merged_share");
     layer->Dispose();
     layer.reset();
     engine.Step();
@@ -139,7 +161,8 @@ TEST_F(PrimitiveRender, OneInstancedDrawLooksLikeTheMergedDiamonds) {
         for (int dy = 0; dy < N; ++dy)
             if (!(dx == 3 && dy == 12))
                 prim->Plant(dx, dy, false);
-    for (int i = 0; i < 30; ++i)
+    // Fades and sparkles run out.
+    for (int i = 0; i < 60; ++i)
         Frame();
     const PngImage instanced = Frame();
 
@@ -149,6 +172,27 @@ TEST_F(PrimitiveRender, OneInstancedDrawLooksLikeTheMergedDiamonds) {
                                       << int(a.b) << " instanced " << int(b.r) << "," << int(b.g) << "," << int(b.b);
         EXPECT_GT(Distance(b, ground), 30) << "cell " << px << "," << py << " shows no diamond";
     }
+    // The share image frames the board as the object layer's does, with the same diamonds.
+    const PngImage shot = Shot(*prim, "instanced_share");
+    ASSERT_EQ(shot.width, mergedShot.width);
+    ASSERT_EQ(shot.height, mergedShot.height);
+    ASSERT_GT(shot.width, SW / 2);
+    // Block by block (about two cells a side; the diamonds' sizes differ a little), the same
+    // colours, but for the block of the missing cell.
+    auto mean = [](const PngImage& img, int bx, int by) {
+        long sum[3] = {}, n = 0;
+        for (int y = by * img.height / 8; y < (by + 1) * img.height / 8; ++y)
+            for (int x = bx * img.width / 8; x < (bx + 1) * img.width / 8; ++x, ++n)
+                for (int k = 0; k < 3; ++k)
+                    sum[k] += img.pixels[(size_t(y) * img.width + x) * 3 + k];
+        return Color32{uint8_t(sum[0] / n), uint8_t(sum[1] / n), uint8_t(sum[2] / n), 255};
+    };
+    int unlike = 0;
+    for (int bx = 0; bx < 8; ++bx)
+        for (int by = 0; by < 8; ++by)
+            unlike += Distance(mean(shot, bx, by), mean(mergedShot, bx, by)) > 20 ? 1 : 0;
+    EXPECT_LE(unlike, 1);
+
     // The empty cell shows the board.
     EXPECT_LE(Distance(Cell(instanced, N - 1 - 3, N - 1 - 12), Cell(boardOnly, N - 1 - 3, N - 1 - 12)), 12);
 }

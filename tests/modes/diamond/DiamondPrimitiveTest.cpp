@@ -352,7 +352,8 @@ TEST_F(DiamondPrimitiveTest, PrepareShareShowsTheWholePictureAtRest) {
             ASSERT_EQ(Texel(dx, dy), PLACED_TEXEL);
     Frames(1);
     EXPECT_EQ(prim->positionsBuffer().size(), 400u);
-    // Neither share capture is made by this layer: both report nothing to share.
+    // Without a main camera the board cannot be framed; the video is not made by this layer:
+    // both report nothing to share.
     std::vector<bool> results;
     prim->Snapshot("unused.png", nullptr, [&](bool cancelled) { results.push_back(cancelled); });
     prim->RecordVideo("unused.mp4", nullptr, nullptr, [&](bool cancelled) { results.push_back(cancelled); });
