@@ -190,6 +190,28 @@ TEST_F(DiamondPrimitiveTest, APlacementFadesInThroughItsStateTexel) {
     EXPECT_EQ(Texel(7, 8), 0);
 }
 
+TEST_F(DiamondPrimitiveTest, TheColourTextureCarriesWrongDiamondsAsTheMergedColoursDo) {
+    struct Case {
+        bool anywhere, wrong;
+        bool current;  // the controller's current colour rather than the picture's
+        uint8_t alpha;
+    };
+    for (Case c : {Case{false, false, false, 0}, Case{true, false, false, 0}, Case{true, true, true, 255},
+                   Case{false, true, true, 0}}) {
+        SCOPED_TRACE(::testing::Message() << c.anywhere << c.wrong);
+        Picture(20, 20);
+        MakePrimitive();
+        steps = std::make_shared<std::vector<uint16_t>>();
+        prim->Init(game->picture, state, nullptr, steps, true, false, false, c.anywhere, initScale, zoomScale);
+        prim->Plant(12, 7, c.wrong);
+        const Color32 texel = prim->colourTexture()->GetPixel32(19 - 12, 19 - 7);
+        const Color32 expected = Color32::From(c.current ? game->current : game->GetPixel(19 - 12, 19 - 7));
+        EXPECT_EQ(texel, (Color32{expected.r, expected.g, expected.b, c.alpha}));
+        prim.reset();
+        engine.Step();
+    }
+}
+
 TEST_F(DiamondPrimitiveTest, DrawsOnlyThePlacedCellsInView) {
     Picture(100, 100, 6);
     InitPrimitive(/*complete=*/true);
