@@ -371,7 +371,9 @@ void DiamondPrimitive::AddDiamond(int x, int y, bool batch, bool updatePen, bool
     if (w <= 0 || x < 0 || y < 0 || x >= w || y >= h)
         return;
     const int px = w - 1 - x, py = h - 1 - y;
-    if (inited_ && !isComplete && !isWrong && steps)
+    // A replay places the record's own cells again (a picture finished in this opening is not
+    // marked complete yet): the record must not take them twice.
+    if (inited_ && !isComplete && !placingReplay && !isWrong && steps)
         steps->push_back(static_cast<uint16_t>(x + y * w));
     hitSet.insert(HitKey(x, y));
 
@@ -395,7 +397,8 @@ void DiamondPrimitive::AddDiamond(int x, int y, bool batch, bool updatePen, bool
             if (canFillAnywhere && isWrong && errorAreas.insert(area).second && diamondBoard)
                 diamondBoard->UpdateCoverErrorMask({rect});
         }
-        if (diamondBoard)
+        // A replay uploads once for all the placements of its frame.
+        if (diamondBoard && !placingReplay)
             diamondBoard->ApplyChange();
         if (!isAnimating_ && sparkTemplate.mesh && HasSparkle(px, py, w, h))
             AddSparkle(CellCentre(x, y));
@@ -549,16 +552,22 @@ void DiamondPrimitive::AdvanceReplay(double now) {
         return;
     const int w = boardSize_.x;
     const int total = static_cast<int>(replay->order.size());
+    bool placed = false;
+    placingReplay = true;
     while (replay && replay->next < replay->order.size()) {
         const int m = static_cast<int>(replay->next);
         const float at = ReplayStart(m, total, replay->seconds);
         if (replay->start + at > now)
-            return;
+            break;
         ++replay->next;
         const int index = replay->order[static_cast<size_t>(m)];
         AddDiamond(index % w, index / w, false, false, false, Color::Clear(), replay->start + at, REPLAY_FADE_SECONDS);
+        placed = true;
     }
-    if (!replay)
+    placingReplay = false;
+    if (placed && diamondBoard)
+        diamondBoard->ApplyChange();
+    if (!replay || replay->next < replay->order.size())
         return;
     // Every diamond has begun; a replay without an action starts again 3 s later.
     auto done = std::move(replay->done);

@@ -119,9 +119,10 @@ public:
     void PrepareShare() override;
     void ClearErrorArea(glint::Rect area) override;
 
-    // Shader property ids: the board's local-to-world matrix, the board's initial scale, the two
-    // textures above, (w, h, 0, 0), meshScale() and OVERSHOT_SCALE. The positions buffer is the
-    // draw's instance stream, not a material property.
+    // Shader property ids: the board's local-to-world matrix, the board's initial scale (set for
+    // materials that want it; the house shader does not), the two textures below, (w, h, 0, 0),
+    // meshScale() and OVERSHOT_SCALE. The positions buffer is the draw's instance stream
+    // ("PositionsBuffer" in the shader), not a material property.
     static const int MATRIX, INIT_SCALE, STATE_TEXTURE, BOUND, TEXTURE, SCALE, OVERSHOT_SCALE;
 
     // State the tests and measurements read.
@@ -198,6 +199,8 @@ private:
     bool canFillAnywhere = false;
     bool inited_ = false;
     bool isAnimating_ = false;
+    // The timed replay is placing: nothing recorded, one board upload per frame.
+    bool placingReplay = false;
 
     std::shared_ptr<glint::Mesh> diaMesh;
     float meshScale_ = 1.f;

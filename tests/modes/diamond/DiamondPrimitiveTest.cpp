@@ -311,6 +311,8 @@ TEST_F(DiamondPrimitiveTest, TimedReplaySpreadsTheCellsOverItsSeconds) {
         ASSERT_TRUE(done);
         ASSERT_EQ(int(placedAt.size()), total);
         EXPECT_FALSE(game->changes.back().batch);
+        // The replay places the picture again; it adds nothing to the placement record.
+        EXPECT_TRUE(steps->empty());
         // The last starts one cell's share before the end; half are placed by half time.
         EXPECT_NEAR(doneAt, c.seconds * 60 * (total - 1) / total, 1.5);
         const int half =
