@@ -160,10 +160,18 @@ void Draw(benchmark::State& state, Kind kind, float farCellPixels, bool zoomed) 
         ++frames;
     }
     state.counters["draws_per_frame"] = frames ? double(Graphics::drawCalls()) / double(frames) : 0;
-    if (auto* p = dynamic_cast<DiamondPrimitive*>(scene.game->layer.get()))
+    // What the layer keeps for the picture: the positions buffer and its two cell textures, or
+    // the merged meshes' vertex and index data.
+    if (auto* p = dynamic_cast<DiamondPrimitive*>(scene.game->layer.get())) {
         state.counters["instances"] = double(p->positionsBuffer().size());
-    else
+        state.counters["layer_MB"] =
+            double(p->positionsBuffer().capacity() * sizeof(Matrix4x4) + p->stateTexture()->GetRawTextureData().size() +
+                   p->colourTexture()->GetRawTextureData().size()) /
+            (1024 * 1024);
+    } else if (auto* o = dynamic_cast<DiamondObject*>(scene.game->layer.get())) {
         state.counters["merged"] = double(scene.game->combined->childCount());
+        state.counters["layer_MB"] = double(o->mergedMeshBytes()) / (1024 * 1024);
+    }
     DiamondObject::farCellPixels = 12.f;
 }
 
