@@ -116,6 +116,23 @@ TEST_F(DiamondPrimitiveTest, PlacesFillsAndCutsAreasAsTheObjectLayerDoes) {
     EXPECT_GT(objects.steps.size(), 50u);
 }
 
+TEST_F(DiamondPrimitiveTest, RefusesPicturesItCannotRecordAndDrawsNothingThen) {
+    MakePrimitive();
+    steps = std::make_shared<std::vector<uint16_t>>();
+    auto big = glint::Texture2D::Create(300, 300, glint::TextureFormat::RGBA32, false);
+    EXPECT_THROW(prim->Init(big, nullptr, nullptr, steps, true, false, false, false, initScale, zoomScale),
+                 DiamondPictureError);
+    EXPECT_THROW(prim->Init(nullptr, nullptr, nullptr, steps, true, false, false, false, initScale, zoomScale),
+                 DiamondPictureError);
+    EXPECT_FALSE(prim->inited());
+    EXPECT_EQ(prim->boardSize(), Vector2Int(0, 0));
+    prim->Plant(1, 1, false);
+    prim->AnimateFill(false, nullptr);
+    Frames(2);
+    EXPECT_TRUE(game->changes.empty());
+    EXPECT_TRUE(glint::Graphics::queuedDraws().empty());
+}
+
 TEST_F(DiamondPrimitiveTest, ZoomMovesTheBoardAsTheObjectLayerDoes) {
     Picture(20, 20);
     InitPrimitive();
