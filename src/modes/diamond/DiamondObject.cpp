@@ -385,7 +385,9 @@ void DiamondObject::AddDiamond(int x, int y, bool batch, bool updatePen, bool is
     if (w <= 0 || x < 0 || y < 0 || x >= w || y >= h)
         return;
     const int px = w - 1 - x, py = h - 1 - y;
-    if (inited_ && !isComplete && !isWrong && steps)
+    // A replay places the record's own cells again; a picture finished in this opening is not yet
+    // marked complete here, so the flag keeps the record from doubling.
+    if (inited_ && !isComplete && !isAnimating_ && !isWrong && steps)
         steps->push_back(static_cast<uint16_t>(x + y * w));
     hitSet.insert(HitKey(x, y));
 

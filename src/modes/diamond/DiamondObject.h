@@ -59,7 +59,8 @@ public:
     void CancelAnimate() override;
     void Snapshot(const std::string& path, glint::RectTransform* watermark,
                   std::function<void(bool cancelled)> callback) override;
-    void RecordVideo(const std::string& path, glint::RectTransform* watermark, std::function<void(float)> onProgressChange,
+    void RecordVideo(const std::string& path, glint::RectTransform* watermark,
+                     std::function<void(float)> onProgressChange,
                      std::function<void(bool cancelled)> callback) override;
     void CancelRecord() override;
     void PrepareShare() override;
@@ -155,8 +156,24 @@ private:
     // The far look of the merged diamonds, under the first merged mesh.
     glint::Ref<glint::Component> farGems;
     // ---- fill replay (DiamondReplay.cpp) ----
+    struct ReplayRun;
+    // The run whose posted placements may still land; any other run's are stale.
+    std::shared_ptr<ReplayRun> replayRun;
+    void PlaceReplayed(const std::shared_ptr<ReplayRun>& run, uint16_t index);
+    bool IsCurrentReplay(const std::shared_ptr<ReplayRun>& run) const { return isAnimating_ && replayRun == run; }
 
     // ---- share capture (DiamondCapture.cpp) ----
+    struct CaptureShared;
+    struct CaptureTarget;
+    // Where the capture square lies and how big it is; false (logged) when nothing can be shot.
+    bool CaptureSquare(bool isVideo, glint::Vector2& corner, int& size) const;
+    glint::Routine RunSnapshot(std::shared_ptr<CaptureShared> run, std::string path, glint::Vector2 corner, int size,
+                               std::function<void(bool)> callback);
+    glint::Routine RunRecord(std::shared_ptr<CaptureShared> run, std::unique_ptr<CaptureTarget> target,
+                             std::function<void(float)> onProgressChange, std::function<void(bool)> callback);
+    // The capture running now (one at a time), held by its routine; its flags are shared with
+    // the encoder thread.
+    std::weak_ptr<CaptureShared> capture_;
 
     // Cleared when the layer goes, so late tween ends do not reach it.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);

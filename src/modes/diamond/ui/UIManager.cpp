@@ -284,9 +284,12 @@ void UIManager::SetDone(const std::string& levelName, bool animate, bool hideWat
         GamePage::instance->SetForcepsActive(false);
     AddToSet(KEY_COMPLETED_SET, hasCompletedSet, levelName.substr(0, levelName.find('.')));
     ShowShare(hideWatermark);
-    // The replay of a finished picture's fill is not on the board yet; animate has nothing to
-    // start until it is.
-    (void)animate;
+    if (animate)
+        StartRoutine(Utils::ExecuteAfterTime(0.2f, [] {
+            // The game checks that its picture is still open and finished.
+            if (Game::instance)
+                Game::instance->AnimateFill(nullptr);
+        }));
 }
 
 void UIManager::CheckTutorial() {
@@ -463,6 +466,8 @@ void UIManager::OnVideoTypeChange(bool preferSteps) {
     if (preferSteps == videoPreferSteps)
         return;
     videoPreferSteps = preferSteps;
+    if (Game::instance)
+        Game::instance->RestartAnimation();
 }
 
 void UIManager::OnImageItemClick(int) {
