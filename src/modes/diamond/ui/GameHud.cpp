@@ -210,15 +210,17 @@ public:
 };
 
 // The peel hint's card shows in the overview only: with an area open (the palette up) or in the
-// done display it fades.
+// done display it fades. The done display counts while a share capture has its controls away
+// (the game group stays off then), so the hint never shows in a shared picture.
 class PeelHintFade : public glint::Component {
 public:
     glint::Ref<GameObject> palette;
-    glint::Ref<Group> shareGroup;
+    glint::Ref<Group> shareGroup, gameGroup;
     bool Hidden() const {
         GameObject* p = palette.Get();
         Group* share = shareGroup.Get();
-        return (p && p->activeInHierarchy()) || (share && share->IsActive());
+        Group* game = gameGroup.Get();
+        return (p && p->activeInHierarchy()) || (share && share->IsActive()) || (game && !game->IsActive());
     }
     void OnLateFrame() override {
         auto* group = GetComponent<glint::CanvasGroup>();
@@ -610,6 +612,7 @@ GameHud BuildGameHud(GameObject* canvasRoot, Game* game) {
     gameGroup->objects = {glint::Ref<GameObject>(tools), glint::Ref<GameObject>(info)};
     gameGroup->SetActive(true);
     ui->gameGroup = gameGroup;
+    peelFade->gameGroup = gameGroup;
     // Built awake so its lists register, then put away until an area opens.
     colors->SetActive(false);
 
