@@ -10,6 +10,7 @@
 #include "engine/render/Components.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
 #include "modes/diamond/GameNeighbours.h"
 #include "modes/diamond/GameScreen.h"
 #include "modes/diamond/ui/UIManager.h"
@@ -412,6 +413,44 @@ TEST_F(GameShareTest, TheIslandOrTheCrossStitchTakeTheShareAwayFromTheBoard) {
     EXPECT_EQ(Delivered(), 0);
     EXPECT_TRUE(game->enableTouch);
     EXPECT_TRUE(ShareUiShown());
+}
+
+TEST_F(GameShareTest, TheDoneDisplaysButtonsShareToTheirTargetsAndSwitchTheReplayOrder) {
+    GameObject* row = ui->gameObject()->Find("shareRow");
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->activeInHierarchy());
+    const struct {
+        const char* button;
+        const char* platform;
+    } buttons[] = {{"shareGallery", "Gallery"}, {"shareIns", "Ins"}, {"shareFb", "Fb"}};
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.button);
+        GameObject* g = row->Find(b.button);
+        ASSERT_NE(g, nullptr);
+        diamond->captures.clear();
+        g->GetComponent<glint::Button>()->onClick.Invoke();
+        EXPECT_EQ(game->sharePlatform, b.platform);
+        ASSERT_EQ(diamond->captures.size(), 1u);
+        diamond->Answer(true);
+    }
+
+    // The replay order means nothing without the replay: hidden then, through a capture too.
+    GameObject* order = ui->videoTypeButton->gameObject();
+    EXPECT_FALSE(order->activeSelf());
+    game->isFillAnimationEnable = true;
+    ui->ShowShare(false);
+    EXPECT_TRUE(order->activeInHierarchy());
+    EXPECT_TRUE(ui->videoPreferSteps);
+    ui->videoTypeButton->onClick.Invoke();
+    EXPECT_FALSE(ui->videoPreferSteps);
+    ui->videoTypeButton->onClick.Invoke();
+    EXPECT_TRUE(ui->videoPreferSteps);
+    game->isFillAnimationEnable = false;
+    game->Share("Fb", true);
+    EXPECT_FALSE(ShareUiShown());
+    diamond->Answer(true);
+    EXPECT_TRUE(ShareUiShown());
+    EXPECT_FALSE(order->activeSelf());
 }
 
 }  // namespace
