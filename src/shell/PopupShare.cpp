@@ -21,7 +21,8 @@ namespace {
 // Visible height of the sheet; the part below the screen hides its lower corners.
 constexpr float VISIBLE_H = 600.f;
 constexpr float SHEET_H = VISIBLE_H - PopupShare::REST_Y;
-constexpr float CHOICE_W = 440.f, CHOICE_H = 300.f;
+// Two tiles and their gap stay inside the page margins on a tall phone too (966 units wide).
+constexpr float CHOICE_W = 400.f, CHOICE_H = 300.f;
 
 void DefaultShare(const std::string& platform, bool isImage) {
     if (Game* g = Game::instance)
