@@ -386,8 +386,8 @@ void DiamondObject::AddDiamond(int x, int y, bool batch, bool updatePen, bool is
         return;
     const int px = w - 1 - x, py = h - 1 - y;
     // A replay places the record's own cells again; a picture finished in this opening is not yet
-    // marked complete here, so the flag keeps the record from doubling.
-    if (inited_ && !isComplete && !isAnimating_ && !isWrong && steps)
+    // marked complete here, so the record must not take them twice.
+    if (inited_ && !isComplete && !placingReplay && !isWrong && steps)
         steps->push_back(static_cast<uint16_t>(x + y * w));
     hitSet.insert(HitKey(x, y));
 
@@ -428,7 +428,8 @@ void DiamondObject::AddDiamond(int x, int y, bool batch, bool updatePen, bool is
             if (canFillAnywhere && isWrong && errorAreas.insert(area).second && diamondBoard)
                 diamondBoard->UpdateCoverErrorMask({rect});
         }
-        if (diamondBoard)
+        // A replay uploads once for all the placements of its frame.
+        if (diamondBoard && !placingReplay)
             diamondBoard->ApplyChange();
         go->transform().localScale = Vector3(s * 0.1f);
         if (glint::Engine::Current())

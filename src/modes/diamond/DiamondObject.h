@@ -159,6 +159,8 @@ private:
     struct ReplayRun;
     // The run whose posted placements may still land; any other run's are stale.
     std::shared_ptr<ReplayRun> replayRun;
+    // Set while AddDiamond places a replayed cell: not recorded, uploaded once per frame.
+    bool placingReplay = false;
     void PlaceReplayed(const std::shared_ptr<ReplayRun>& run, uint16_t index);
     bool IsCurrentReplay(const std::shared_ptr<ReplayRun>& run) const { return isAnimating_ && replayRun == run; }
 

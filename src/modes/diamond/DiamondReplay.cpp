@@ -21,6 +21,8 @@ struct DiamondObject::ReplayRun {
     std::atomic<int64_t> mergeCounter{0};
     int64_t startMillis = 0;
     std::function<void()> doneAction;
+    // The picture replayed: a layer set up again for another one without Dispose drops the run.
+    std::weak_ptr<glint::Texture2D> picture;
 };
 
 void DiamondObject::AnimateFill(bool preferManualSteps, std::function<void()> doneAction) {
@@ -31,6 +33,7 @@ void DiamondObject::AnimateFill(bool preferManualSteps, std::function<void()> do
     auto run = std::make_shared<ReplayRun>();
     run->startMillis = now;
     run->doneAction = std::move(doneAction);
+    run->picture = currentTexture;
     replayRun = run;
 
     if (glint::Transform* c = game->Container())
@@ -67,12 +70,17 @@ void DiamondObject::AnimateFill(bool preferManualSteps, std::function<void()> do
         if (!IsCurrentReplay(run))
             break;
         auto place = [this, life, run, cells = std::move(cells)] {
+            auto a = life.lock();
+            if (!a || !*a)
+                return;
             for (uint16_t index : cells) {
-                auto a = life.lock();
-                if (!a || !*a || !IsCurrentReplay(run))
-                    return;
+                // The last placement's action may start another replay or drop the layer.
+                if (!*a || !IsCurrentReplay(run) || run->picture.lock() != currentTexture)
+                    break;
                 PlaceReplayed(run, index);
             }
+            if (*a && diamondBoard)
+                diamondBoard->ApplyChange();
         };
         if (runner)
             runner->Post(std::move(place), frame);
@@ -84,7 +92,9 @@ void DiamondObject::AnimateFill(bool preferManualSteps, std::function<void()> do
 void DiamondObject::PlaceReplayed(const std::shared_ptr<ReplayRun>& run, uint16_t index) {
     const int w = boardSize_.x;
     ++run->placed;
+    placingReplay = true;
     AddDiamond(index % w, index / w, false, false, false, glint::Color::Clear());
+    placingReplay = false;
     ++currentAnimateDiamondCount;
     if (run->mergeCounter.fetch_add(1) + 1 >= combineMeshPerCount_) {
         run->mergeCounter.exchange(0);
@@ -104,7 +114,7 @@ void DiamondObject::PlaceReplayed(const std::shared_ptr<ReplayRun>& run, uint16_
     std::weak_ptr<bool> life = alive;
     auto again = [this, g, life, run] {
         auto a = life.lock();
-        if (a && *a && IsCurrentReplay(run))
+        if (a && *a && IsCurrentReplay(run) && run->picture.lock() == currentTexture)
             g->AnimateFill(nullptr);
     };
     if (Coroutines* c = coroutines.Get())

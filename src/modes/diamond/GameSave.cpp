@@ -33,6 +33,10 @@ std::vector<uint16_t> Game::CompactedSteps() const {
     auto live = diamond->GetSteps();
     if (!live)
         return {};
+    // A finished picture holds every cell, while its replay may show only some of them: the
+    // board then says nothing about the record.
+    if (isDone())
+        return BoardRules::CompactSteps(*live, nullptr);
     const int w = std::max(boardSize.x, 1);
     return BoardRules::CompactSteps(*live, [&](int index) {
         const int x = index % w, y = index / w;

@@ -45,13 +45,26 @@ struct Cell {
     int px, py;
 };
 
+// The saved record keeps each cell once; a damaged one (a cell twice, an index past the picture)
+// would leave cells out of the replay, so the colours are replayed instead.
+bool CoversEachCellOnce(const std::vector<uint16_t>& steps, int total) {
+    std::vector<bool> seen(static_cast<size_t>(total), false);
+    for (int m = 0; m < total; ++m) {
+        const uint16_t i = steps[static_cast<size_t>(m)];
+        if (i >= total || seen[i])
+            return false;
+        seen[i] = true;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::vector<uint16_t> Order(int w, int h, const std::vector<glint::Color>& palette,
                             const std::function<glint::Color(int px, int py)>& pixelAt,
                             const std::vector<uint16_t>* steps, bool preferManualSteps, int64_t nowMillis) {
     const int total = w > 0 && h > 0 ? w * h : 0;
-    if (preferManualSteps && steps && int(steps->size()) >= total)
+    if (preferManualSteps && steps && int(steps->size()) >= total && CoversEachCellOnce(*steps, total))
         return {steps->begin(), steps->begin() + total};
 
     std::vector<glint::Color> pixels;

@@ -12,6 +12,7 @@
 #include "engine/render/Png.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/RectTransform.h"
 #include "modes/diamond/CaptureRules.h"
 
 #include <atomic>
@@ -317,6 +318,201 @@ TEST_F(DiamondCapture, WindowTooSmallOrNoCameraIsRefusedBeforeAnythingIsMade) {
         EXPECT_FALSE(std::filesystem::exists(path));
         game->shareCamera = camera;
         game->board->transform().localPosition = place;
+    }
+}
+
+// A recording, stepped frame by frame; after each frame the encoder is given time to take what
+// the recorder accepted (the first frame offered only starts its clock), so no frame is lost to
+// a busy machine.
+struct Recording {
+    Outcome outcome;
+    std::vector<float> progress;
+    int frames = 0;  // engine frames stepped
+};
+
+class DiamondVideo : public DiamondCapture {
+protected:
+    void Record(Recording& r, const std::string& path, glint::RectTransform* watermark = nullptr) {
+        layer->RecordVideo(
+            path, watermark, [&r](float p) { r.progress.push_back(p); }, r.outcome.Callback());
+    }
+    void Run(Recording& r, int maxFrames) {
+        for (; r.frames < maxFrames && !r.outcome.called; ++r.frames) {
+            engine.Step();
+            const int accepted = std::max(0, static_cast<int>(r.progress.size()) - 1);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (waitForEncoder && gate && gate->frames < accepted && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            if (r.progress.empty() || !r.outcome.called)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    }
+    bool waitForEncoder = true;
+    static bool LeftoversOf(const std::string& path) {
+        for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+            if (e.path().string().rfind(path, 0) == 0)
+                return true;
+        return false;
+    }
+};
+
+int Distance(const uint8_t* rgb, Color32 c) {
+    return std::abs(rgb[0] - c.r) + std::abs(rgb[1] - c.g) + std::abs(rgb[2] - c.b);
+}
+
+TEST_F(DiamondVideo, RecordsTheReplayAsH264At20FpsFrameForFrame) {
+    Open(30, 30);
+    UseGate();
+    game->mark = glint::Texture2D::Create(8, 4, glint::TextureFormat::RGBA32, false);
+    game->mark->Fill({255, 0, 255, 255});
+    GameObject* markObject = glint::CreateUIObject("waterMark");
+    auto* mark = glint::RectTransform::Of(markObject);
+    mark->SetSizeDelta({40, 10});
+    const std::string path = dir / "2026-01-02-030405.mp4";
+
+    Recording r;
+    Record(r, path, mark);
+    EXPECT_EQ(game->replays, 1);
+    Run(r, 2000);
+    ASSERT_TRUE(r.outcome.called);
+    EXPECT_FALSE(r.outcome.cancelled);
+    EXPECT_EQ(r.outcome.calls, 1);
+    EXPECT_EQ(game->shareCamera->targetTexture, nullptr);
+
+    // The replay's last placement comes 479 frames after its start ((int)(899 * 480 / 900)), its
+    // end 12 frames later. A frame is rendered at the end of every frame from the first and read
+    // back by the end of the next; the frame in which the run ends is not read. The recorder
+    // drops the first frame offered (its clock starts there) and, at 50 ms a frame, keeps all
+    // the others.
+    const int offered = 479 + 12 - 1;
+    EXPECT_EQ(static_cast<int>(r.progress.size()), offered);
+    ASSERT_FALSE(r.progress.empty());
+    EXPECT_TRUE(std::is_sorted(r.progress.begin(), r.progress.end()));
+    EXPECT_FLOAT_EQ(r.progress.back(), 1.f);
+    EXPECT_LT(r.progress.front(), 0.05f);
+
+    glint::test::VideoFacts f = glint::test::ProbeVideo(path, true);
+    ASSERT_TRUE(f.ok) << f.error;
+    EXPECT_EQ(f.codec, "h264");
+    EXPECT_NE(f.container.find("mp4"), std::string::npos) << f.container;
+    EXPECT_DOUBLE_EQ(f.fps, 20.0);
+    EXPECT_EQ(f.frames, offered - 1);
+    EXPECT_EQ(gate->frames, offered - 1);
+    // 180 x 320 leaves a square of 180, a video 176.
+    EXPECT_EQ(f.width, 176);
+    EXPECT_EQ(f.height, 176);
+
+    // The last frame shows the whole picture: its four stripes at their places (rows from the
+    // top; a stripe's middle, away from the watermark). The first has barely begun.
+    ASSERT_FALSE(f.last.empty());
+    const auto at = [&](const glint::test::VideoFrameRgb& frame, int x, int y) {
+        return &frame.rgb[(static_cast<size_t>(y) * frame.width + x) * 3];
+    };
+    const Color32 ground(237, 235, 245, 255);
+    int stripesShown = 0, stripesAtStart = 0;
+    for (int k = 0; k < 4; ++k) {
+        const Color32 c = Color32::From(game->palette[static_cast<size_t>(k)]);
+        const int x = (f.width * (2 * k + 1)) / 8;
+        int bestLast = 1 << 20, bestFirst = 1 << 20;
+        for (int y = f.height / 4; y < f.height * 3 / 4; ++y) {
+            bestLast = std::min(bestLast, Distance(at(f.last, x, y), c));
+            bestFirst = std::min(bestFirst, Distance(at(f.first, x, y), c));
+        }
+        stripesShown += bestLast < 90 ? 1 : 0;
+        stripesAtStart += bestFirst < 90 ? 1 : 0;
+    }
+    EXPECT_EQ(stripesShown, 4);
+    EXPECT_LT(stripesAtStart, 4);
+    EXPECT_LT(Distance(at(f.first, f.width / 2, f.height / 2), ground), 60);
+    // The watermark in the bottom-right: 40 x 10 at Left = 136, Top = 156 (rows from the top).
+    const uint8_t* wm = at(f.last, 156, 160);
+    EXPECT_LT(Distance(wm, Color32(255, 0, 255, 255)), 90);
+}
+
+TEST_F(DiamondVideo, CancelEndsTheRecordingDeletesTheFileAndReportsTrue) {
+    struct Case {
+        const char* name;
+        int cancelAfterFrames;
+    };
+    for (const Case& c : {Case{"before any frame", 0}, Case{"mid-way", 100}}) {
+        SCOPED_TRACE(c.name);
+        Open(30, 30);
+        UseGate();
+        const std::string path = dir / (std::string("cancel-") + std::to_string(c.cancelAfterFrames) + ".mp4");
+        Recording r;
+        Record(r, path);
+        Run(r, c.cancelAfterFrames);
+        ASSERT_FALSE(r.outcome.called);
+        layer->CancelRecord();
+        EXPECT_FALSE(layer->isAnimating());
+        Run(r, c.cancelAfterFrames + 300);
+        ASSERT_TRUE(r.outcome.called);
+        EXPECT_TRUE(r.outcome.cancelled);
+        EXPECT_EQ(gate->ends, 1);  // the recorder was ended all the same
+        EXPECT_FALSE(LeftoversOf(path));
+        EXPECT_EQ(game->shareCamera->targetTexture, nullptr);
+        layer->Dispose();
+        layer.reset();
+        Step(2);
+    }
+}
+
+TEST_F(DiamondVideo, FileThatCannotBeWrittenIsAFailure) {
+    Open(10, 10);
+    UseGate();
+    const std::string path = dir / "missing/2026-01-02-030405.mp4";
+    Recording r;
+    Record(r, path);
+    Run(r, 1000);
+    ASSERT_TRUE(r.outcome.called);
+    EXPECT_TRUE(r.outcome.cancelled);
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+}
+
+TEST_F(DiamondVideo, RecordingWithoutProgressIsGivenUpAndItsFileRemoved) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;  // before the recording
+        std::function<void()> midway;   // 30 frames in
+    };
+    const Case cases[] = {
+        {"the encoder never takes its first frame", [this] { gate->holdFrames = true; }, nullptr},
+        {"the encoder never finishes the file", [this] { gate->holdEnd = true; }, nullptr},
+        {"the recorder takes no frame (its clock stands still)",
+         [] { ShareREC::clockSource = [] { return int64_t(0); }; }, nullptr},
+        // No renderer completes read-backs any more.
+        {"read-backs never complete", nullptr, [this] { renderer.reset(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(10, 10);
+        UseGate();
+        waitForEncoder = false;
+        if (c.arrange)
+            c.arrange();
+        const std::string path = dir / "stalled.mp4";
+        Recording r;
+        Record(r, path);
+        Run(r, 30);
+        if (c.midway)
+            c.midway();
+        // Past the replay (480 + 12 frames) and both waits.
+        Run(r, 30 + 480 + 12 + CaptureRules::STALL_FRAMES + CaptureRules::END_STALL_FRAMES + 10);
+        ASSERT_TRUE(r.outcome.called);
+        EXPECT_TRUE(r.outcome.cancelled);
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_EQ(game->shareCamera->targetTexture, nullptr);
+        // The stuck encoder comes free later: what it then writes is removed too.
+        gate->Release();
+        for (int i = 0; i < 500 && (gate->ends == 0 || LeftoversOf(path)); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_FALSE(LeftoversOf(path));
+        ShareREC::clockSource = [this] { return static_cast<int64_t>(engine.time().frameCount) * 50; };
+        if (!renderer)
+            renderer = std::make_unique<glint::Renderer>(engine);
+        layer->Dispose();
+        layer.reset();
+        Step(2);
     }
 }
 

@@ -152,6 +152,17 @@ TEST_F(DiamondReplayTest, NothingLandsAfterDisposeOrOnTheNextPicture) {
     EXPECT_EQ(game->Diamonds(), 0);
     EXPECT_EQ(replayGame->animateFillCalls, 0);
 
+    // Set up again for another picture without Dispose: the old run does not land on it.
+    replayGame->layer = layer.get();
+    layer->AnimateFill(false, nullptr);
+    Steps(20);
+    Picture(4, 4);
+    Init(/*complete=*/false);
+    game->changes.clear();
+    Steps(900);
+    EXPECT_TRUE(game->changes.empty());
+    EXPECT_EQ(replayGame->animateFillCalls, 0);
+
     // A layer dropped without Dispose leaves posts behind that must not reach it.
     replayGame->layer = layer.get();
     layer->AnimateFill(false, nullptr);

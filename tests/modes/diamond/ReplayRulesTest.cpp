@@ -180,6 +180,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StepsCase{"FullStepsPreferred", true, true, {5, 0, 4, 1, 3, 2}, {5, 0, 4, 1, 3, 2}},
                       StepsCase{"LongerStepsCut", true, true, {5, 0, 4, 1, 3, 2, 5, 5}, {5, 0, 4, 1, 3, 2}},
                       StepsCase{"ShortStepsFallBackToColours", true, true, {5, 0, 4, 1, 3}, BY_COLOUR},
+                      // A damaged record would leave cells out.
+                      StepsCase{"RepeatedCellFallsBackToColours", true, true, {5, 0, 4, 1, 3, 3}, BY_COLOUR},
+                      StepsCase{"CellPastThePictureFallsBackToColours", true, true, {5, 0, 4, 1, 3, 6}, BY_COLOUR},
                       StepsCase{"StepsNotPreferred", false, true, {5, 0, 4, 1, 3, 2}, BY_COLOUR},
                       StepsCase{"NoSteps", true, false, {}, BY_COLOUR}),
     [](const auto& info) { return info.param.name; });
