@@ -282,7 +282,7 @@ PaletteList* BuildPalette(GameObject* panel, const GameTopBarArt& art) {
 
 // The done display's lower stack, from the bottom: the way home, the share row, the replay order.
 constexpr float DONE_HOME_Y = 96.f;
-constexpr float SHARE_ROW_Y = DONE_HOME_Y + 132.f + 24.f;
+constexpr float SHARE_ROW_Y = DONE_HOME_Y + 132.f + 40.f;
 constexpr float SHARE_ROW_H = 168.f;
 constexpr float SHARE_DISC = 112.f;
 constexpr float VIDEO_TYPE_Y = SHARE_ROW_Y + SHARE_ROW_H + 24.f;
