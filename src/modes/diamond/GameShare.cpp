@@ -27,6 +27,12 @@ namespace {
 constexpr const char* GALLERY = "Gallery";
 constexpr float REPLAY_AFTER_SHARE = 1.f;
 constexpr float SAVED_TOAST_SECONDS = 0.5f;
+constexpr float FAILED_TOAST_SECONDS = 2.f;
+
+void Toast(const char* key, float seconds) {
+    if (IGameShell* s = GameNeighbours::shell.Get())
+        s->ShowToast(glint::Localization::Main().Get(key), seconds);
+}
 
 bool IslandActive() {
     IIslandBuilder* island = GameNeighbours::island.Get();
@@ -133,6 +139,7 @@ void Game::DidShare(bool isImage) {
     if (!island && ui)
         ui->ToggleShareUI(false);
     const std::string path = ShareFilePath(isImage);
+    shareCancelledByPlayer = false;
     glint::RectTransform* watermark = nullptr;
     if (ui && ui->waterMark && ui->watermarkOn() && !ui->hideWatermarkAlways)
         watermark = glint::RectTransform::Of(ui->waterMark);
@@ -155,19 +162,24 @@ void Game::DidShare(bool isImage) {
                 p->Hide();
         if (cancelled) {
             Log::InfoF("share of {}: nothing to share", path);
+            // A capture that failed is told; one the player stopped is not.
+            if (!g->shareCancelledByPlayer && !island)
+                Toast("share_failed", FAILED_TOAST_SECONDS);
             return;
         }
         // The count and the toast follow what the device made of the file, not the capture.
         Facade::platformMethods().Share(platform, path, isImage, [platform](bool ok) {
             if (!ok) {
                 Log::WarningF("share to {}: not shared", platform);
+                // A share sheet the player dismissed looks the same: only a save is told.
+                if (platform == GALLERY)
+                    Toast("save_failed", FAILED_TOAST_SECONDS);
                 return;
             }
             if (IGameOffers* offers = GameNeighbours::offers.Get())
                 offers->MissionShare();
             if (platform == GALLERY)
-                if (IGameShell* s = GameNeighbours::shell.Get())
-                    s->ShowToast(glint::Localization::Main().Get("saved"), SAVED_TOAST_SECONDS);
+                Toast("saved", SAVED_TOAST_SECONDS);
         });
     };
 
@@ -196,6 +208,7 @@ void Game::DidShare(bool isImage) {
 }
 
 void Game::CancelGenerateVideo() {
+    shareCancelledByPlayer = true;
     if (diamond)
         diamond->CancelRecord();
 }

@@ -268,15 +268,16 @@ TEST_F(GameShareTest, OnlyAFileTheDeviceTookCountsAndASaveIsToldOnlyThen) {
         bool isImage;
         bool cancelled;
         bool deviceOk;
-        int delivered, missions, toasts;
+        int delivered, missions;
+        const char* toast;  // the phrase key told, "" for none
     } cases[] = {
-        {"image saved", "Gallery", true, false, true, 1, 1, 1},
-        {"video saved", "Gallery", false, false, true, 1, 1, 1},
-        {"image shared", "Fb", true, false, true, 1, 1, 0},
-        {"save failed on the device", "Gallery", true, false, false, 1, 0, 0},
-        {"share sheet dismissed", "Ins", false, false, false, 1, 0, 0},
-        {"capture cancelled or failed", "Gallery", true, true, true, 0, 0, 0},
-        {"video cancelled", "Gallery", false, true, true, 0, 0, 0},
+        {"image saved", "Gallery", true, false, true, 1, 1, "saved"},
+        {"video saved", "Gallery", false, false, true, 1, 1, "saved"},
+        {"image shared", "Fb", true, false, true, 1, 1, ""},
+        {"save failed on the device", "Gallery", true, false, false, 1, 0, "save_failed"},
+        {"share sheet dismissed", "Ins", false, false, false, 1, 0, ""},
+        {"image capture failed", "Gallery", true, true, true, 0, 0, "share_failed"},
+        {"video encoding failed", "Ins", false, true, true, 0, 0, "share_failed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -301,9 +302,14 @@ TEST_F(GameShareTest, OnlyAFileTheDeviceTookCountsAndASaveIsToldOnlyThen) {
 
         EXPECT_EQ(Delivered(), c.delivered);
         EXPECT_EQ(missions->shares, c.missions);
-        ASSERT_EQ(int(shell->toasts.size()), c.toasts);
-        if (c.toasts)
-            EXPECT_FLOAT_EQ(shell->toasts[0].second, 0.5f);
+        if (*c.toast) {
+            ASSERT_EQ(shell->toasts.size(), 1u);
+            // No phrase table here: the key stands for its phrase.
+            EXPECT_EQ(shell->toasts[0].first, c.toast);
+            EXPECT_FLOAT_EQ(shell->toasts[0].second, std::string(c.toast) == "saved" ? 0.5f : 2.f);
+        } else {
+            EXPECT_TRUE(shell->toasts.empty());
+        }
         const std::vector<std::string> dialog =
             c.isImage ? std::vector<std::string>{} : std::vector<std::string>{"Show", "Hide"};
         EXPECT_EQ(progress->calls, dialog);
