@@ -188,6 +188,39 @@ void BM_DiamondShareVideo50(benchmark::State& state) {
     state.counters["offered"] = double(offered) / double(state.iterations());
 }
 
+// The same replay with nothing recorded, stepped the same way: the baseline of the figure above
+// (the recording adds the share camera's render of every frame and its read-back).
+void BM_DiamondReplay50Unrecorded(benchmark::State& state) {
+    auto context = ContextIfNone();
+    if (!GraphicsDevice::Current()) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    Scene scene;
+    int frames = 0;
+    double wall = 0;
+    for (auto _ : state) {
+        bool done = false;
+        const auto t0 = std::chrono::steady_clock::now();
+        scene.game->AnimateFill([&] { done = true; });
+        int i = 0;
+        for (; i < 5000 && !done; ++i) {
+            scene.engine.Step();
+            if (i % 8 == 0)
+                glFinish();
+        }
+        // The recording's tail.
+        for (int k = 0; k < CaptureRules::VIDEO_TAIL_FRAMES; ++k, ++i)
+            scene.engine.Step();
+        glFinish();
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        frames += i;
+    }
+    const double fps = wall > 0 ? frames / wall : 0;
+    state.counters["frames_per_s"] = fps;
+    state.counters["x_realtime"] = fps / CaptureRules::VIDEO_FPS;
+}
+
 // One share image: the frame it waits for, the read of the square, PNG and the file.
 void BM_DiamondSnapshot50(benchmark::State& state) {
     auto context = ContextIfNone();
@@ -231,5 +264,6 @@ void BM_DiamondSnapshot50Frames(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_DiamondShareVideo50)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_DiamondReplay50Unrecorded)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_DiamondSnapshot50)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DiamondSnapshot50Frames)->Unit(benchmark::kMillisecond)->UseRealTime();

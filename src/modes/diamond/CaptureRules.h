@@ -18,6 +18,9 @@ namespace glintwork::CaptureRules {
 // is given up, and frames the encoder may take to finish the file once told to.
 inline constexpr int STALL_FRAMES = 120;
 inline constexpr int END_STALL_FRAMES = 600;
+// Frames a recording may last at most: the longest replay (720 frames), its tail and a margin.
+// A replay restarted under the recording would otherwise never end it.
+inline constexpr int MAX_RECORD_FRAMES = 900;
 // The share video's frames per second.
 inline constexpr int VIDEO_FPS = 20;
 // Frames the recording runs on after the replay has placed its last diamond.

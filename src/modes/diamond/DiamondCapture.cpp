@@ -1,7 +1,6 @@
 // The share capture: a square image of the board, or the fill replay recorded as a video.
 #include "core/Coroutines.h"
 #include "core/UtilsTexture.h"
-#include "core/UtilsUi.h"
 #include "core/rec/ShareREC.h"
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
@@ -97,7 +96,11 @@ bool PlaceWatermark(glint::RectTransform* watermark, glint::Vector2 corner, int 
         return false;
     const glint::Rect r = watermark->rect();
     const int wmW = static_cast<int>(r.width), wmH = static_cast<int>(r.height);
-    Utils::MoveTo(watermark, {corner.x + static_cast<float>(size), corner.y + static_cast<float>(wmH)});
+    // Placed by its world position (screen pixels in UI space): an anchored position divided by
+    // the canvas's scale lands there only for an element anchored at the canvas's bottom-left,
+    // and the HUD's mark hangs from the bottom-right.
+    const glint::Vector3 at = watermark->position();
+    watermark->SetPosition({corner.x + static_cast<float>(size), corner.y + static_cast<float>(wmH), at.z});
     rect = CaptureRules::WatermarkRect(size, wmW, wmH);
     return true;
 }
@@ -133,21 +136,19 @@ bool DiamondObject::CaptureSquare(bool isVideo, glint::Vector2& corner, int& siz
         return false;
     }
     // The corner point lies a twentieth of the board past its last cell, so the square keeps a
-    // margin; the square is centred on the centre cell itself (shifted by that margin too, it
-    // would cut off the top rows). Here the board's scale is on the board transform, so the
-    // points, in cells of the initial scale, are scaled once and go through it alone.
-    auto [p1, p2] = CaptureRules::CornerPoints(w, h, boardInitScale_);
-    const float margin = 0.05f * (10.f / static_cast<float>(w)) / boardInitScale_;
-    p2.x -= margin * static_cast<float>(w);
-    p2.z -= margin * static_cast<float>(h);
-    auto onScreen = [&](glint::Vector3 p) {
-        const glint::Vector3 local(p.x * boardInitScale_, p.y, p.z * boardInitScale_);
+    // margin. The square is centred on the board's middle: the centre point of the rules lies
+    // that twentieth off it too (and half a cell more on an even side), which would cut off the
+    // top rows. The board's scale is on the board transform here, so the corner point, in cells
+    // of the initial scale, is scaled once and goes through it alone.
+    const glint::Vector3 p1 = CaptureRules::CornerPoints(w, h, boardInitScale_).first;
+    auto onScreen = [&](glint::Vector3 local) {
         const glint::Vector3 s = cam->WorldToScreenPoint(board->TransformPoint(local));
         return glint::Vector2(s.x, s.y);
     };
+    const glint::Vector2 c1 = onScreen({p1.x * boardInitScale_, p1.y, p1.z * boardInitScale_});
     const int sw = glint::Screen::width(), sh = glint::Screen::height();
-    const glint::Vector2 c2 = onScreen(p2);
-    corner = CaptureRules::Corner(onScreen(p1), c2, sw, sh);
+    const glint::Vector2 c2 = onScreen({0.f, p1.y, 0.f});
+    corner = CaptureRules::Corner(c1, c2, sw, sh);
     size = CaptureRules::Size(corner, sw, sh, isVideo);
     corner = CaptureRules::Recentre(c2, size, sw, sh);
     const int least = isVideo ? 16 : 1;
@@ -325,7 +326,7 @@ glint::Routine DiamondObject::RunRecord(std::shared_ptr<CaptureShared> run, std:
     bool pending = false;
     int idle = 0;
     int64_t lastAccepted = target->recorder->LastTime();
-    for (;;) {
+    for (int frame = 0;; ++frame) {
         co_await glint::Wait::EndOfFrame();
         if (!*life) {
             Log::Warning("share video: the diamond layer went; the recording is cancelled");
@@ -336,6 +337,12 @@ glint::Routine DiamondObject::RunRecord(std::shared_ptr<CaptureShared> run, std:
             break;
         if (!isAnimating_ && !run->replayFinished) {
             Log::Warning("share video: the replay was stopped; the recording is cancelled");
+            CancelRecord();
+            break;
+        }
+        if (frame >= CaptureRules::MAX_RECORD_FRAMES) {
+            Log::ErrorF("share video: the replay did not end in {} frames; the recording is given up",
+                        CaptureRules::MAX_RECORD_FRAMES);
             CancelRecord();
             break;
         }

@@ -4,6 +4,7 @@
 #include "../../engine/platform/PlatformTestUtil.h"
 #include "../../engine/render/GlTestContext.h"
 #include "../../support/VideoProbe.h"
+#include "CaptureTestSupport.h"
 #include "DiamondFakes.h"
 
 #include "core/rec/ShareREC.h"
@@ -22,6 +23,8 @@
 #include <fstream>
 #include <mutex>
 #include <thread>
+
+#include <unistd.h>
 
 namespace glintwork::testing {
 namespace {
@@ -47,44 +50,6 @@ public:
         if (finished && layer)
             layer->AnimateFill(false, std::move(doneAction));
     }
-};
-
-// Passes every call to the desktop encoder, counting frames; can hold the encoder thread in a
-// frame or at the end until released, as a stuck native encoder would.
-class GateLibrary : public DesktopShareRecLibrary {
-public:
-    std::atomic<int> frames{0};
-    std::atomic<int> ends{0};
-    bool holdFrames = false, holdEnd = false;
-
-    void SHARE_REC_frame(Handle h, const uint8_t* frame) override {
-        if (holdFrames)
-            Hold();
-        DesktopShareRecLibrary::SHARE_REC_frame(h, frame);
-        ++frames;
-    }
-    int SHARE_REC_end(Handle h) override {
-        if (holdEnd)
-            Hold();
-        ++ends;
-        return DesktopShareRecLibrary::SHARE_REC_end(h);
-    }
-    void Release() {
-        {
-            std::lock_guard<std::mutex> g(m_);
-            released_ = true;
-        }
-        cv_.notify_all();
-    }
-
-private:
-    void Hold() {
-        std::unique_lock<std::mutex> g(m_);
-        cv_.wait(g, [this] { return released_; });
-    }
-    std::mutex m_;
-    std::condition_variable cv_;
-    bool released_ = false;
 };
 
 struct Outcome {
@@ -261,7 +226,14 @@ TEST_F(DiamondCapture, SnapshotWritesTheSquareOfTheScreenThatHoldsTheBoard) {
 TEST_F(DiamondCapture, SnapshotThatCannotBeWrittenIsAFailureAndLeavesNoFile) {
     Open(10, 10);
     std::ofstream(dir / "plain-file") << "x";
-    for (const std::string& path : {dir / "missing/2026-01-02-030405.png", dir / "plain-file/2026-01-02-030405.png"}) {
+    std::vector<std::string> paths = {dir / "missing/2026-01-02-030405.png", dir / "plain-file/2026-01-02-030405.png"};
+    // A read-only folder holds back everyone but the superuser.
+    std::filesystem::create_directory(dir / "read-only");
+    std::filesystem::permissions(dir / "read-only",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    if (geteuid() != 0)
+        paths.push_back(dir / "read-only/2026-01-02-030405.png");
+    for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         Outcome o;
         layer->Snapshot(path, nullptr, o.Callback());
@@ -270,6 +242,7 @@ TEST_F(DiamondCapture, SnapshotThatCannotBeWrittenIsAFailureAndLeavesNoFile) {
         EXPECT_TRUE(o.cancelled);
         EXPECT_FALSE(std::filesystem::exists(path));
     }
+    std::filesystem::permissions(dir / "read-only", std::filesystem::perms::owner_all);
     // The next capture is not refused for the failed one.
     Outcome again;
     layer->Snapshot(dir / "ok.png", nullptr, again.Callback());
@@ -414,10 +387,11 @@ TEST_F(DiamondVideo, RecordsTheReplayAsH264At20FpsFrameForFrame) {
         const Color32 c = Color32::From(game->palette[static_cast<size_t>(k)]);
         const int x = (f.width * (2 * k + 1)) / 8;
         int bestLast = 1 << 20, bestFirst = 1 << 20;
-        for (int y = f.height / 4; y < f.height * 3 / 4; ++y) {
-            bestLast = std::min(bestLast, Distance(at(f.last, x, y), c));
-            bestFirst = std::min(bestFirst, Distance(at(f.first, x, y), c));
-        }
+        for (int y = f.height / 4; y < f.height * 3 / 4; ++y)
+            for (int dx = -4; dx <= 4; ++dx) {
+                bestLast = std::min(bestLast, Distance(at(f.last, x + dx, y), c));
+                bestFirst = std::min(bestFirst, Distance(at(f.first, x + dx, y), c));
+            }
         stripesShown += bestLast < 90 ? 1 : 0;
         stripesAtStart += bestFirst < 90 ? 1 : 0;
     }
@@ -482,6 +456,8 @@ TEST_F(DiamondVideo, RecordingWithoutProgressIsGivenUpAndItsFileRemoved) {
          [] { ShareREC::clockSource = [] { return int64_t(0); }; }, nullptr},
         // No renderer completes read-backs any more.
         {"read-backs never complete", nullptr, [this] { renderer.reset(); }},
+        // A looping replay (no end action) started over the recording's own.
+        {"the replay is restarted and never ends", nullptr, [this] { layer->AnimateFill(false, nullptr); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
