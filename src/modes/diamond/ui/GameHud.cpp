@@ -616,10 +616,8 @@ GameHud BuildGameHud(GameObject* canvasRoot, Game* game) {
     // Built awake so its lists register, then put away until an area opens.
     colors->SetActive(false);
 
-    // Shown only while a share capture runs, which moves it into the captured square by its
-    // top-right corner in screen pixels from the bottom left: anchored there, pivot at that corner.
-    GameObject* mark =
-        Place("waterMark", root, {0.f, 0.f}, {1.f, 1.f}, {1080.f - MARGIN, MARGIN + 64.f}, {360.f, 64.f});
+    // Shown only while a share capture runs, which places it in the captured square.
+    GameObject* mark = Place("waterMark", root, {1.f, 0.f}, {1.f, 0.f}, {-MARGIN, MARGIN}, {360.f, 64.f});
     // Kept off the square's edge.
     AddText(Stretch("Label", mark, {0.f, 0.f}, {-24.f, 0.f}), "Glintwork", 40,
             Color(TEXT_MAIN.r, TEXT_MAIN.g, TEXT_MAIN.b, 0.45f), true, glint::TextAnchor::MiddleRight);
