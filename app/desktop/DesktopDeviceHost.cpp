@@ -106,7 +106,8 @@ void DesktopDeviceHost::ShareFile(const std::string& path, const std::string& ta
     if (!r.ok && p)
         Log::WarningF("share of {} failed: {}", path, r.error);
     if (done)
-        done(r.ok ? "Shared" : "NotShared", targetPackage.empty() ? std::string("share folder") : targetPackage);
+        done(r.ok ? SHARE_RESULT_SHARED : "NotShared",
+             targetPackage.empty() ? std::string("share folder") : targetPackage);
 }
 
 std::string DesktopDeviceHost::GetLanguage() {

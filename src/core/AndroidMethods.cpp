@@ -64,14 +64,22 @@ bool AndroidMethods::IsAndroid13OrAbove() {
     return apiLevel > 32;
 }
 
-void AndroidMethods::Share(const std::string& platform, const std::string& path, bool isImage) {
-    if (!IsCallable())
+void AndroidMethods::Share(const std::string& platform, const std::string& path, bool isImage,
+                           std::function<void(bool ok)> done) {
+    if (!IsCallable()) {
+        Log::InfoF("Share of {} to {}: no device, nothing shared", path, platform);
+        if (done)
+            done(false);
         return;
+    }
     if (platform == "Gallery") {
         std::string name = std::filesystem::path(path).filename().string();
-        cls->SaveToGallery(path, GALLERY_ALBUM, name, isImage, [](bool success, const std::string& s) {
-            Log::InfoF("Share success:{}, s:{}", success ? "True" : "False", s);
-        });
+        cls->SaveToGallery(path, GALLERY_ALBUM, name, isImage,
+                           [done = std::move(done)](bool success, const std::string& s) {
+                               Log::InfoF("Share success:{}, s:{}", success ? "True" : "False", s);
+                               if (done)
+                                   done(success);
+                           });
         return;
     }
     std::string target;
@@ -79,8 +87,10 @@ void AndroidMethods::Share(const std::string& platform, const std::string& path,
         target = "com.instagram.android";
     else if (platform == "Fb")
         target = "com.facebook.katana";
-    cls->ShareFile(path, target, [](const std::string& result, const std::string& app) {
+    cls->ShareFile(path, target, [done = std::move(done)](const std::string& result, const std::string& app) {
         Log::Info("Share result: " + result + ", selected app: " + app);
+        if (done)
+            done(result == SHARE_RESULT_SHARED);
     });
 }
 

@@ -39,7 +39,8 @@ public:
     static std::string GetFiledDir();
     static bool IsAndroid13OrAbove();
 
-    void Share(const std::string& platform, const std::string& path, bool isImage) override;
+    void Share(const std::string& platform, const std::string& path, bool isImage,
+               std::function<void(bool ok)> done) override;
     void ShowVideo(std::function<void(bool)> callback) override;
     void ShowInterstitial() override;
     bool HasVideo() override;

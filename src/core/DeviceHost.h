@@ -24,6 +24,9 @@ struct PermissionCallbacks {
     std::function<void()> deniedAndDontAskAgain;
 };
 
+// The share sheet's result name for a file handed on.
+inline constexpr const char* SHARE_RESULT_SHARED = "Shared";
+
 class IDeviceHost {
 public:
     virtual ~IDeviceHost() = default;
@@ -59,7 +62,8 @@ public:
     virtual void SaveToGallery(const std::string& path, const std::string& album, const std::string& fileName,
                                bool isImage, std::function<void(bool, const std::string&)> done) = 0;
     // Opens the share sheet for one file; an empty target package lets the user choose.
-    // done(result name, chosen app).
+    // done(result name, chosen app): SHARE_RESULT_SHARED when the file was handed on, any other
+    // name when it was not (dismissed, failed).
     virtual void ShareFile(const std::string& path, const std::string& targetPackage,
                            std::function<void(const std::string&, const std::string&)> done) = 0;
     virtual void Vibrate(int milliseconds) = 0;

@@ -8,7 +8,11 @@ namespace glintwork {
 
 class DummpyMethods : public IPlatformMethods {
 public:
-    void Share(const std::string&, const std::string&, bool) override {}
+    // Nothing is shared.
+    void Share(const std::string&, const std::string&, bool, std::function<void(bool)> done) override {
+        if (done)
+            done(false);
+    }
     void ShowVideo(std::function<void(bool)> callback) override {
         if (callback)
             callback(true);

@@ -14,8 +14,10 @@ public:
     virtual ~IPlatformMethods() = default;
 
     // The file at path is complete before the call. "Gallery" saves it to the album; any other
-    // platform opens the share sheet ("Ins" and "Fb" target their apps).
-    virtual void Share(const std::string& platform, const std::string& path, bool isImage) = 0;
+    // platform opens the share sheet ("Ins" and "Fb" target their apps). done(ok) comes once, on
+    // the main thread: true only when the album holds the file or the sheet handed it on.
+    virtual void Share(const std::string& platform, const std::string& path, bool isImage,
+                       std::function<void(bool ok)> done) = 0;
     // callback(true) only for a rewarded view. Off the device it is never called.
     virtual void ShowVideo(std::function<void(bool)> callback) = 0;
     virtual void ShowInterstitial() = 0;

@@ -34,6 +34,10 @@ const std::string& AppPaths::DataFolder() {
     return s.dataFolder;
 }
 
+std::string AppPaths::CacheFolder() {
+    return DataFolder() + "/cache";
+}
+
 void AppPaths::SetDataFolder(std::string folder) {
     S().dataFolder = std::move(folder);
     S().dataFolderSet = true;

@@ -15,6 +15,10 @@ public:
     static const std::string& DataFolder();
     static void SetDataFolder(std::string folder);
 
+    // The app's cache folder (the data folder's "cache"): files that may go at any time, such as
+    // the share captures. Not created here.
+    static std::string CacheFolder();
+
     // The folder holding what asset keys name: "Assets/ImageAssets/x.png" is
     // AssetsFolder() + "/ImageAssets/x.png".
     static const std::string& AssetsFolder();

@@ -635,6 +635,20 @@ void SceneManager::ShowMessage(const std::string& text) {
     ShellToast::Show(text, 2.f);
 }
 
+void SceneManager::ShowToast(const std::string& text, float seconds) {
+    ShellToast::Show(text, seconds);
+}
+
+bool SceneManager::ShareInOtherMode(const std::string& platform) {
+    if (gameType != GameType::Stitch)
+        return false;
+    if (IStitchEntry* stitch = ShellNeighbours::stitch.Get())
+        stitch->Share(platform);
+    else
+        Log::Warning("cross-stitch share asked for; there is no cross-stitch game");
+    return true;
+}
+
 void SceneManager::ShowShop(const std::string& scrollTo) {
     ShellNeighbours::Shop().Show(scrollTo);
 }

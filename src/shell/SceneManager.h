@@ -160,6 +160,9 @@ public:
     // ---- what the lower layers call (IGameShell, ICellPages, IShellFacts, IShellHooks)
     void SetBlockTouch(bool shown) override;
     void ShowMessage(const std::string& text) override;
+    void ShowToast(const std::string& text, float seconds) override;
+    // Cross-stitch on the game page shares itself.
+    bool ShareInOtherMode(const std::string& platform) override;
     void ShowShop(const std::string& scrollTo) override;
     bool SoundOn() const override;
     bool MusicOn() const override;

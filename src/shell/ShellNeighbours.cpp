@@ -117,6 +117,11 @@ I& Or(const glint::ServiceSlot<I>& slot) {
 
 }  // namespace
 
+// The draw puzzle's tools tutorial comes with that mode.
+void IDrawPuzzleEntry::ShowToolsTutorial() {
+    glint::Log::Info("draw puzzle: the tools tutorial is not there yet");
+}
+
 IIslandEntry& ShellNeighbours::Island() {
     return Or<IIslandEntry, NoIsland>(island);
 }

@@ -40,7 +40,8 @@ public:
     virtual void Back() = 0;
     virtual bool IsTutorialMode() const = 0;
     virtual void OnToolFitClick() = 0;
-    virtual void Share() = 0;
+    // The finished picture's share buttons while cross-stitch plays ("Gallery", "Ins", "Fb").
+    virtual void Share(const std::string& platform) = 0;
     // The cross-stitch list page of the home page.
     virtual void ShowList(bool shown) = 0;
 };
@@ -59,6 +60,8 @@ public:
     virtual void SetSoundOn(bool on) = 0;
     virtual void DisableTouch() = 0;
     virtual void EnableTouchDelay() = 0;
+    // The tools tutorial (eraser and hint shown, the tools spotlight); the tools prompt's button.
+    virtual void ShowToolsTutorial();
 };
 
 class ITetrisEntry {

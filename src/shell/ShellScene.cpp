@@ -12,6 +12,9 @@
 #include "shell/ModalQuitWarn.h"
 #include "shell/ModalRate.h"
 #include "shell/ModalSetting.h"
+#include "shell/ModalTutorial.h"
+#include "shell/ModalVideoGenerate.h"
+#include "shell/PopupShare.h"
 #include "shell/SceneManager.h"
 #include "shell/SettingNeighbours.h"
 #include "shell/SettingScene.h"
@@ -65,11 +68,15 @@ ShellScene BuildShellScene(GameObject* canvas, const GameHud& hud, Game* game) {
     blockTouch->AddComponent<glint::Image>()->SetColor({0, 0, 0, 0});
     blockTouch->SetActive(false);
 
+    // The share sheet over the game page, under the dialogs.
+    BuildPopupShare(canvas);
     BuildModalSetting(canvas);
     BuildModalRate(canvas);
     BuildModalPermission(canvas);
     BuildModalNotify(canvas);
     BuildModalQuitWarn(canvas);
+    BuildModalVideoGenerate(canvas);
+    BuildModalTutorial(canvas);
 
     // The splash over everything until the start has finished.
     out.splash = BuildSplashPage(canvas);

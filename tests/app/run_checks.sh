@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # End-to-end checks of the executable: what a first and a later start show and store,
 # missing display, options, memory over a long headless run.
-# run_checks.sh GLINTWORK VERSION
+# run_checks.sh GLINTWORK VERSION MEDIA_PROBE
 set -u
 bin="$1"
 version="$2"
+probe="${3:-}"
 here=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -134,6 +135,13 @@ check "picture played to the end" 0 "$bin" --headless --frames 1500 --data-dir "
     --input-script "$here/data/finish_with_wand.script" --dump-tree "$tmp/finished.json" --screenshot "$tmp/finished.png"
 python3 "$here/check_play.py" done "$tmp/finished.json" "$tmp/fin" daily_badger >"$tmp/out" &&
     echo "ok   finished picture shows the done display" || { echo "FAIL finished picture"; cat "$tmp/out"; fail=1; }
+# Saved to the device from the share sheet, once as an image and once as the replay video: the
+# gallery stand-in's album (under the pictures folder) holds both.
+check "finished picture saved as image and video" 0 env XDG_PICTURES_DIR="$tmp/pics" "$bin" --headless \
+    --frames 8000 --data-dir "$tmp/shared" --dev --picture daily_badger \
+    --input-script "$here/data/share_media.script" --screenshot "$tmp/shared.png"
+python3 "$here/check_share.py" "$tmp/pics/Glintwork" "$probe" >"$tmp/out" &&
+    echo "ok   the album holds the square picture and its video" || { echo "FAIL shared media"; cat "$tmp/out"; fail=1; }
 check "picture opened by name" 0 "$bin" --headless --frames 200 --data-dir "$tmp/d" --dev --picture daily_koala \
     --dump-tree "$tmp/named.json"
 game "picture opened by name" "$tmp/named.json"

@@ -73,11 +73,28 @@ TEST_F(DesktopBridgeTest, SharingToTheGalleryLandsInTheAlbum) {
     auto png = tex.EncodeToPNG();
     ASSERT_TRUE(glint::WriteFileAtomic(src, png.data(), png.size()));
     glint::LogCapture log;
-    bridge.Share("Gallery", src, true);
-    for (int i = 0; i < 120 && !log.Contains("Share success:"); ++i)
+    std::vector<bool> answers;
+    bridge.Share("Gallery", src, true, [&](bool ok) { answers.push_back(ok); });
+    for (int i = 0; i < 120 && answers.empty(); ++i)
         engine.Step();
     EXPECT_TRUE(log.Contains("Share success:True"));
+    EXPECT_EQ(answers, std::vector<bool>{true});
     EXPECT_TRUE(fs::exists(dir / "pictures" / "Glintwork" / "2024-03-05-102030.png"));
+    // A second save of the same name keeps the first file.
+    answers.clear();
+    bridge.Share("Gallery", src, true, [&](bool ok) { answers.push_back(ok); });
+    for (int i = 0; i < 120 && answers.empty(); ++i)
+        engine.Step();
+    EXPECT_EQ(answers, std::vector<bool>{true});
+    EXPECT_TRUE(fs::exists(dir / "pictures" / "Glintwork" / "2024-03-05-102030-1.png"));
+
+    // A file that is not there is not shared, to the album or to an app.
+    answers.clear();
+    bridge.Share("Gallery", (dir / "missing.png").string(), true, [&](bool ok) { answers.push_back(ok); });
+    for (int i = 0; i < 120 && answers.empty(); ++i)
+        engine.Step();
+    bridge.Share("Ins", (dir / "missing.png").string(), true, [&](bool ok) { answers.push_back(ok); });
+    EXPECT_EQ(answers, (std::vector<bool>{false, false}));
 }
 
 TEST_F(DesktopBridgeTest, ImageQuantReducesThePicture) {

@@ -34,7 +34,12 @@ TEST_F(DeviceBridgeTest, OffTheDeviceEveryOperationAnswersItsDefault) {
     bridge.OnUmengEvent("ev", {});
     bridge.OnAdjsutEvent("tok");
     bridge.SetQJProperty("k", "v");
-    bridge.Share("Gallery", "/tmp/a.png", true);
+    int shareAnswers = 0;
+    bool shared = true;
+    bridge.Share("Gallery", "/tmp/a.png", true, [&](bool ok) {
+        ++shareAnswers;
+        shared = ok;
+    });
     bridge.Rate();
     bridge.Vibrate();
     bridge.RemoveLogoCover();
@@ -45,6 +50,9 @@ TEST_F(DeviceBridgeTest, OffTheDeviceEveryOperationAnswersItsDefault) {
     engine.Run(5);
 
     EXPECT_FALSE(answered);
+    // Nothing leaves the app off the device, and the caller hears so.
+    EXPECT_EQ(shareAnswers, 1);
+    EXPECT_FALSE(shared);
     EXPECT_FALSE(bridge.HasVideo());
     EXPECT_FALSE(bridge.HasInterstitial());
     EXPECT_FALSE(bridge.HasBanner());
@@ -156,12 +164,15 @@ TEST_F(DeviceBridgeTest, BannerHeightIsInCanvasUnits) {
 
 TEST_F(DeviceBridgeTest, ShareSavesToTheAlbumOrTargetsTheApp) {
     LogCapture log;
-    bridge.Share("Gallery", "/data/files/2024-03-05-102030.mp4", false);
+    std::vector<bool> answers;
+    auto record = [&](bool ok) { answers.push_back(ok); };
+    bridge.Share("Gallery", "/data/files/2024-03-05-102030.mp4", false, record);
     ASSERT_EQ(host->saves.size(), 1u);
     EXPECT_EQ(host->saves[0].album, "Glintwork");
     EXPECT_EQ(host->saves[0].fileName, "2024-03-05-102030.mp4");
     EXPECT_FALSE(host->saves[0].isImage);
     EXPECT_TRUE(log.Contains("Share success:True, s:Glintwork/2024-03-05-102030.mp4"));
+    EXPECT_EQ(answers, std::vector<bool>{true});
 
     struct Case {
         const char* platform;
@@ -169,12 +180,33 @@ TEST_F(DeviceBridgeTest, ShareSavesToTheAlbumOrTargetsTheApp) {
     } cases[] = {{"Ins", "com.instagram.android"}, {"Fb", "com.facebook.katana"}, {"Other", ""}, {"", ""}};
     for (const auto& c : cases) {
         host->shares.clear();
-        bridge.Share(c.platform, "/x/a.png", true);
+        answers.clear();
+        bridge.Share(c.platform, "/x/a.png", true, record);
         ASSERT_EQ(host->shares.size(), 1u) << c.platform;
         EXPECT_EQ(host->shares[0].target, c.target) << c.platform;
         EXPECT_EQ(host->shares[0].path, "/x/a.png");
+        EXPECT_EQ(answers, std::vector<bool>{true}) << c.platform;
     }
     EXPECT_TRUE(log.Contains("Share result: Shared, selected app: chooser"));
+}
+
+TEST_F(DeviceBridgeTest, AFailedSaveOrADismissedSheetAnswersNotShared) {
+    struct Case {
+        const char* platform;
+        bool saveOk;
+        const char* shareResult;
+    } cases[] = {
+        {"Gallery", false, "Shared"}, {"Ins", true, "NotShared"}, {"Other", true, "Cancelled"}, {"Fb", true, ""}};
+    for (const auto& c : cases) {
+        host->gallerySaveOk = c.saveOk;
+        host->shareResult = c.shareResult;
+        std::vector<bool> answers;
+        bridge.Share(c.platform, "/x/a.png", true, [&](bool ok) { answers.push_back(ok); });
+        EXPECT_EQ(answers, std::vector<bool>{false}) << c.platform << " " << c.shareResult;
+    }
+    // A caller that does not want the answer is fine too.
+    bridge.Share("Gallery", "/x/a.png", true, nullptr);
+    bridge.Share("Ins", "/x/a.png", true, nullptr);
 }
 
 TEST_F(DeviceBridgeTest, CheckPermissionRunsAtOnceWhenGrantedOrOnApi33) {

@@ -51,6 +51,8 @@ struct FakeHost : IDeviceHost {
     std::vector<int> vibrations;
     std::vector<std::string> toasts;
     bool quantOk = true;
+    bool gallerySaveOk = true;
+    std::string shareResult = "Shared";
 
     std::string Migrate() override {
         calls.push_back("migrate");
@@ -96,13 +98,13 @@ struct FakeHost : IDeviceHost {
                        std::function<void(bool, const std::string&)> done) override {
         saves.push_back({path, album, fileName, isImage});
         if (done)
-            done(true, album + "/" + fileName);
+            done(gallerySaveOk, gallerySaveOk ? album + "/" + fileName : std::string("disk full"));
     }
     void ShareFile(const std::string& path, const std::string& target,
                    std::function<void(const std::string&, const std::string&)> done) override {
         shares.push_back({path, target});
         if (done)
-            done("Shared", target.empty() ? "chooser" : target);
+            done(shareResult, target.empty() ? "chooser" : target);
     }
     void Vibrate(int ms) override { vibrations.push_back(ms); }
     bool ImageQuant(const std::string& src, const std::string& dst, int n) override {

@@ -64,7 +64,7 @@ struct RecordingSounds : IIslandEntry, ITetrisEntry, IDrawPuzzleEntry, IStitchEn
     void Back() override {}
     bool IsTutorialMode() const override { return tutorial; }
     void OnToolFitClick() override {}
-    void Share() override {}
+    void Share(const std::string&) override {}
     void ShowList(bool) override {}
 
     const char* prefix = "";

@@ -77,7 +77,10 @@ struct FakeMode : IDiamondEntry, IDrawPuzzleEntry, IStitchEntry {
     void Back() override { backs.push_back(false); }
     bool IsTutorialMode() const override { return false; }
     void OnToolFitClick() override {}
-    void Share() override {}
+    std::vector<std::string> shares;  // platform of each Share
+    int toolsTutorials = 0;
+    void Share(const std::string& platform) override { shares.push_back(platform); }
+    void ShowToolsTutorial() override { ++toolsTutorials; }
     void ShowList(bool) override {}
 };
 

@@ -354,6 +354,12 @@ public:
     void DidShare(bool isImage);
     // The video progress dialog's cancel.
     void CancelGenerateVideo();
+    // The replay again after seconds (a cancelable delayed action).
+    void ReplayLater(float seconds);
+    // Names the next share file (shareFileName) and gives its path in the cache folder.
+    std::string ShareFilePath(bool isImage);
+    // The running capture was stopped by the player (not a failure to tell).
+    bool shareCancelledByPlayer = false;
     void AnimateFill(std::function<void()> doneAction) override;
     // The replay-type switch: the replay again, 0.1 s later, in the new order.
     void RestartAnimation();

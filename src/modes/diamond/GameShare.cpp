@@ -1,28 +1,214 @@
 // Sharing a finished picture (an image, or the replay video) and the replay on the done view.
 #include "modes/diamond/Game.h"
 
+#include "core/Coroutines.h"
+#include "core/DevSwitch.h"
+#include "core/Facade.h"
+#include "core/IPlatformMethods.h"
+#include "core/sdk/EventTracker.h"
+#include "data/AppPaths.h"
+#include "engine/core/Log.h"
+#include "engine/core/Routine.h"
+#include "engine/platform/Gallery.h"
 #include "engine/render/Components.h"
+#include "engine/storage/Localization.h"
+#include "engine/ui/RectTransform.h"
+#include "modes/diamond/GameNeighbours.h"
+#include "modes/diamond/ui/UIManager.h"
+
+#include <ctime>
 
 namespace glintwork {
+
+using glint::Log;
+
+namespace {
+
+constexpr const char* GALLERY = "Gallery";
+constexpr float REPLAY_AFTER_SHARE = 1.f;
+constexpr float SAVED_TOAST_SECONDS = 0.5f;
+constexpr float FAILED_TOAST_SECONDS = 2.f;
+
+void Toast(const char* key, float seconds) {
+    if (IGameShell* s = GameNeighbours::shell.Get())
+        s->ShowToast(glint::Localization::Main().Get(key), seconds);
+}
+
+bool IslandActive() {
+    IIslandBuilder* island = GameNeighbours::island.Get();
+    return island && island->IsActive();
+}
+
+void DestroyChildren(glint::Transform* parent) {
+    if (!parent)
+        return;
+    glint::GameObject* g = parent->gameObject();
+    for (int i = g->childCount() - 1; i >= 0; --i)
+        glint::GameObject::Destroy(g->GetChild(i));
+}
+
+glint::Routine ReplayAfter(float seconds, glint::Ref<Game> game) {
+    co_await glint::Wait::Seconds(seconds);
+    if (Game* g = game.Get())
+        g->AnimateFill(nullptr);
+}
+
+}  // namespace
 
 glint::Transform* Game::BoardMeshTransform() {
     return boardRenderer ? &boardRenderer->transform() : nullptr;
 }
 
+void Game::ReplayLater(float seconds) {
+    // Cancelable with the scene's other delayed actions; a game that is gone replays nothing.
+    glint::Ref<Game> self(this);
+    if (Coroutines* c = Coroutines::instance.Get()) {
+        c->Post(
+            [self] {
+                if (Game* g = self.Get())
+                    g->AnimateFill(nullptr);
+            },
+            seconds, true);
+        return;
+    }
+    StartRoutine(ReplayAfter(seconds, self));
+}
+
+std::string Game::ShareFilePath(bool isImage) {
+    const std::string folder = AppPaths::CacheFolder();
+    AppPaths::EnsureFolder(folder);
+    shareFileName = glint::MediaFileName(std::time(nullptr), isImage ? ".png" : ".mp4");
+    return folder + "/" + shareFileName;
+}
+
 void Game::Share(const std::string& platform) {
-    Share(platform, true);
+    if (auto* s = GameNeighbours::shell.Get(); s && s->ShareInOtherMode(platform))
+        return;
+    sharePlatform = platform;
+    if (!IslandActive()) {
+        ResetBoardTransform(1.f);
+        DestroyChildren(container);
+        DestroyChildren(combineMeshesContainer);
+        if (diamond)
+            diamond->PrepareShare();
+    }
+    if (!isFillAnimationEnable) {
+        Share(platform, true);
+        return;
+    }
+    IShareSheet* sheet = GameNeighbours::shareSheet.Get();
+    if (!sheet) {
+        // Without a sheet there is no way to choose the video.
+        Share(platform, true);
+        return;
+    }
+    DisableTouch();
+    glint::Ref<Game> self(this);
+    sheet->Show(platform, [self] {
+        Game* g = self.Get();
+        if (!g)
+            return;
+        g->EnableTouchDelay();
+        g->ReplayLater(REPLAY_AFTER_SHARE);
+    });
 }
 
 void Game::Share(const std::string& platform, bool isImage) {
+    const bool preferSteps = UIManager::instance ? UIManager::instance->videoPreferSteps : true;
+    if (EventTracker* tracker = EventTracker::instance.Get())
+        tracker->TrackShareClick(sharePlatform, isImage ? "pic" : (preferSteps ? "video1" : "video2"));
     sharePlatform = platform;
+    if (platform == GALLERY && !DevSwitch::enabled) {
+        glint::Ref<Game> self(this);
+        Facade::platformMethods().CheckPermission("ExternalStorageWrite", isImage, [self, isImage] {
+            if (Game* g = self.Get())
+                g->DidShare(isImage);
+        });
+        return;
+    }
     DidShare(isImage);
 }
 
 void Game::DidShare(bool isImage) {
-    (void)isImage;
+    IVideoProgress* progress = GameNeighbours::videoProgress.Get();
+    if (!isImage && progress)
+        progress->Show();
+    const bool island = IslandActive();
+    enableTouch = false;
+    UIManager* ui = UIManager::instance;
+    if (!island && ui)
+        ui->ToggleShareUI(false);
+    const std::string path = ShareFilePath(isImage);
+    shareCancelledByPlayer = false;
+    glint::RectTransform* watermark = nullptr;
+    if (ui && ui->waterMark && ui->watermarkOn() && !ui->hideWatermarkAlways)
+        watermark = glint::RectTransform::Of(ui->waterMark);
+
+    const std::string platform = sharePlatform;
+    glint::Ref<Game> self(this);
+    auto finished = [self, isImage, island, path, platform](bool cancelled) {
+        Game* g = self.Get();
+        if (!g)
+            return;
+        if (!island)
+            if (UIManager* u = UIManager::instance)
+                u->ToggleShareUI(true);
+        g->busy = false;
+        g->enableTouch = true;
+        if (g->isFillAnimationEnable)
+            g->ReplayLater(REPLAY_AFTER_SHARE);
+        if (!isImage)
+            if (IVideoProgress* p = GameNeighbours::videoProgress.Get())
+                p->Hide();
+        if (cancelled) {
+            Log::InfoF("share of {}: nothing to share", path);
+            // A capture that failed is told; one the player stopped is not.
+            if (!g->shareCancelledByPlayer && !island)
+                Toast("share_failed", FAILED_TOAST_SECONDS);
+            return;
+        }
+        // The count and the toast follow what the device made of the file, not the capture.
+        Facade::platformMethods().Share(platform, path, isImage, [platform](bool ok) {
+            if (!ok) {
+                Log::WarningF("share to {}: not shared", platform);
+                // A share sheet the player dismissed looks the same: only a save is told.
+                if (platform == GALLERY)
+                    Toast("save_failed", FAILED_TOAST_SECONDS);
+                return;
+            }
+            if (IGameOffers* offers = GameNeighbours::offers.Get())
+                offers->MissionShare();
+            if (platform == GALLERY)
+                Toast("saved", SAVED_TOAST_SECONDS);
+        });
+    };
+
+    if (island) {
+        // The island's own capture comes with the island builder.
+        Log::Warning("share while the island is shown: the island cannot be captured yet");
+        finished(true);
+        return;
+    }
+    if (!diamond) {
+        Log::Warning("share without a board: nothing captured");
+        finished(true);
+        return;
+    }
+    if (isImage) {
+        diamond->Snapshot(path, watermark, finished);
+        return;
+    }
+    diamond->RecordVideo(
+        path, watermark,
+        [](float value) {
+            if (IVideoProgress* p = GameNeighbours::videoProgress.Get())
+                p->UpdateProcess(value);
+        },
+        finished);
 }
 
 void Game::CancelGenerateVideo() {
+    shareCancelledByPlayer = true;
     if (diamond)
         diamond->CancelRecord();
 }

@@ -10,6 +10,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "engine/storage/LocalizedText.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
@@ -209,15 +210,17 @@ public:
 };
 
 // The peel hint's card shows in the overview only: with an area open (the palette up) or in the
-// done display it fades.
+// done display it fades. The done display counts while a share capture has its controls away
+// (the game group stays off then), so the hint never shows in a shared picture.
 class PeelHintFade : public glint::Component {
 public:
     glint::Ref<GameObject> palette;
-    glint::Ref<Group> shareGroup;
+    glint::Ref<Group> shareGroup, gameGroup;
     bool Hidden() const {
         GameObject* p = palette.Get();
         Group* share = shareGroup.Get();
-        return (p && p->activeInHierarchy()) || (share && share->IsActive());
+        Group* game = gameGroup.Get();
+        return (p && p->activeInHierarchy()) || (share && share->IsActive()) || (game && !game->IsActive());
     }
     void OnLateFrame() override {
         auto* group = GetComponent<glint::CanvasGroup>();
@@ -275,6 +278,106 @@ PaletteList* BuildPalette(GameObject* panel, const GameTopBarArt& art) {
         return ItemColor::Create(parent, light, dark, badge)->gameObject();
     };
     return list;
+}
+
+// The done display's lower stack, from the bottom: the way home, the share row, the replay order.
+constexpr float DONE_HOME_Y = 96.f;
+constexpr float SHARE_ROW_Y = DONE_HOME_Y + 132.f + 40.f;
+constexpr float SHARE_ROW_H = 168.f;
+constexpr float SHARE_DISC = 112.f;
+constexpr float VIDEO_TYPE_Y = SHARE_ROW_Y + SHARE_ROW_H + 24.f;
+constexpr float VIDEO_TYPE_W = 600.f, VIDEO_TYPE_H = 96.f;
+
+glint::Text* AddPhrase(GameObject* g, const char* key, int size, Color color) {
+    glint::Text* t = AddText(g, key, size, color);
+    g->AddComponent<glint::LocalizedText>()->SetKey(key);
+    return t;
+}
+
+// Save to the device and the two share targets, each a round tool over its caption.
+GameObject* BuildShareRow(GameObject* root, const std::shared_ptr<glint::Sprite>& disc,
+                          const std::function<std::shared_ptr<glint::Sprite>(const char*)>& icon) {
+    GameObject* row = Place("shareRow", root, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, SHARE_ROW_Y}, {840.f, SHARE_ROW_H});
+    const struct {
+        const char* name;
+        const char* platform;
+        const char* icon;
+        const char* key;
+        float x;
+    } buttons[] = {{"shareGallery", "Gallery", "gallery", "share_save", -280.f},
+                   {"shareIns", "Ins", "camera", "share_ins", 0.f},
+                   {"shareFb", "Fb", "share", "share_fb", 280.f}};
+    for (const auto& b : buttons) {
+        GameObject* g = Place(b.name, row, {0.5f, 1.f}, {0.5f, 1.f}, {b.x, 0.f}, {240.f, SHARE_ROW_H});
+        // The whole cell takes the tap: the disc and its caption.
+        Image* hit = AddImage(g, nullptr, Color(1.f, 1.f, 1.f, 0.f));
+        GameObject* tool = Place("Tool", g, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -4.f}, {SHARE_DISC, SHARE_DISC});
+        RoundTool(tool, disc, icon(b.icon), SHARE_DISC, 64.f);
+        GameObject* caption = Place("Label", g, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, 0.f}, {240.f, 44.f});
+        AddPhrase(caption, b.key, 32, TEXT_MAIN);
+        const std::string platform = b.platform;
+        MakeButton(g, hit)->onClick.AddListener([platform] {
+            if (Game::instance)
+                Game::instance->Share(platform);
+        });
+    }
+    return row;
+}
+
+// The replay order of the done display: a pill with two halves, the chosen one under a brand
+// knob. It follows UIManager::videoPreferSteps, whoever changes it, and dims while not
+// interactable (the share sheet is open).
+class VideoTypeSwitch : public glint::Component {
+public:
+    glint::Ref<UIManager> ui;
+    glint::Ref<GameObject> knob;
+    glint::Ref<glint::Text> steps, colors;
+    void OnLateFrame() override {
+        UIManager* u = ui.Get();
+        if (!u)
+            return;
+        const bool preferSteps = u->videoPreferSteps;
+        if (GameObject* k = knob.Get())
+            if (auto* rt = RectTransform::Of(k)) {
+                const float x = (preferSteps ? -1.f : 1.f) * VIDEO_TYPE_W / 4.f;
+                if (std::abs(rt->anchoredPosition().x - x) > 0.5f)
+                    rt->SetAnchoredPosition({x, 0.f});
+            }
+        if (glint::Text* t = steps.Get())
+            t->SetColor(preferSteps ? Color::White() : TEXT_MAIN);
+        if (glint::Text* t = colors.Get())
+            t->SetColor(preferSteps ? TEXT_MAIN : Color::White());
+        if (auto* group = GetComponent<glint::CanvasGroup>())
+            group->alpha = u->videoTypeButton && !u->videoTypeButton->interactable() ? 0.5f : 1.f;
+    }
+};
+
+GameObject* BuildVideoTypeSwitch(GameObject* root, UIManager* ui) {
+    GameObject* g =
+        Place("videoTypeButton", root, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, VIDEO_TYPE_Y}, {VIDEO_TYPE_W, VIDEO_TYPE_H});
+    g->AddComponent<glint::CanvasGroup>();
+    Image* track = AddImage(g, Rounded(48), Color(240 / 255.f, 237 / 255.f, 250 / 255.f, 1.f), true);
+    GameObject* knob = Place("Knob", g, {0.5f, 0.5f}, {0.5f, 0.5f}, {-VIDEO_TYPE_W / 4.f, 0.f},
+                             {VIDEO_TYPE_W / 2.f - 12.f, VIDEO_TYPE_H - 12.f});
+    AddImage(knob, Rounded(42), BRAND, true)->raycastTarget = false;
+    GameObject* left = Place("steps", g, {0.5f, 0.5f}, {0.5f, 0.5f}, {-VIDEO_TYPE_W / 4.f, 0.f},
+                             {VIDEO_TYPE_W / 2.f - 24.f, VIDEO_TYPE_H});
+    GameObject* right = Place("colors", g, {0.5f, 0.5f}, {0.5f, 0.5f}, {VIDEO_TYPE_W / 4.f, 0.f},
+                              {VIDEO_TYPE_W / 2.f - 24.f, VIDEO_TYPE_H});
+    auto* view = g->AddComponent<VideoTypeSwitch>();
+    view->ui = ui;
+    view->knob = knob;
+    view->steps = AddPhrase(left, "replay_steps", 36, Color::White());
+    view->colors = AddPhrase(right, "replay_colors", 36, TEXT_MAIN);
+    glint::Button* button = MakeButton(g, track);
+    button->pressedScale = 0.97f;
+    glint::Ref<UIManager> uiRef(ui);
+    button->onClick.AddListener([uiRef] {
+        if (UIManager* u = uiRef.Get())
+            u->OnVideoTypeChange(!u->videoPreferSteps);
+    });
+    ui->videoTypeButton = button;
+    return g;
 }
 
 }  // namespace
@@ -477,14 +580,15 @@ GameHud BuildGameHud(GameObject* canvasRoot, Game* game) {
     cheer->SetActive(false);
     ui->cheerAnim = cheer;
 
-    // ---- done display: a title and the way home
+    // ---- done display: a title, the replay order, the share row and the way home
     GameObject* share = glint::CreateUIObject("shareGroup", root, {0.f, 0.f}, {1.f, 0.f}, {0.f, 0.f}, {0.f, 0.f});
     GameObject* doneTitle =
         Place("doneTitle", root, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -TOP_BAND - MARGIN - 24.f}, {900.f, 96.f});
     AddText(doneTitle, "Done!", 64, TEXT_MAIN);
     GameObject* doneSub = Place("doneSubtitle", doneTitle, {0.5f, 0.f}, {0.5f, 1.f}, {0.f, -8.f}, {900.f, 56.f});
     AddText(doneSub, "Drag to turn your picture", 36, TEXT_SOFT, false);
-    GameObject* doneButton = Place("doneHomeButton", root, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, 160.f}, {560.f, 132.f});
+    GameObject* doneButton =
+        Place("doneHomeButton", root, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, DONE_HOME_Y}, {560.f, 132.f});
     Image* doneFace = CardFace(doneButton, Rounded(66), BRAND);
     doneFace->raycastTarget = true;
     AddText(Stretch("Label", doneButton), "Back home", 48, Color::White());
@@ -492,8 +596,11 @@ GameHud BuildGameHud(GameObject* canvasRoot, Game* game) {
         if (uiRef)
             uiRef->OnBackClick(true);
     });
+    GameObject* shareRow = BuildShareRow(root, disc, icon);
+    GameObject* videoType = BuildVideoTypeSwitch(root, ui);
     auto* shareGroup = share->AddComponent<Group>();
-    shareGroup->objects = {glint::Ref<GameObject>(doneTitle), glint::Ref<GameObject>(doneButton)};
+    shareGroup->objects = {glint::Ref<GameObject>(doneTitle), glint::Ref<GameObject>(doneButton),
+                           glint::Ref<GameObject>(shareRow), glint::Ref<GameObject>(videoType)};
     shareGroup->SetActive(false);
     ui->shareGroup = shareGroup;
     peelFade->shareGroup = shareGroup;
@@ -505,12 +612,15 @@ GameHud BuildGameHud(GameObject* canvasRoot, Game* game) {
     gameGroup->objects = {glint::Ref<GameObject>(tools), glint::Ref<GameObject>(info)};
     gameGroup->SetActive(true);
     ui->gameGroup = gameGroup;
+    peelFade->gameGroup = gameGroup;
     // Built awake so its lists register, then put away until an area opens.
     colors->SetActive(false);
 
+    // Shown only while a share capture runs, which places it in the captured square.
     GameObject* mark = Place("waterMark", root, {1.f, 0.f}, {1.f, 0.f}, {-MARGIN, MARGIN}, {360.f, 64.f});
-    AddText(mark, "Glintwork", 40, Color(TEXT_MAIN.r, TEXT_MAIN.g, TEXT_MAIN.b, 0.45f), true,
-            glint::TextAnchor::MiddleRight);
+    // Kept off the square's edge.
+    AddText(Stretch("Label", mark, {0.f, 0.f}, {-24.f, 0.f}), "Glintwork", 40,
+            Color(TEXT_MAIN.r, TEXT_MAIN.g, TEXT_MAIN.b, 0.45f), true, glint::TextAnchor::MiddleRight);
     mark->SetActive(false);
     ui->waterMark = mark;
 

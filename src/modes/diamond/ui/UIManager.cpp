@@ -93,6 +93,15 @@ bool StoreSwitch(const char* key, bool on, int def) {
     return true;
 }
 
+// The replay order means nothing where the picture does not replay.
+void HideVideoTypeWithoutReplay(UIManager& ui) {
+    if (!ui.videoTypeButton)
+        return;
+    const bool replay = Game::instance && Game::instance->isFillAnimationEnable;
+    if (!replay)
+        ui.videoTypeButton->gameObject()->SetActive(false);
+}
+
 void ResetEffect(GameObject* effect) {
     if (!effect)
         return;
@@ -205,6 +214,8 @@ void UIManager::ToggleShareUI(bool show, Group* group) {
     SetActive(waterMark, !show && watermarkOn() && !hideWatermarkAlways);
     if (group)
         group->SetActive(show);
+    if (show && group == shareGroup)
+        HideVideoTypeWithoutReplay(*this);
 }
 
 void UIManager::OnBackClick(bool goHome) {
@@ -213,7 +224,8 @@ void UIManager::OnBackClick(bool goHome) {
     Game* game = Game::instance;
     if (!goHome && game && game->Back())
         return;
-    // The share sheet belongs to the page shell; until it exists no sheet is ever open.
+    if (IShareSheet* sheet = GameNeighbours::shareSheet.Get(); sheet && sheet->CloseIfShow())
+        return;
     if (bgImage && bgImage->gameObject()->transform().parent())
         bgImage->gameObject()->transform().parent()->gameObject()->SetActive(false);
     DisposeSinew();
@@ -249,6 +261,7 @@ void UIManager::ShowShare(bool hideWatermark) {
         GamePage::instance->SetForcepsActive(false);
     if (shareGroup)
         shareGroup->SetActive(true);
+    HideVideoTypeWithoutReplay(*this);
     if (gameGroup)
         gameGroup->SetActive(false);
     if (Game* game = Game::instance) {
