@@ -5,6 +5,7 @@
 #include "core/DevSwitch.h"
 #include "core/Facade.h"
 #include "core/IPlatformMethods.h"
+#include "core/Utils.h"
 #include "core/sdk/EventTracker.h"
 #include "data/AppPaths.h"
 #include "engine/core/Log.h"
@@ -37,14 +38,6 @@ void Toast(const char* key, float seconds) {
 bool IslandActive() {
     IIslandBuilder* island = GameNeighbours::island.Get();
     return island && island->IsActive();
-}
-
-void DestroyChildren(glint::Transform* parent) {
-    if (!parent)
-        return;
-    glint::GameObject* g = parent->gameObject();
-    for (int i = g->childCount() - 1; i >= 0; --i)
-        glint::GameObject::Destroy(g->GetChild(i));
 }
 
 glint::Routine ReplayAfter(float seconds, glint::Ref<Game> game) {
@@ -87,8 +80,10 @@ void Game::Share(const std::string& platform) {
     sharePlatform = platform;
     if (!IslandActive()) {
         ResetBoardTransform(1.f);
-        DestroyChildren(container);
-        DestroyChildren(combineMeshesContainer);
+        if (container)
+            Utils::DestroyChildren(*container);
+        if (combineMeshesContainer)
+            Utils::DestroyChildren(*combineMeshesContainer);
         if (diamond)
             diamond->PrepareShare();
     }
