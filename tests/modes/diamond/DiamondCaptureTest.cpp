@@ -15,6 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/RectTransform.h"
 #include "modes/diamond/CaptureRules.h"
+#include "modes/diamond/DiamondPrimitive.h"
 
 #include <atomic>
 #include <chrono>
@@ -39,9 +40,16 @@ class CaptureGame : public FakeGame {
 public:
     glint::Camera* shareCamera = nullptr;
     std::shared_ptr<glint::Texture2D> mark;
-    DiamondObject* layer = nullptr;
+    IDiamond* layer = nullptr;
     bool finished = true;
     int replays = 0;
+
+    // As the game does for it: the instanced layer's Render every frame, where it draws.
+    IDiamond* drawn = nullptr;
+    void OnFrame() override {
+        if (drawn)
+            drawn->Render();
+    }
 
     glint::Camera* ShareVideoCamera() override { return shareCamera; }
     std::shared_ptr<glint::Texture2D> WaterMarkTexture() override { return mark; }
@@ -99,6 +107,9 @@ protected:
         if (layer)
             layer->Dispose();
         layer.reset();
+        if (instanced)
+            instanced->Dispose();
+        instanced.reset();
         engine.DestroyAll();
         renderer.reset();
         ShareREC::clockSource = nullptr;
@@ -129,6 +140,22 @@ protected:
         game->board->transform().localScale = glint::Vector3(initScale);
         game->layer = layer.get();
         layer->CreateCompleteMesh();
+        Step(3);
+    }
+    // The same picture on the instanced layer, whole and at rest as the share view has it.
+    void OpenInstanced(int w, int h) {
+        Open(w, h);
+        layer->Dispose();
+        layer.reset();
+        instanced = std::make_unique<DiamondPrimitive>(game, &board, DiamondPrimitive::InstancingMaterial(),
+                                                       std::array<DiamondTemplate, 2>{Gems::Normal(), Gems::Light()},
+                                                       Gems::Spark(), &pen->transform());
+        auto state = glint::Texture2D::Create(w, h, glint::TextureFormat::Alpha8, false);
+        state->Fill({0, 0, 0, 255});
+        float initScale = 0, zoomScale = 0;
+        instanced->Init(game->picture, state, nullptr, steps, true, true, false, false, initScale, zoomScale);
+        game->layer = game->drawn = instanced.get();
+        instanced->PrepareShare();
         Step(3);
     }
     void Step(int frames) {
@@ -172,6 +199,7 @@ protected:
     FakeBoard board;
     std::shared_ptr<std::vector<uint16_t>> steps;
     std::unique_ptr<DiamondObject> layer;
+    std::unique_ptr<DiamondPrimitive> instanced;
     std::shared_ptr<GateLibrary> gate;
     glint::test::TempDir dir;
 };
@@ -306,7 +334,7 @@ struct Recording {
 class DiamondVideo : public DiamondCapture {
 protected:
     void Record(Recording& r, const std::string& path, glint::RectTransform* watermark = nullptr) {
-        layer->RecordVideo(
+        game->layer->RecordVideo(
             path, watermark, [&r](float p) { r.progress.push_back(p); }, r.outcome.Callback());
     }
     void Run(Recording& r, int maxFrames) {
@@ -401,6 +429,58 @@ TEST_F(DiamondVideo, RecordsTheReplayAsH264At20FpsFrameForFrame) {
     // The watermark in the bottom-right: 40 x 10 at Left = 136, Top = 156 (rows from the top).
     const uint8_t* wm = at(f.last, 156, 160);
     EXPECT_LT(Distance(wm, Color32(255, 0, 255, 255)), 90);
+}
+
+// The instanced layer's replay runs on seconds, not on a count of frames; its recording is
+// made the same way and ends with it.
+TEST_F(DiamondVideo, InstancedLayerRecordsItsTimedReplayAsH264At20Fps) {
+    OpenInstanced(20, 20);
+    UseGate();
+    const std::string path = dir / "2026-01-02-030406.mp4";
+    Recording r;
+    Record(r, path);
+    EXPECT_EQ(game->replays, 1);
+    EXPECT_TRUE(instanced->isAnimating());
+    Run(r, 2000);
+    ASSERT_TRUE(r.outcome.called);
+    EXPECT_FALSE(r.outcome.cancelled);
+    EXPECT_EQ(r.outcome.calls, 1);
+    EXPECT_EQ(game->shareCamera->targetTexture, nullptr);
+    // 8 s of replay at 60 frames a second; the recording ends with it, not at its limit.
+    EXPECT_GT(r.frames, 8 * 60);
+    EXPECT_LT(r.frames, CaptureRules::MAX_RECORD_FRAMES);
+    ASSERT_FALSE(r.progress.empty());
+    EXPECT_TRUE(std::is_sorted(r.progress.begin(), r.progress.end()));
+    EXPECT_FLOAT_EQ(r.progress.back(), 1.f);
+    EXPECT_LT(r.progress.front(), 0.05f);
+
+    glint::test::VideoFacts f = glint::test::ProbeVideo(path, true);
+    ASSERT_TRUE(f.ok) << f.error;
+    EXPECT_EQ(f.codec, "h264");
+    EXPECT_NE(f.container.find("mp4"), std::string::npos) << f.container;
+    EXPECT_DOUBLE_EQ(f.fps, 20.0);
+    EXPECT_EQ(f.frames, gate->frames);
+    EXPECT_EQ(f.width, 176);
+    EXPECT_EQ(f.height, 176);
+
+    // The capture camera draws the instanced diamonds: the last frame shows every stripe, the
+    // first the empty board in the middle.
+    ASSERT_FALSE(f.last.empty());
+    const auto at = [&](const glint::test::VideoFrameRgb& frame, int x, int y) {
+        return &frame.rgb[(static_cast<size_t>(y) * frame.width + x) * 3];
+    };
+    int stripesShown = 0;
+    for (int k = 0; k < 4; ++k) {
+        const Color32 c = Color32::From(game->palette[static_cast<size_t>(k)]);
+        const int x = (f.width * (2 * k + 1)) / 8;
+        int best = 1 << 20;
+        for (int y = f.height / 4; y < f.height * 3 / 4; ++y)
+            for (int dx = -4; dx <= 4; ++dx)
+                best = std::min(best, Distance(at(f.last, x + dx, y), c));
+        stripesShown += best < 90 ? 1 : 0;
+    }
+    EXPECT_EQ(stripesShown, 4);
+    EXPECT_LT(Distance(at(f.first, f.width / 2, f.height / 2), Color32(237, 235, 245, 255)), 60);
 }
 
 TEST_F(DiamondVideo, CancelEndsTheRecordingDeletesTheFileAndReportsTrue) {
