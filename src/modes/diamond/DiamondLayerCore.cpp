@@ -5,12 +5,14 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Tween.h"
+#include "engine/render/Components.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/input/Screen.h"
 #include "modes/diamond/DiamondBoard.h"
 #include "modes/diamond/IDiamondBoard.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace glintwork {
 
@@ -31,6 +33,34 @@ namespace {
 bool IsZero(const Color& c) {
     return c.r * c.r + c.g * c.g + c.b * c.b + c.a * c.a < 1e-10f;
 }
+
+class SparkleLife : public glint::Component {
+public:
+    float scale = 1.f;
+    float age = 0.f;
+    bool keep = false;
+    static constexpr float LIFE = 0.6f;
+
+    void OnCreated() override { Apply(); }
+    void OnFrame() override {
+        age += glint::Engine::Current()->time().deltaTime;
+        if (age >= LIFE) {
+            if (keep)
+                gameObject()->SetActive(false);
+            else
+                GameObject::Destroy(gameObject());
+            return;
+        }
+        Apply();
+    }
+
+private:
+    void Apply() {
+        float t = std::clamp(age / LIFE, 0.f, 1.f);
+        transform().localScale = Vector3(scale * (0.2f + 0.8f * std::sin(t * 3.14159265f)));
+        transform().localRotation = glint::QuaternionFromEuler({0, 90.f * t, 0});
+    }
+};
 
 }  // namespace
 
@@ -171,16 +201,33 @@ void DiamondLayerCore::Dispose() {
     steps.reset();
     inited_ = false;
     DisposeLayer();
-    if (Transform* c = game->Container())
-        Utils::DestroyChildren(*c);
-    if (Transform* c = game->CombineMeshesContainer())
-        Utils::DestroyChildren(*c);
+    EmptyContainers();
 }
 
 void DiamondLayerCore::CancelAnimate() {
     if (Coroutines* c = coroutines.Get())
         c->StopAll();
     isAnimating_ = false;
+}
+
+GameObject* DiamondLayerCore::CreateSparkle(GameObject* parent, float scale, bool keep) const {
+    GameObject* spark = GameObject::Create("Sparkle", parent);
+    spark->AddComponent<glint::MeshFilter>()->sharedMesh = sparkTemplate.mesh;
+    auto* renderer = spark->AddComponent<glint::MeshRenderer>();
+    renderer->SetSharedMaterial(sparkTemplate.material);
+    renderer->sortingOrder = 1;
+    auto* life = spark->AddComponent<SparkleLife>();
+    life->scale = scale;
+    life->keep = keep;
+    spark->transform().localScale = Vector3(scale * 0.2f);
+    return spark;
+}
+
+void DiamondLayerCore::EmptyContainers() {
+    if (Transform* c = game->Container())
+        Utils::DestroyChildren(*c);
+    if (Transform* c = game->CombineMeshesContainer())
+        Utils::DestroyChildren(*c);
 }
 
 void DiamondLayerCore::StopAreaFills() {

@@ -107,6 +107,11 @@ protected:
     // Records, marks and shows one diamond and tells the controller.
     void AddDiamond(int x, int y, bool batch, bool updatePen, bool isWrong, glint::Color c, double growStart = 0,
                     float growSeconds = 0);
+    // A sparkle under parent: it flares up turning, then destroys itself, or with keep hides and
+    // waits for whoever empties its parent. The caller places it.
+    glint::GameObject* CreateSparkle(glint::GameObject* parent, float scale, bool keep) const;
+    // Destroys the placed diamonds and the merged meshes.
+    void EmptyContainers();
     void StopAreaFills();
     int AreaIndexOf(int px, int py) const;
     glint::Rect ToRect(const CellRect& r) const;

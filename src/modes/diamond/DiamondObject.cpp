@@ -125,32 +125,6 @@ public:
     }
 };
 
-// A sparkle's short life: it flares up turning, fades and takes itself away.
-class SparkleLife : public glint::Component {
-public:
-    float scale = 1.f;
-    float age = 0.f;
-    static constexpr float LIFE = 0.6f;
-
-    void OnCreated() override { Apply(); }
-    void OnFrame() override {
-        age += glint::Engine::Current()->time().deltaTime;
-        if (age >= LIFE) {
-            GameObject::Destroy(gameObject());
-            return;
-        }
-        Apply();
-    }
-
-private:
-    void Apply() {
-        float t = std::clamp(age / LIFE, 0.f, 1.f);
-        float grow = std::sin(t * 3.14159265f);
-        transform().localScale = Vector3(scale * (0.2f + 0.8f * grow));
-        transform().localRotation = glint::QuaternionFromEuler({0, 90.f * t, 0});
-    }
-};
-
 }  // namespace
 
 DiamondObject::DiamondObject(IDiamondGame* game_, IDiamondBoard* diamondBoard_,
@@ -205,17 +179,9 @@ Vector3 DiamondObject::ShowDiamond(const Placement& p) {
         if (glint::Engine::Current())
             glint::Tweens::Scale(&go->transform(), s, GROW_SECONDS)->SetEase(glint::Ease::OutBack).SetTarget(go);
     }
-    if (p.sparkle) {
-        GameObject* spark = GameObject::Create("Sparkle", go);
-        spark->transform().localPosition = Vector3(0, 0.07f, 0);
-        spark->AddComponent<glint::MeshFilter>()->sharedMesh = sparkTemplate.mesh;
-        auto* sr = spark->AddComponent<glint::MeshRenderer>();
-        sr->SetSharedMaterial(sparkTemplate.material);
-        sr->sortingOrder = 1;
-        auto* life = spark->AddComponent<SparkleLife>();
-        life->scale = 5.f / s;
-        spark->transform().localScale = Vector3(life->scale * 0.2f);
-    }
+    // Under the diamond, so it goes with it.
+    if (p.sparkle)
+        CreateSparkle(go, 5.f / s, false)->transform().localPosition = Vector3(0, 0.07f, 0);
     return go->transform().localPosition;
 }
 

@@ -110,36 +110,6 @@ struct DiamondPrimitive::Replay {
     std::function<void()> done;
 };
 
-namespace {
-
-// A sparkle flares up turning and then rests hidden in the container, where the layer's cap
-// on the container's objects finally takes it away.
-class SparkleFlare : public glint::Component {
-public:
-    float scale = 1.f;
-    float age = 0.f;
-    static constexpr float LIFE = 0.6f;
-
-    void OnCreated() override { Apply(); }
-    void OnFrame() override {
-        age += glint::Engine::Current()->time().deltaTime;
-        if (age >= LIFE) {
-            gameObject()->SetActive(false);
-            return;
-        }
-        Apply();
-    }
-
-private:
-    void Apply() {
-        float t = std::clamp(age / LIFE, 0.f, 1.f);
-        transform().localScale = Vector3(scale * (0.2f + 0.8f * std::sin(t * 3.14159265f)));
-        transform().localRotation = glint::QuaternionFromEuler({0, 90.f * t, 0});
-    }
-};
-
-}  // namespace
-
 std::shared_ptr<glint::Material> DiamondPrimitive::InstancingMaterial() {
     // Its own vertex stage over the placed diamonds' fragment stage, so both kinds look alike.
     static std::shared_ptr<glint::Shader> shader;
@@ -238,20 +208,15 @@ void DiamondPrimitive::AddSparkle(Vector3 local) {
     if (!container)
         return;
     Transform* board = game->BoardTransform();
-    GameObject* spark = GameObject::Create("Sparkle", container->gameObject());
+    // It rests hidden in the container, where the cap on the container's objects finally takes
+    // it away.
+    GameObject* spark = CreateSparkle(container->gameObject(), 5.f, true);
     const float s = DiamondScales::Diamond(boardSize_.x);
     const Vector3 at = local + Vector3(0, 0.07f * s, 0);
     if (board)
         spark->transform().SetPosition(board->TransformPoint(at));
     else
         spark->transform().localPosition = at;
-    spark->AddComponent<glint::MeshFilter>()->sharedMesh = sparkTemplate.mesh;
-    auto* sr = spark->AddComponent<glint::MeshRenderer>();
-    sr->SetSharedMaterial(sparkTemplate.material);
-    sr->sortingOrder = 1;
-    auto* life = spark->AddComponent<SparkleFlare>();
-    life->scale = 5.f;
-    spark->transform().localScale = Vector3(life->scale * 0.2f);
 
     std::vector<GameObject*> live;
     for (const auto& child : container->gameObject()->children())
@@ -275,10 +240,7 @@ void DiamondPrimitive::AnimateFill(bool preferManualSteps, std::function<void()>
     if (w <= 0)
         return;
     isAnimating_ = true;
-    if (Transform* c = game->Container())
-        Utils::DestroyChildren(*c);
-    if (Transform* c = game->CombineMeshesContainer())
-        Utils::DestroyChildren(*c);
+    EmptyContainers();
     if (diamondBoard)
         diamondBoard->ClearState();
     hitSet.clear();

@@ -361,6 +361,22 @@ int Distance(const uint8_t* rgb, Color32 c) {
     return std::abs(rgb[0] - c.r) + std::abs(rgb[1] - c.g) + std::abs(rgb[2] - c.b);
 }
 
+// How many of the picture's four vertical stripes a video frame shows, each looked for near the
+// middle of its column (rows from the top, away from the watermark).
+int StripesShown(const glint::test::VideoFrameRgb& frame, const std::vector<glint::Color>& palette) {
+    int shown = 0;
+    for (int k = 0; k < 4; ++k) {
+        const Color32 c = Color32::From(palette[static_cast<size_t>(k)]);
+        const int x = (frame.width * (2 * k + 1)) / 8;
+        int best = 1 << 20;
+        for (int y = frame.height / 4; y < frame.height * 3 / 4; ++y)
+            for (int dx = -4; dx <= 4; ++dx)
+                best = std::min(best, Distance(&frame.rgb[(static_cast<size_t>(y) * frame.width + x + dx) * 3], c));
+        shown += best < 90 ? 1 : 0;
+    }
+    return shown;
+}
+
 TEST_F(DiamondVideo, RecordsTheReplayAsH264At20FpsFrameForFrame) {
     Open(30, 30);
     UseGate();
@@ -410,21 +426,8 @@ TEST_F(DiamondVideo, RecordsTheReplayAsH264At20FpsFrameForFrame) {
         return &frame.rgb[(static_cast<size_t>(y) * frame.width + x) * 3];
     };
     const Color32 ground(237, 235, 245, 255);
-    int stripesShown = 0, stripesAtStart = 0;
-    for (int k = 0; k < 4; ++k) {
-        const Color32 c = Color32::From(game->palette[static_cast<size_t>(k)]);
-        const int x = (f.width * (2 * k + 1)) / 8;
-        int bestLast = 1 << 20, bestFirst = 1 << 20;
-        for (int y = f.height / 4; y < f.height * 3 / 4; ++y)
-            for (int dx = -4; dx <= 4; ++dx) {
-                bestLast = std::min(bestLast, Distance(at(f.last, x + dx, y), c));
-                bestFirst = std::min(bestFirst, Distance(at(f.first, x + dx, y), c));
-            }
-        stripesShown += bestLast < 90 ? 1 : 0;
-        stripesAtStart += bestFirst < 90 ? 1 : 0;
-    }
-    EXPECT_EQ(stripesShown, 4);
-    EXPECT_LT(stripesAtStart, 4);
+    EXPECT_EQ(StripesShown(f.last, game->palette), 4);
+    EXPECT_LT(StripesShown(f.first, game->palette), 4);
     EXPECT_LT(Distance(at(f.first, f.width / 2, f.height / 2), ground), 60);
     // The watermark in the bottom-right: 40 x 10 at Left = 136, Top = 156 (rows from the top).
     const uint8_t* wm = at(f.last, 156, 160);
@@ -469,17 +472,7 @@ TEST_F(DiamondVideo, InstancedLayerRecordsItsTimedReplayAsH264At20Fps) {
     const auto at = [&](const glint::test::VideoFrameRgb& frame, int x, int y) {
         return &frame.rgb[(static_cast<size_t>(y) * frame.width + x) * 3];
     };
-    int stripesShown = 0;
-    for (int k = 0; k < 4; ++k) {
-        const Color32 c = Color32::From(game->palette[static_cast<size_t>(k)]);
-        const int x = (f.width * (2 * k + 1)) / 8;
-        int best = 1 << 20;
-        for (int y = f.height / 4; y < f.height * 3 / 4; ++y)
-            for (int dx = -4; dx <= 4; ++dx)
-                best = std::min(best, Distance(at(f.last, x + dx, y), c));
-        stripesShown += best < 90 ? 1 : 0;
-    }
-    EXPECT_EQ(stripesShown, 4);
+    EXPECT_EQ(StripesShown(f.last, game->palette), 4);
     EXPECT_LT(Distance(at(f.first, f.width / 2, f.height / 2), Color32(237, 235, 245, 255)), 60);
 }
 
