@@ -16,6 +16,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/input/Screen.h"
 #include "modes/diamond/DiamondBoard.h"
+#include "modes/diamond/DiamondObject.h"
 #include "modes/diamond/IDiamond.h"
 
 #include <memory>
@@ -73,6 +74,17 @@ public:
         index->Apply(false);
         state = Mask(stateValue);
         board->Init(DiamondBoard::LoadBoardMaterial(), picture, index, state, Mask(0), Mask(lastMask), 1, false);
+    }
+
+    // The object layer set up for the picture (complete: as finished), the board at its scale.
+    std::unique_ptr<DiamondObject> MakeObjectLayer(bool complete) {
+        auto layer = std::make_unique<DiamondObject>(
+            this, board.get(), std::make_shared<glint::MaterialPropertyBlock>(),
+            std::array<DiamondTemplate, 2>{Gems::Normal(), Gems::Light()}, Gems::Spark(), nullptr);
+        float initScale, zoomScale;
+        layer->Init(picture, state, nullptr, steps, true, complete, false, false, initScale, zoomScale);
+        boardObject->transform().localScale = glint::Vector3(initScale);
+        return layer;
     }
 
     glint::Transform* BoardTransform() override { return &boardObject->transform(); }

@@ -39,12 +39,7 @@ public:
 
     void OnCreated() override {
         BuildPicture(CELLS, 8, 255, 255);
-        layer = std::make_unique<DiamondObject>(this, board.get(), std::make_shared<MaterialPropertyBlock>(),
-                                                std::array<DiamondTemplate, 2>{Gems::Normal(), Gems::Light()},
-                                                Gems::Spark(), nullptr);
-        float initScale, zoomScale;
-        layer->Init(picture, state, nullptr, steps, true, true, false, false, initScale, zoomScale);
-        boardObject->transform().localScale = Vector3(initScale);
+        layer = MakeObjectLayer(true);
         layer->PrepareShare();
     }
     void OnDestroyed() override { layer.reset(); }

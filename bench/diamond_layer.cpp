@@ -25,14 +25,7 @@ public:
         finished = false;
         BuildPicture(CELLS, 12, 0, 255);
     }
-    void MakeLayer() {
-        layer = std::make_unique<DiamondObject>(this, board.get(), std::make_shared<MaterialPropertyBlock>(),
-                                                std::array<DiamondTemplate, 2>{Gems::Normal(), Gems::Light()},
-                                                Gems::Spark(), nullptr);
-        float initScale, zoomScale;
-        layer->Init(picture, state, nullptr, steps, true, false, false, false, initScale, zoomScale);
-        boardObject->transform().localScale = Vector3(initScale);
-    }
+    void MakeLayer() { layer = MakeObjectLayer(false); }
 };
 
 struct Scene : bench::DiamondBenchWorld {

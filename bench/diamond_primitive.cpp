@@ -27,20 +27,19 @@ public:
     void OnCreated() override { BuildPicture(CELLS, 12, 255, 0); }
     // The finished picture at rest, as the share view shows it.
     void Open(Kind kind) {
-        const std::array<DiamondTemplate, 2> templates{Gems::Normal(), Gems::Light()};
-        if (kind == Kind::Objects)
-            layer = std::make_unique<DiamondObject>(this, board.get(), std::make_shared<MaterialPropertyBlock>(),
-                                                    templates, Gems::Spark(), nullptr);
-        else
-            layer = std::make_unique<DiamondPrimitive>(this, board.get(), DiamondPrimitive::InstancingMaterial(),
-                                                       templates, Gems::Spark(), nullptr);
+        if (kind == Kind::Objects) {
+            auto objects = MakeObjectLayer(true);
+            objects->CreateCompleteMesh();
+            layer = std::move(objects);
+            return;
+        }
+        layer = std::make_unique<DiamondPrimitive>(this, board.get(), DiamondPrimitive::InstancingMaterial(),
+                                                   std::array<DiamondTemplate, 2>{Gems::Normal(), Gems::Light()},
+                                                   Gems::Spark(), nullptr);
         float initScale, zoomScale;
         layer->Init(picture, state, nullptr, steps, true, true, false, false, initScale, zoomScale);
         boardObject->transform().localScale = Vector3(initScale);
-        if (auto* objects = dynamic_cast<DiamondObject*>(layer.get()))
-            objects->CreateCompleteMesh();
-        else
-            layer->PrepareShare();
+        layer->PrepareShare();
     }
     void OnFrame() override {
         if (layer)

@@ -26,13 +26,7 @@ public:
 
     void Build(int cells) {
         BuildPicture(cells, 12, 0, 255);
-        layer = std::make_unique<DiamondObject>(this, board.get(), std::make_shared<MaterialPropertyBlock>(),
-                                                std::array<DiamondTemplate, 2>{Gems::Normal(), Gems::Light()},
-                                                Gems::Spark(), nullptr);
-        float initScale, zoomScale;
-        layer->Init(picture, state, nullptr, std::make_shared<std::vector<uint16_t>>(), true, true, false, false,
-                    initScale, zoomScale);
-        boardObject->transform().localScale = Vector3(initScale);
+        layer = MakeObjectLayer(true);
     }
     void Replay() {
         ++replays;
