@@ -251,6 +251,13 @@ Rect DiamondLayerCore::ToRect(const CellRect& r) const {
             static_cast<float>(r.height)};
 }
 
+Vector3 DiamondLayerCore::CellCentre(int dx, int dy) const {
+    const int w = boardSize_.x, h = boardSize_.y;
+    const float cell = 10.f / static_cast<float>(w);
+    return {cell * (static_cast<float>(dx) - static_cast<float>(w) / 2 + 0.5f), 0.01f,
+            cell * (static_cast<float>(dy) - static_cast<float>(h) / 2 + 0.5f)};
+}
+
 std::vector<CellRect> DiamondLayerCore::dirtyRects() const {
     std::vector<CellRect> out;
     for (int i : dirtyAreas)

@@ -114,6 +114,8 @@ protected:
     void EmptyContainers();
     void StopAreaFills();
     int AreaIndexOf(int px, int py) const;
+    // The board-local centre of diamond cell (dx, dy), just above the board.
+    glint::Vector3 CellCentre(int dx, int dy) const;
     glint::Rect ToRect(const CellRect& r) const;
     // The engine's clock in seconds (0 without an engine).
     static double Now();

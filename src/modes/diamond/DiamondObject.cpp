@@ -149,12 +149,10 @@ void DiamondObject::DisposeLayer() {
 }
 
 Vector3 DiamondObject::ShowDiamond(const Placement& p) {
-    const int w = boardSize_.x, h = boardSize_.y;
+    const int w = boardSize_.x;
     Transform* board = game->BoardTransform();
     Transform* container = game->Container();
-    const float cell = 10.f / static_cast<float>(w);
-    const Vector3 local(cell * (static_cast<float>(p.x) - static_cast<float>(w) / 2 + 0.5f), 0.01f,
-                        cell * (static_cast<float>(p.y) - static_cast<float>(h) / 2 + 0.5f));
+    const Vector3 local = CellCentre(p.x, p.y);
     GameObject* go = GameObject::Create(DiamondName::Make(PaletteIndex(p.colour), p.isWrong, p.x, p.y),
                                         container ? container->gameObject() : nullptr);
     const float s = DiamondScales::Diamond(w);

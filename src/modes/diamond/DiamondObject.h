@@ -1,7 +1,7 @@
 #pragma once
-// The diamond layer: one scene object per placed diamond above the shader board, the cut of the
-// picture into areas, the placement record, zoom between the whole picture and one area, the
-// fill tool's wave and the merge of placed diamonds into meshes of at most 60,000 vertices.
+// The diamond layer of scene objects: one object per placed diamond above the shader board, the
+// merge of placed diamonds into meshes of at most 60,000 vertices, and a replay stepped by frames.
+// The areas, the placement record, the zoom and the share capture are DiamondLayerCore's.
 //
 //   DiamondObject layer(game, board, std::make_shared<MaterialPropertyBlock>(),
 //                       {Gems::Normal(), Gems::Light()}, Gems::Spark(), penHolder);

@@ -190,13 +190,6 @@ void DiamondPrimitive::CancelAnimate() {
     replay.reset();
 }
 
-Vector3 DiamondPrimitive::CellCentre(int dx, int dy) const {
-    const int w = boardSize_.x, h = boardSize_.y;
-    const float cell = 10.f / static_cast<float>(w);
-    return {cell * (static_cast<float>(dx) - static_cast<float>(w) / 2 + 0.5f), 0.01f,
-            cell * (static_cast<float>(dy) - static_cast<float>(h) / 2 + 0.5f)};
-}
-
 void DiamondPrimitive::SetCellAlpha(int px, int py, float alpha) {
     auto bytes = stateTexture_->rawTextureData();
     bytes[static_cast<size_t>(py * boardSize_.x + px)] =

@@ -3,7 +3,8 @@
 // in view with one instanced draw of the diamond mesh, at the board's current transform. Its own
 // state texture (one alpha per cell) carries each diamond's fade-in, a colour texture the
 // diamond's colour; the shader grows the diamond with the fade. The cut into areas, the scales,
-// the zoom and the replay order are the ones DiamondObject uses.
+// the zoom and the share capture are DiamondLayerCore's, as for DiamondObject; the replay order
+// is the same.
 //
 //   DiamondPrimitive layer(game, board, DiamondPrimitive::InstancingMaterial(),
 //                          {Gems::Normal(), Gems::Light()}, Gems::Spark(), penHolder);
@@ -120,7 +121,6 @@ private:
     void AfterCaptureRender() override;
     void SetCellAlpha(int px, int py, float alpha);
     void AddSparkle(glint::Vector3 local);
-    glint::Vector3 CellCentre(int dx, int dy) const;
     void AdvanceReplay(double now);
     void AdvanceFades(double now);
     PrimitiveRules::CellRange ComputeVisible() const;
