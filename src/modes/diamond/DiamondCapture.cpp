@@ -323,6 +323,7 @@ glint::Routine DiamondLayerCore::RunRecord(std::shared_ptr<CaptureShared> run, s
                                            std::function<void(float)> onProgressChange,
                                            std::function<void(bool)> callback) {
     auto life = alive;
+    const double started = Now();
     glint::AsyncGPUReadbackRequest request;
     bool pending = false;
     int idle = 0;
@@ -341,9 +342,9 @@ glint::Routine DiamondLayerCore::RunRecord(std::shared_ptr<CaptureShared> run, s
             CancelRecord();
             break;
         }
-        if (frame >= CaptureRules::MAX_RECORD_FRAMES) {
-            Log::ErrorF("share video: the replay did not end in {} frames; the recording is given up",
-                        CaptureRules::MAX_RECORD_FRAMES);
+        if (RecordOutlasted(frame, Now() - started)) {
+            Log::ErrorF("share video: the replay did not end in {} frames ({:.1f} s); the recording is given up", frame,
+                        Now() - started);
             CancelRecord();
             break;
         }

@@ -8,6 +8,7 @@
 #include "engine/render/Components.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/input/Screen.h"
+#include "modes/diamond/CaptureRules.h"
 #include "modes/diamond/DiamondBoard.h"
 #include "modes/diamond/IDiamondBoard.h"
 
@@ -78,6 +79,11 @@ DiamondLayerCore::DiamondLayerCore(IDiamondGame* game_, IDiamondBoard* diamondBo
 DiamondLayerCore::~DiamondLayerCore() {
     *alive = false;
     StopAreaFills();
+}
+
+bool DiamondLayerCore::RecordOutlasted(int frames, double seconds) const {
+    (void)seconds;
+    return frames >= CaptureRules::MAX_RECORD_FRAMES;
 }
 
 double DiamondLayerCore::Now() {

@@ -103,6 +103,9 @@ protected:
     // rendering: draws that last only one frame are queued again before and dropped after.
     virtual void BeforeCaptureRender() {}
     virtual void AfterCaptureRender() {}
+    // Whether a recording has run longer than the layer's longest replay can last, frames and
+    // seconds after it began; a replay restarted under it would otherwise never end it.
+    virtual bool RecordOutlasted(int frames, double seconds) const;
 
     // Records, marks and shows one diamond and tells the controller.
     void AddDiamond(int x, int y, bool batch, bool updatePen, bool isWrong, glint::Color c, double growStart = 0,

@@ -372,6 +372,11 @@ void DiamondPrimitive::AfterCaptureRender() {
     captureDrawAlone = false;
 }
 
+bool DiamondPrimitive::RecordOutlasted(int frames, double seconds) const {
+    (void)frames;
+    return seconds >= MAX_RECORD_SECONDS;
+}
+
 void DiamondPrimitive::PrepareShare() {
     CancelAnimate();
     if (diamondBoard)

@@ -33,6 +33,9 @@ namespace PrimitiveRules {
 constexpr float FADE_SECONDS = 0.3f;
 // The fade of each diamond of the timed replay.
 constexpr float REPLAY_FADE_SECONDS = 0.6f;
+// Seconds a share video may last at most: the longest timed replay (12 s), its tail and a
+// margin, whatever the frame rate.
+constexpr float MAX_RECORD_SECONDS = 15.f;
 // The back-out curve overshoots 1; the alpha is the curve over this, the shader's scale the
 // alpha times it, so a placed cell's alpha is 8/9 and its diamond full size.
 constexpr float OVERSHOT_SCALE = 1.125f;
@@ -119,6 +122,8 @@ private:
     // The capture camera renders after the frame's queued draws are gone.
     void BeforeCaptureRender() override;
     void AfterCaptureRender() override;
+    // The replay runs on seconds, so the recording's limit does too.
+    bool RecordOutlasted(int frames, double seconds) const override;
     void SetCellAlpha(int px, int py, float alpha);
     void AddSparkle(glint::Vector3 local);
     void AdvanceReplay(double now);

@@ -476,6 +476,40 @@ TEST_F(DiamondVideo, InstancedLayerRecordsItsTimedReplayAsH264At20Fps) {
     EXPECT_LT(Distance(at(f.first, f.width / 2, f.height / 2), Color32(237, 235, 245, 255)), 60);
 }
 
+// On a fast display the timed replay takes more frames than a frame-stepped one ever does: its
+// recording still ends with it, and one under a replay restarted without end is still given up.
+TEST_F(DiamondVideo, InstancedLayerRecordingIsLimitedInSecondsNotFrames) {
+    engine.UseFakeClock(1 / 144.0);
+    struct Case {
+        const char* name;
+        bool restart;
+    };
+    for (const Case& c : {Case{"the replay ends", false}, Case{"the replay is restarted and never ends", true}}) {
+        SCOPED_TRACE(c.name);
+        OpenInstanced(20, 20);
+        UseGate();
+        waitForEncoder = !c.restart;
+        const std::string path = dir / (std::string(c.restart ? "restarted" : "fast") + ".mp4");
+        Recording r;
+        Record(r, path);
+        Run(r, 30);
+        if (c.restart)
+            instanced->AnimateFill(false, nullptr);
+        Run(r, 40 * 144);
+        ASSERT_TRUE(r.outcome.called);
+        EXPECT_EQ(r.outcome.cancelled, c.restart);
+        EXPECT_EQ(std::filesystem::exists(path), !c.restart);
+        if (c.restart)
+            EXPECT_LT(r.frames, 20 * 144);
+        else
+            EXPECT_GT(r.frames, CaptureRules::MAX_RECORD_FRAMES);  // 8 s at 144 frames a second
+        instanced->Dispose();
+        game->layer = game->drawn = nullptr;
+        instanced.reset();
+        Step(2);
+    }
+}
+
 TEST_F(DiamondVideo, CancelEndsTheRecordingDeletesTheFileAndReportsTrue) {
     struct Case {
         const char* name;
