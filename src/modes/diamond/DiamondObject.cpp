@@ -1,7 +1,5 @@
 #include "modes/diamond/DiamondObject.h"
 
-#include "core/Coroutines.h"
-#include "core/Utils.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Tween.h"
@@ -10,7 +8,6 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
-#include "engine/ui/input/Screen.h"
 #include "modes/diamond/DiamondBoard.h"
 #include "modes/diamond/DiamondNeighbours.h"
 #include "modes/diamond/IDiamondBoard.h"
