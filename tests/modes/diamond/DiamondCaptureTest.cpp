@@ -377,6 +377,27 @@ int StripesShown(const glint::test::VideoFrameRgb& frame, const std::vector<glin
     return shown;
 }
 
+// The replay's progress, told per captured frame, rose from its start to 1.
+void ExpectProgressToTheEnd(const std::vector<float>& progress) {
+    ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_FLOAT_EQ(progress.back(), 1.f);
+    EXPECT_LT(progress.front(), 0.05f);
+}
+
+// The file read back, first and last frames decoded: H.264 in MP4 at 20 frames a second, and
+// square; 180 x 320 leaves a square of 180, a video 176.
+glint::test::VideoFacts ProbeShareVideo(const std::string& path) {
+    glint::test::VideoFacts f = glint::test::ProbeVideo(path, true);
+    EXPECT_TRUE(f.ok) << f.error;
+    EXPECT_EQ(f.codec, "h264");
+    EXPECT_NE(f.container.find("mp4"), std::string::npos) << f.container;
+    EXPECT_DOUBLE_EQ(f.fps, 20.0);
+    EXPECT_EQ(f.width, 176);
+    EXPECT_EQ(f.height, 176);
+    return f;
+}
+
 TEST_F(DiamondVideo, RecordsTheReplayAsH264At20FpsFrameForFrame) {
     Open(30, 30);
     UseGate();
@@ -403,21 +424,12 @@ TEST_F(DiamondVideo, RecordsTheReplayAsH264At20FpsFrameForFrame) {
     // the others.
     const int offered = 479 + 12 - 1;
     EXPECT_EQ(static_cast<int>(r.progress.size()), offered);
-    ASSERT_FALSE(r.progress.empty());
-    EXPECT_TRUE(std::is_sorted(r.progress.begin(), r.progress.end()));
-    EXPECT_FLOAT_EQ(r.progress.back(), 1.f);
-    EXPECT_LT(r.progress.front(), 0.05f);
+    ExpectProgressToTheEnd(r.progress);
 
-    glint::test::VideoFacts f = glint::test::ProbeVideo(path, true);
-    ASSERT_TRUE(f.ok) << f.error;
-    EXPECT_EQ(f.codec, "h264");
-    EXPECT_NE(f.container.find("mp4"), std::string::npos) << f.container;
-    EXPECT_DOUBLE_EQ(f.fps, 20.0);
+    const glint::test::VideoFacts f = ProbeShareVideo(path);
+    ASSERT_TRUE(f.ok);
     EXPECT_EQ(f.frames, offered - 1);
     EXPECT_EQ(gate->frames, offered - 1);
-    // 180 x 320 leaves a square of 180, a video 176.
-    EXPECT_EQ(f.width, 176);
-    EXPECT_EQ(f.height, 176);
 
     // The last frame shows the whole picture: its four stripes at their places (rows from the
     // top; a stripe's middle, away from the watermark). The first has barely begun.
@@ -452,19 +464,11 @@ TEST_F(DiamondVideo, InstancedLayerRecordsItsTimedReplayAsH264At20Fps) {
     // 8 s of replay at 60 frames a second; the recording ends with it, not at its limit.
     EXPECT_GT(r.frames, 8 * 60);
     EXPECT_LT(r.frames, CaptureRules::MAX_RECORD_FRAMES);
-    ASSERT_FALSE(r.progress.empty());
-    EXPECT_TRUE(std::is_sorted(r.progress.begin(), r.progress.end()));
-    EXPECT_FLOAT_EQ(r.progress.back(), 1.f);
-    EXPECT_LT(r.progress.front(), 0.05f);
+    ExpectProgressToTheEnd(r.progress);
 
-    glint::test::VideoFacts f = glint::test::ProbeVideo(path, true);
-    ASSERT_TRUE(f.ok) << f.error;
-    EXPECT_EQ(f.codec, "h264");
-    EXPECT_NE(f.container.find("mp4"), std::string::npos) << f.container;
-    EXPECT_DOUBLE_EQ(f.fps, 20.0);
+    const glint::test::VideoFacts f = ProbeShareVideo(path);
+    ASSERT_TRUE(f.ok);
     EXPECT_EQ(f.frames, gate->frames);
-    EXPECT_EQ(f.width, 176);
-    EXPECT_EQ(f.height, 176);
 
     // The capture camera draws the instanced diamonds: the last frame shows every stripe, the
     // first the empty board in the middle.
