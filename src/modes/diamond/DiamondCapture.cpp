@@ -1,5 +1,6 @@
 // The share capture: a square image of the board, or the fill replay recorded as a video.
 #include "core/Coroutines.h"
+#include "core/Utils.h"
 #include "core/UtilsTexture.h"
 #include "core/rec/ShareREC.h"
 #include "engine/core/FileUtil.h"
@@ -10,7 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/input/Screen.h"
 #include "modes/diamond/CaptureRules.h"
-#include "modes/diamond/DiamondObject.h"
+#include "modes/diamond/DiamondLayerCore.h"
 
 #include <atomic>
 #include <filesystem>
@@ -21,7 +22,7 @@ namespace glintwork {
 using glint::Log;
 
 // What the main thread and the encoder thread both see of one capture.
-struct DiamondObject::CaptureShared {
+struct DiamondLayerCore::CaptureShared {
     std::string path;
     std::atomic<bool> cancelled{false};
     // The replay has placed its last diamond; and its tail is over.
@@ -54,7 +55,7 @@ void ReapRecorder(std::unique_ptr<ShareREC> recorder, std::string path) {
 
 // The video's main-thread resources; released once, at the end of the run or when the routine
 // is dropped with its host.
-struct DiamondObject::CaptureTarget {
+struct DiamondLayerCore::CaptureTarget {
     std::shared_ptr<CaptureShared> shared;
     std::unique_ptr<ShareREC> recorder;
     std::shared_ptr<glint::RenderTexture> renderTexture;
@@ -122,7 +123,7 @@ void MatchMainCamera(glint::Camera& camera) {
 
 }  // namespace
 
-bool DiamondObject::CaptureSquare(bool isVideo, glint::Vector2& corner, int& size) const {
+bool DiamondLayerCore::CaptureSquare(bool isVideo, glint::Vector2& corner, int& size) const {
     const char* what = isVideo ? "share video" : "share image";
     const int w = boardSize_.x, h = boardSize_.y;
     glint::Camera* cam = glint::Camera::main();
@@ -160,8 +161,8 @@ bool DiamondObject::CaptureSquare(bool isVideo, glint::Vector2& corner, int& siz
     return true;
 }
 
-void DiamondObject::Snapshot(const std::string& path, glint::RectTransform* watermark,
-                             std::function<void(bool cancelled)> callback) {
+void DiamondLayerCore::Snapshot(const std::string& path, glint::RectTransform* watermark,
+                                std::function<void(bool cancelled)> callback) {
     auto refuse = [&](const char* why) {
         Log::ErrorF("share image: {}", why);
         if (callback)
@@ -187,8 +188,8 @@ void DiamondObject::Snapshot(const std::string& path, glint::RectTransform* wate
     host->StartRoutine(RunSnapshot(run, path, corner, size, std::move(callback)));
 }
 
-glint::Routine DiamondObject::RunSnapshot(std::shared_ptr<CaptureShared> run, std::string path, glint::Vector2 corner,
-                                          int size, std::function<void(bool)> callback) {
+glint::Routine DiamondLayerCore::RunSnapshot(std::shared_ptr<CaptureShared> run, std::string path,
+                                             glint::Vector2 corner, int size, std::function<void(bool)> callback) {
     auto life = alive;
     // The screen with the watermark moved is complete at the end of this frame.
     co_await glint::Wait::EndOfFrame();
@@ -220,9 +221,9 @@ glint::Routine DiamondObject::RunSnapshot(std::shared_ptr<CaptureShared> run, st
         callback(failed);
 }
 
-void DiamondObject::RecordVideo(const std::string& path, glint::RectTransform* watermark,
-                                std::function<void(float)> onProgressChange,
-                                std::function<void(bool cancelled)> callback) {
+void DiamondLayerCore::RecordVideo(const std::string& path, glint::RectTransform* watermark,
+                                   std::function<void(float)> onProgressChange,
+                                   std::function<void(bool cancelled)> callback) {
     auto refuse = [&](const std::string& why) {
         Log::ErrorF("share video: {}", why);
         if (callback)
@@ -318,10 +319,11 @@ void DiamondObject::RecordVideo(const std::string& path, glint::RectTransform* w
     host->StartRoutine(RunRecord(run, std::move(target), std::move(onProgressChange), std::move(callback)));
 }
 
-glint::Routine DiamondObject::RunRecord(std::shared_ptr<CaptureShared> run, std::unique_ptr<CaptureTarget> target,
-                                        std::function<void(float)> onProgressChange,
-                                        std::function<void(bool)> callback) {
+glint::Routine DiamondLayerCore::RunRecord(std::shared_ptr<CaptureShared> run, std::unique_ptr<CaptureTarget> target,
+                                           std::function<void(float)> onProgressChange,
+                                           std::function<void(bool)> callback) {
     auto life = alive;
+    const double started = Now();
     glint::AsyncGPUReadbackRequest request;
     bool pending = false;
     int idle = 0;
@@ -340,9 +342,9 @@ glint::Routine DiamondObject::RunRecord(std::shared_ptr<CaptureShared> run, std:
             CancelRecord();
             break;
         }
-        if (frame >= CaptureRules::MAX_RECORD_FRAMES) {
-            Log::ErrorF("share video: the replay did not end in {} frames; the recording is given up",
-                        CaptureRules::MAX_RECORD_FRAMES);
+        if (RecordOutlasted(frame, Now() - started)) {
+            Log::ErrorF("share video: the replay did not end in {} frames ({:.1f} s); the recording is given up", frame,
+                        Now() - started);
             CancelRecord();
             break;
         }
@@ -377,7 +379,9 @@ glint::Routine DiamondObject::RunRecord(std::shared_ptr<CaptureShared> run, std:
             break;
         }
         MatchMainCamera(*camera);
+        BeforeCaptureRender();
         camera->Render();
+        AfterCaptureRender();
         request = glint::AsyncGPUReadback::Request(target->renderTexture.get(), 0, target->xInt, target->yInt,
                                                    target->size, target->size, target->readFormat);
         pending = true;
@@ -410,7 +414,7 @@ glint::Routine DiamondObject::RunRecord(std::shared_ptr<CaptureShared> run, std:
         callback(failed);
 }
 
-void DiamondObject::CancelRecord() {
+void DiamondLayerCore::CancelRecord() {
     CancelAnimate();
     if (auto run = capture_.lock())
         run->cancelled = true;

@@ -1,7 +1,5 @@
 #include "modes/diamond/DiamondObject.h"
 
-#include "core/Coroutines.h"
-#include "core/Utils.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Tween.h"
@@ -10,7 +8,6 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
-#include "engine/ui/input/Screen.h"
 #include "modes/diamond/DiamondBoard.h"
 #include "modes/diamond/DiamondNeighbours.h"
 #include "modes/diamond/IDiamondBoard.h"
@@ -29,16 +26,7 @@ using glint::Transform;
 using glint::Vector2Int;
 using glint::Vector3;
 
-struct DiamondObject::AreaFillRun {
-    bool cancelled = false;
-    bool finished = false;
-};
-
 namespace {
-
-bool IsZero(const Color& c) {
-    return c.r * c.r + c.g * c.g + c.b * c.b + c.a * c.a < 1e-10f;
-}
 
 bool Near(const Color& a, const Color& b) {
     float dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b, da = a.a - b.a;
@@ -134,224 +122,62 @@ public:
     }
 };
 
-// A sparkle's short life: it flares up turning, fades and takes itself away.
-class SparkleLife : public glint::Component {
-public:
-    float scale = 1.f;
-    float age = 0.f;
-    static constexpr float LIFE = 0.6f;
-
-    void OnCreated() override { Apply(); }
-    void OnFrame() override {
-        age += glint::Engine::Current()->time().deltaTime;
-        if (age >= LIFE) {
-            GameObject::Destroy(gameObject());
-            return;
-        }
-        Apply();
-    }
-
-private:
-    void Apply() {
-        float t = std::clamp(age / LIFE, 0.f, 1.f);
-        float grow = std::sin(t * 3.14159265f);
-        transform().localScale = Vector3(scale * (0.2f + 0.8f * grow));
-        transform().localRotation = glint::QuaternionFromEuler({0, 90.f * t, 0});
-    }
-};
-
 }  // namespace
 
 DiamondObject::DiamondObject(IDiamondGame* game_, IDiamondBoard* diamondBoard_,
                              std::shared_ptr<glint::MaterialPropertyBlock> mpb_,
                              std::array<DiamondTemplate, 2> diamondTemplates_, SparkTemplate sparkTemplate_,
                              Transform* penTransform)
-    : game(game_),
-      diamondBoard(diamondBoard_),
-      mpb(std::move(mpb_)),
-      diamondTemplates(std::move(diamondTemplates_)),
-      sparkTemplate(std::move(sparkTemplate_)),
-      penHolder(penTransform ? penTransform->gameObject() : nullptr),
-      coroutines(Coroutines::instance),
-      isLowEndDevice(Utils::IsLowEndDevice()) {}
+    : DiamondLayerCore(game_, diamondBoard_, std::move(diamondTemplates_), std::move(sparkTemplate_), penTransform),
+      mpb(std::move(mpb_)) {}
 
-DiamondObject::~DiamondObject() {
-    *alive = false;
-    StopAreaFills();
-}
+DiamondObject::~DiamondObject() = default;
 
-void DiamondObject::Init(std::shared_ptr<glint::Texture2D> texture, std::shared_ptr<glint::Texture2D> stateTexture,
-                         std::shared_ptr<glint::Texture2D> errorStateTexture,
-                         std::shared_ptr<std::vector<uint16_t>> steps_, bool isFillAnimationEnable, bool isComplete_,
-                         bool showBanner, bool canFillAnywhere_, float& initScale, float& zoomScale) {
-    (void)isFillAnimationEnable;
-    // Refused before anything changes, so a failed opening leaves the layer as it was.
-    if (!texture || texture->width() <= 0 || texture->height() <= 0)
-        throw DiamondPictureError("the picture has no cells");
-    const long long cells = static_cast<long long>(texture->width()) * texture->height();
-    if (cells > MAX_DIAMOND_CELLS)
-        throw DiamondPictureError("the picture has " + std::to_string(cells) + " cells, more than " +
-                                  std::to_string(MAX_DIAMOND_CELLS));
-
-    // Waves of a previous picture must not land on this one.
-    StopAreaFills();
-    isComplete = isComplete_;
-    currentTexture = std::move(texture);
-    canFillAnywhere = canFillAnywhere_;
-    steps = std::move(steps_);
-
+void DiamondObject::PreparePicture() {
     chosen_ = isLowEndDevice || DiamondNeighbours::IsLowMemory() ? 1 : 0;
     diaMesh_ = diamondTemplates[static_cast<size_t>(chosen_)].mesh;
     colouredMeshes.clear();
     combineMeshPerCount_ = CombineMeshPerCount(diaMesh_ ? diaMesh_->vertexCount() : 0);
     glint::Log::InfoF("combineMeshPerCount: {}", combineMeshPerCount_);
-
-    const int w = currentTexture->width(), h = currentTexture->height();
-    boardSize_ = {w, h};
-    imageRatio = static_cast<float>(h) / static_cast<float>(w);
-    BuildAreas();
-    boardInitScale_ = DiamondScales::Initial(static_cast<float>(glint::Screen::width()),
-                                             static_cast<float>(glint::Screen::height()), w, showBanner);
-    if (canFillAnywhere && diamondBoard && !areas_.columns.empty())
-        diamondBoard->SetCellSize({static_cast<float>(areas_.columns[0]) / static_cast<float>(w),
-                                   static_cast<float>(areas_.bands[0]) / static_cast<float>(h)});
-    if (!isComplete)
-        ReplaySavedProgress(stateTexture, errorStateTexture);
-    zoomLargeScale_ = DiamondScales::Zoom(w, h, areas_, boardInitScale_);
-    initScale = boardInitScale_;
-    zoomScale = zoomLargeScale_;
-    CheckCombine();
-    inited_ = true;
 }
 
-void DiamondObject::BuildAreas() {
-    const int w = boardSize_.x, h = boardSize_.y;
-    areas_ = AreaPartition::Cut(w, h);
-    auto make = [](int width, int height, const std::vector<uint8_t>& texels) {
-        auto tex = glint::Texture2D::Create(width, height, glint::TextureFormat::Alpha8, false, true);
-        tex->SetFilterMode(glint::FilterMode::Point);
-        tex->SetWrapMode(glint::TextureWrapMode::Clamp);
-        tex->LoadRawTextureData(texels);
-        tex->Apply(false);
-        return tex;
-    };
-    gridTextures_ = {make(7 * w, 1, GridTexels(areas_.ColumnBorders(), w)),
-                     make(1, 7 * h, GridTexels(areas_.BandBorders(), h))};
-    if (diamondBoard)
-        diamondBoard->UpdateGridTextures(gridTextures_);
-    dirtyAreas.clear();
-    errorAreas.clear();
-    allRects_ = areas_.AllRects();
-}
-
-void DiamondObject::ReplaySavedProgress(const std::shared_ptr<glint::Texture2D>& stateTexture,
-                                        const std::shared_ptr<glint::Texture2D>& errorStateTexture) {
-    const int w = boardSize_.x, h = boardSize_.y;
-    if (!stateTexture) {
-        glint::Log::Warning("diamond layer: no state texture, nothing to show again");
-        return;
-    }
-    const auto& palette = game->AllColorsImmutable();
-    auto paletteColour = [&](int i) {
-        return i >= 0 && i < static_cast<int>(palette.size()) ? palette[i] : Color::Clear();
-    };
-    std::function<int(int, int)> errorAlpha;
-    if (canFillAnywhere && errorStateTexture)
-        errorAlpha = [&](int dx, int dy) { return static_cast<int>(errorStateTexture->GetPixel32(dx, dy).a); };
-    auto saved = DecodeSavedProgress(
-        w, h, [&](int px, int py) { return stateTexture->GetPixel(px, py).a; }, errorAlpha);
-    for (auto& d : saved) {
-        // An entry past the palette (a damaged file) counts as no error, as the board reads it.
-        if (d.wrong && !DecodeErrorTexel(static_cast<uint8_t>(d.paletteIndex + 1), palette))
-            d.wrong = false;
-        AddDiamond(w - 1 - d.px, h - 1 - d.py, true, false, d.wrong,
-                   d.wrong ? paletteColour(d.paletteIndex) : Color::Clear());
-        dirtyAreas.insert(AreaIndexOf(d.px, d.py));
-    }
-    if (diamondBoard) {
-        std::vector<Rect> rects;
-        for (int i : dirtyAreas)
-            rects.push_back(ToRect(allRects_[static_cast<size_t>(i)]));
-        if (!rects.empty())
-            diamondBoard->UpdateCoverTintMask(rects);
-    }
-    if (!errorStateTexture)
-        return;
-    std::vector<Rect> errorRects;
-    for (int px = 0; px < w; ++px)
-        for (int py = 0; py < h; ++py) {
-            auto colour = DecodeErrorTexel(errorStateTexture->GetPixel32(w - 1 - px, h - 1 - py).a, palette);
-            if (!colour)
-                continue;
-            if (diamondBoard)
-                diamondBoard->SetState(px, py, Color::White(), *colour);
-            int area = AreaIndexOf(px, py);
-            if (errorAreas.insert(area).second)
-                errorRects.push_back(ToRect(allRects_[static_cast<size_t>(area)]));
-        }
-    if (!errorAreas.empty() && diamondBoard) {
-        // One pass over the mask for every area with wrong diamonds.
-        diamondBoard->UpdateCoverErrorMask(errorRects);
-        diamondBoard->ApplyChange();
-        diamondBoard->ActiveErrorPlane(!game->IsTutorialMode());
-    }
-    game->UpdateErrorDict();
-}
-
-void DiamondObject::Dispose() {
-    CancelAnimate();
-    // An area fill still running would otherwise keep placing into the next picture.
-    StopAreaFills();
-    hitSet.clear();
-    currentAnimateDiamondCount = 0;
-    steps.reset();
-    inited_ = false;
-    if (Transform* c = game->Container())
-        Utils::DestroyChildren(*c);
-    if (Transform* c = game->CombineMeshesContainer())
-        Utils::DestroyChildren(*c);
+void DiamondObject::DisposeLayer() {
     colouredMeshes.clear();
 }
 
-void DiamondObject::CancelAnimate() {
-    if (Coroutines* c = coroutines.Get())
-        c->StopAll();
-    isAnimating_ = false;
-}
+Vector3 DiamondObject::ShowDiamond(const Placement& p) {
+    const int w = boardSize_.x;
+    Transform* board = game->BoardTransform();
+    Transform* container = game->Container();
+    const Vector3 local = CellCentre(p.x, p.y);
+    GameObject* go = GameObject::Create(DiamondName::Make(PaletteIndex(p.colour), p.isWrong, p.x, p.y),
+                                        container ? container->gameObject() : nullptr);
+    const float s = DiamondScales::Diamond(w);
+    if (board) {
+        go->transform().SetPosition(board->TransformPoint(local));
+        Vector3 e = board->eulerAngles();
+        go->transform().SetRotation(glint::QuaternionFromEuler({-e.x, 180.f - e.y, -e.z}));
+    } else {
+        go->transform().localPosition = local;
+        go->transform().localRotation = glint::QuaternionFromEuler({0, 180, 0});
+    }
+    go->transform().localScale = Vector3(s);
+    const auto& tmpl = diamondTemplates[static_cast<size_t>(chosen_)];
+    go->AddComponent<glint::MeshFilter>()->sharedMesh =
+        ColouredMesh(Opaque(p.colour, p.isWrong && canFillAnywhere ? 255 : 0));
+    auto* renderer = go->AddComponent<glint::MeshRenderer>();
+    renderer->SetSharedMaterial(tmpl.material);
+    GpuInstance(renderer);
 
-void DiamondObject::StopAreaFills() {
-    for (auto& run : areaFills)
-        run->cancelled = true;
-    areaFills.clear();
-}
-
-int DiamondObject::runningAreaFills() const {
-    return static_cast<int>(
-        std::count_if(areaFills.begin(), areaFills.end(), [](const auto& r) { return !r->cancelled && !r->finished; }));
-}
-
-int DiamondObject::AreaIndexOf(int px, int py) const {
-    auto [c, b] = areas_.FindOffset(px, py);
-    return areas_.IndexOf(c, b);
-}
-
-Rect DiamondObject::ToRect(const CellRect& r) const {
-    return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width),
-            static_cast<float>(r.height)};
-}
-
-std::vector<CellRect> DiamondObject::dirtyRects() const {
-    std::vector<CellRect> out;
-    for (int i : dirtyAreas)
-        out.push_back(allRects_[static_cast<size_t>(i)]);
-    return out;
-}
-
-std::vector<CellRect> DiamondObject::errorRects() const {
-    std::vector<CellRect> out;
-    for (int i : errorAreas)
-        out.push_back(allRects_[static_cast<size_t>(i)]);
-    return out;
+    if (inited_) {
+        go->transform().localScale = Vector3(s * 0.1f);
+        if (glint::Engine::Current())
+            glint::Tweens::Scale(&go->transform(), s, GROW_SECONDS)->SetEase(glint::Ease::OutBack).SetTarget(go);
+    }
+    // Under the diamond, so it goes with it.
+    if (p.sparkle)
+        CreateSparkle(go, 5.f / s, false)->transform().localPosition = Vector3(0, 0.07f, 0);
+    return go->transform().localPosition;
 }
 
 int DiamondObject::PaletteIndex(const Color& c) const {
@@ -374,84 +200,6 @@ std::shared_ptr<glint::Mesh> DiamondObject::ColouredMesh(Color32 colour) {
 void DiamondObject::GpuInstance(glint::MeshRenderer* renderer) const {
     if (renderer && mpb)
         renderer->SetPropertyBlock(*mpb);
-}
-
-void DiamondObject::Plant(int x, int y, bool isWrong) {
-    AddDiamond(x, y, true, true, isWrong, Color::Clear());
-}
-
-void DiamondObject::AddDiamond(int x, int y, bool batch, bool updatePen, bool isWrong, Color c) {
-    const int w = boardSize_.x, h = boardSize_.y;
-    if (w <= 0 || x < 0 || y < 0 || x >= w || y >= h)
-        return;
-    const int px = w - 1 - x, py = h - 1 - y;
-    // A replay places the record's own cells again; a picture finished in this opening is not yet
-    // marked complete here, so the record must not take them twice.
-    if (inited_ && !isComplete && !placingReplay && !isWrong && steps)
-        steps->push_back(static_cast<uint16_t>(x + y * w));
-    hitSet.insert(HitKey(x, y));
-
-    Transform* board = game->BoardTransform();
-    Transform* container = game->Container();
-    const float cell = 10.f / static_cast<float>(w);
-    const Vector3 local(cell * (static_cast<float>(x) - static_cast<float>(w) / 2 + 0.5f), 0.01f,
-                        cell * (static_cast<float>(y) - static_cast<float>(h) / 2 + 0.5f));
-    Color colour = isWrong ? (IsZero(c) ? game->CurrentColor() : c) : game->GetPixel(px, py);
-    const int palette = PaletteIndex(colour);
-    GameObject* go =
-        GameObject::Create(DiamondName::Make(palette, isWrong, x, y), container ? container->gameObject() : nullptr);
-    const float s = DiamondScales::Diamond(w);
-    if (board) {
-        go->transform().SetPosition(board->TransformPoint(local));
-        Vector3 e = board->eulerAngles();
-        go->transform().SetRotation(glint::QuaternionFromEuler({-e.x, 180.f - e.y, -e.z}));
-    } else {
-        go->transform().localPosition = local;
-        go->transform().localRotation = glint::QuaternionFromEuler({0, 180, 0});
-    }
-    go->transform().localScale = Vector3(s);
-    const auto& tmpl = diamondTemplates[static_cast<size_t>(chosen_)];
-    go->AddComponent<glint::MeshFilter>()->sharedMesh =
-        ColouredMesh(Opaque(colour, isWrong && canFillAnywhere ? 255 : 0));
-    auto* renderer = go->AddComponent<glint::MeshRenderer>();
-    renderer->SetSharedMaterial(tmpl.material);
-    GpuInstance(renderer);
-
-    if (inited_) {
-        if (diamondBoard)
-            diamondBoard->SetState(px, py, Color::White(), isWrong ? colour : Color::Clear());
-        if (!game->IsDone() && !isAnimating_) {
-            int area = AreaIndexOf(px, py);
-            Rect rect = ToRect(allRects_[static_cast<size_t>(area)]);
-            if (dirtyAreas.insert(area).second && diamondBoard)
-                diamondBoard->UpdateCoverTintMask({rect});
-            if (canFillAnywhere && isWrong && errorAreas.insert(area).second && diamondBoard)
-                diamondBoard->UpdateCoverErrorMask({rect});
-        }
-        // A replay uploads once for all the placements of its frame.
-        if (diamondBoard && !placingReplay)
-            diamondBoard->ApplyChange();
-        go->transform().localScale = Vector3(s * 0.1f);
-        if (glint::Engine::Current())
-            glint::Tweens::Scale(&go->transform(), s, 0.3f)->SetEase(glint::Ease::OutBack).SetTarget(go);
-        if (!isAnimating_ && sparkTemplate.mesh && HasSparkle(px, py, w, h)) {
-            GameObject* spark = GameObject::Create("Sparkle", go);
-            spark->transform().localPosition = Vector3(0, 0.07f, 0);
-            spark->AddComponent<glint::MeshFilter>()->sharedMesh = sparkTemplate.mesh;
-            auto* sr = spark->AddComponent<glint::MeshRenderer>();
-            sr->SetSharedMaterial(sparkTemplate.material);
-            sr->sortingOrder = 1;
-            auto* life = spark->AddComponent<SparkleLife>();
-            life->scale = 5.f / s;
-            spark->transform().localScale = Vector3(life->scale * 0.2f);
-        }
-    }
-    if (updatePen)
-        if (GameObject* pen = penHolder.Get()) {
-            Vector3 p = pen->transform().localPosition;
-            pen->transform().localPosition = {go->transform().localPosition.x, p.y, go->transform().localPosition.z};
-        }
-    game->OnDiamondCountChanged(colour, {x, y}, 1, isWrong, batch);
 }
 
 void DiamondObject::UnPlant(int x, int y) {
@@ -490,72 +238,6 @@ void DiamondObject::UnPlant(int x, int y) {
     game->OnDiamondCountChanged(colour, {x, y}, -1, name->wrong == 1, true);
 }
 
-bool DiamondObject::IsOccupied(int x, int y) const {
-    return hitSet.count(HitKey(x, y)) != 0;
-}
-
-bool DiamondObject::IsAreaAllFill(Vector2Int offset) const {
-    const int w = boardSize_.x, h = boardSize_.y;
-    CellRect r = areas_.Rect(offset.x, offset.y);
-    for (int px = r.x; px < std::min(r.x + r.width, w); ++px)
-        for (int py = r.y; py < std::min(r.y + r.height, h); ++py)
-            if (!IsOccupied(w - 1 - px, h - 1 - py))
-                return false;
-    return true;
-}
-
-Rect DiamondObject::CalculateRect(Vector2Int offset) const {
-    return ToRect(areas_.Rect(offset.x, offset.y));
-}
-
-Vector2Int DiamondObject::GetCellCounts() const {
-    return {areas_.columnCount(), areas_.bandCount()};
-}
-
-Vector2Int DiamondObject::FindAreaOffset(Vector2Int cellPosition) const {
-    auto [c, b] = areas_.FindOffset(cellPosition.x, cellPosition.y);
-    return {c, b};
-}
-
-void DiamondObject::PlantArea(Rect bound) {
-    const int w = boardSize_.x, h = boardSize_.y;
-    if (w <= 0)
-        return;
-    CellRect r{static_cast<int>(bound.x), static_cast<int>(bound.y), static_cast<int>(bound.width),
-               static_cast<int>(bound.height)};
-    auto entries = AreaFillWave(r, w, h, [this](int px, int py) {
-        return diamondBoard ? diamondBoard->GetState(px, py) < 0.5f
-                            : !IsOccupied(boardSize_.x - 1 - px, boardSize_.y - 1 - py);
-    });
-    glint::Component* host = game->RoutineHost();
-    if (entries.empty() || !host)
-        return;
-    std::erase_if(areaFills, [](const auto& run) { return run->cancelled || run->finished; });
-    auto run = std::make_shared<AreaFillRun>();
-    areaFills.push_back(run);
-    host->StartRoutine(RunAreaFill(run, std::move(entries)));
-}
-
-glint::Routine DiamondObject::RunAreaFill(std::shared_ptr<AreaFillRun> run, std::vector<FillAnimationData> entries) {
-    size_t next = 0;
-    for (int frame = 0; next < entries.size(); ++frame) {
-        while (next < entries.size() && entries[next].frames <= frame) {
-            if (run->cancelled)
-                co_return;
-            const auto& e = entries[next++];
-            // The player may have placed here since the wave began: one diamond per cell.
-            if (!IsOccupied(e.x, e.y))
-                AddDiamond(e.x, e.y, false, false, false, Color::Clear());
-        }
-        if (next >= entries.size())
-            break;
-        co_await glint::Wait::NextFrame();
-        if (run->cancelled)
-            co_return;
-    }
-    run->finished = true;
-}
-
 void DiamondObject::ClearErrorArea(Rect area) {
     CellRect r{static_cast<int>(area.x), static_cast<int>(area.y), static_cast<int>(area.width),
                static_cast<int>(area.height)};
@@ -566,67 +248,6 @@ void DiamondObject::ClearErrorArea(Rect area) {
         }
     if (diamondBoard)
         diamondBoard->ClearCoverErrorMask(area);
-}
-
-void DiamondObject::Transition(GameObject* target, float duration, std::function<void()> done) {
-    Transform* board = game->BoardTransform();
-    glint::Ref<GameObject> targetRef(target);
-    auto finish = [targetRef, done = std::move(done)] {
-        if (GameObject* t = targetRef.Get())
-            GameObject::Destroy(t);
-        if (done)
-            done();
-    };
-    if (!board) {
-        finish();
-        return;
-    }
-    Utils::Transition(board, &target->transform(), duration, finish);
-}
-
-void DiamondObject::ZoomIn(Rect area, std::function<void()> callback) {
-    const int w = boardSize_.x, h = boardSize_.y;
-    if (w <= 0)
-        return;
-    GameObject* target = GameObject::Create("ZoomTarget");
-    target->transform().localScale = Vector3(boardInitScale_);
-    const float cx = (area.x + std::min(area.x + area.width, static_cast<float>(w))) / 2;
-    const float cy = (area.y + std::min(area.y + area.height, static_cast<float>(h))) / 2;
-    const float rx = Utils::Remap(cx, 0.f, static_cast<float>(w), 5.f, -5.f);
-    const float ry = Utils::Remap(cy, 0.f, static_cast<float>(h), 5.f, -5.f);
-    target->transform().localPosition += Vector3(-rx * boardInitScale_, 0, -ry * imageRatio * boardInitScale_);
-    Utils::ScaleAround(target->transform(), Vector3(0.f), Vector3(zoomLargeScale_));
-    const float d = DiamondScales::ZoomInSeconds(w, game->ShowInterstialWhenZoom());
-    IDiamondBoard* board = diamondBoard;
-    auto fade = [board](float v) {
-        if (board)
-            board->SetHighlightFade(v);
-    };
-    if (Coroutines* c = coroutines.Get())
-        c->Tween(0.2f, 1.f, d, fade);
-    else
-        Utils::Transition(0.2f, 1.f, d, fade, glint::Ease::Smooth);
-    std::weak_ptr<bool> life = alive;
-    Transition(target, d, [this, life, callback = std::move(callback)] {
-        if (auto a = life.lock(); a && *a)
-            CheckCombine();
-        if (callback)
-            callback();
-    });
-}
-
-void DiamondObject::ZoomBack(bool isBackToNeighbourhood, bool isCloseEnough, std::function<void()> callback) {
-    const int w = boardSize_.x;
-    Transform* board = game->BoardTransform();
-    GameObject* target = GameObject::Create("ZoomTarget");
-    if (isBackToNeighbourhood && board) {
-        const float s0 = boardInitScale_, s = board->localScale.x, k = isCloseEnough ? 1.f : 0.8f;
-        target->transform().localScale = Vector3(s0 + k * (s - s0));
-        target->transform().localPosition = board->localPosition;
-    } else {
-        target->transform().localScale = Vector3(boardInitScale_);
-    }
-    Transition(target, DiamondScales::ZoomBackSeconds(w, isBackToNeighbourhood, isCloseEnough), std::move(callback));
 }
 
 std::vector<GameObject*> DiamondObject::LiveDiamonds() const {

@@ -3,7 +3,8 @@
 // in view with one instanced draw of the diamond mesh, at the board's current transform. Its own
 // state texture (one alpha per cell) carries each diamond's fade-in, a colour texture the
 // diamond's colour; the shader grows the diamond with the fade. The cut into areas, the scales,
-// the zoom and the replay order are the ones DiamondObject uses.
+// the zoom and the share capture are DiamondLayerCore's, as for DiamondObject; the replay order
+// is the same.
 //
 //   DiamondPrimitive layer(game, board, DiamondPrimitive::InstancingMaterial(),
 //                          {Gems::Normal(), Gems::Light()}, Gems::Spark(), penHolder);
@@ -11,19 +12,12 @@
 //   layer.Plant(dx, dy, false);
 //   layer.Render();                            // every frame: fades, then the one draw
 
-#include "engine/core/Object.h"
-#include "engine/core/Routine.h"
-#include "modes/diamond/DiamondGems.h"
-#include "modes/diamond/DiamondRules.h"
-#include "modes/diamond/IDiamond.h"
+#include "modes/diamond/DiamondLayerCore.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <random>
-#include <set>
 #include <span>
-#include <unordered_set>
 #include <vector>
 
 namespace glint {
@@ -34,14 +28,14 @@ class Texture2D;
 
 namespace glintwork {
 
-class Coroutines;
-class IDiamondBoard;
-
 namespace PrimitiveRules {
 // A placement's fade: its state alpha rises along a back-out curve over this long.
 constexpr float FADE_SECONDS = 0.3f;
 // The fade of each diamond of the timed replay.
 constexpr float REPLAY_FADE_SECONDS = 0.6f;
+// Seconds a share video may last at most: the longest timed replay (12 s), its tail and a
+// margin, whatever the frame rate.
+constexpr float MAX_RECORD_SECONDS = 15.f;
 // The back-out curve overshoots 1; the alpha is the curve over this, the shader's scale the
 // alpha times it, so a placed cell's alpha is 8/9 and its diamond full size.
 constexpr float OVERSHOT_SCALE = 1.125f;
@@ -72,7 +66,7 @@ CellRange CellsUnder(std::span<const glint::Vector3> boardPoints, int w, int h);
 std::vector<int> SparksToDestroy(int count, std::mt19937& random);
 }  // namespace PrimitiveRules
 
-class DiamondPrimitive : public IDiamond {
+class DiamondPrimitive : public DiamondLayerCore {
 public:
     // material draws the diamond mesh instanced with the properties below;
     // InstancingMaterial() is the house one.
@@ -80,42 +74,17 @@ public:
                      std::array<DiamondTemplate, 2> diamondTemplates, SparkTemplate sparkTemplate,
                      glint::Transform* penTransform);
     ~DiamondPrimitive() override;
-    DiamondPrimitive(const DiamondPrimitive&) = delete;
-    DiamondPrimitive& operator=(const DiamondPrimitive&) = delete;
 
     // The instanced diamond shader (its own vertex stage, the placed diamonds' look); null
     // (logged) when the shader files are missing.
     static std::shared_ptr<glint::Material> InstancingMaterial();
 
-    void Init(std::shared_ptr<glint::Texture2D> texture, std::shared_ptr<glint::Texture2D> stateTexture,
-              std::shared_ptr<glint::Texture2D> errorStateTexture, std::shared_ptr<std::vector<uint16_t>> steps,
-              bool isFillAnimationEnable, bool isComplete, bool showBanner, bool canFillAnywhere, float& initScale,
-              float& zoomScale) override;
-    void Dispose() override;
     void Render() override;
-    std::shared_ptr<std::vector<uint16_t>> GetSteps() override { return steps; }
-    void Plant(int x, int y, bool isWrong) override;
-    void PlantArea(glint::Rect bound) override;
     // Diamonds of this layer are not taken away one by one.
     void UnPlant(int x, int y) override;
-    bool IsOccupied(int x, int y) const override;
-    bool IsAreaAllFill(glint::Vector2Int offset) const override;
-    glint::Rect CalculateRect(glint::Vector2Int offset) const override;
-    glint::Vector2Int GetCellCounts() const override;
-    glint::Vector2Int FindAreaOffset(glint::Vector2Int cellPosition) const override;
     // Timed: the diamonds start their fades spread over ReplaySeconds, in the replay order.
     void AnimateFill(bool preferManualSteps, std::function<void()> doneAction) override;
     void CancelAnimate() override;
-    void ZoomIn(glint::Rect area, std::function<void()> callback) override;
-    void ZoomBack(bool isBackToNeighbourhood, bool isCloseEnough, std::function<void()> callback) override;
-    // The square of the board as the object layer frames it, as a PNG at path.
-    void Snapshot(const std::string& path, glint::RectTransform* watermark,
-                  std::function<void(bool cancelled)> callback) override;
-    // Not made by this layer: callback(true) at once, logged.
-    void RecordVideo(const std::string& path, glint::RectTransform* watermark,
-                     std::function<void(float)> onProgressChange,
-                     std::function<void(bool cancelled)> callback) override;
-    void CancelRecord() override;
     void PrepareShare() override;
     void ClearErrorArea(glint::Rect area) override;
 
@@ -126,12 +95,6 @@ public:
     static const int MATRIX, INIT_SCALE, STATE_TEXTURE, BOUND, TEXTURE, SCALE, OVERSHOT_SCALE;
 
     // State the tests and measurements read.
-    bool inited() const { return inited_; }
-    bool isAnimating() const { return isAnimating_; }
-    float boardInitScale() const { return boardInitScale_; }
-    float zoomLargeScale() const { return zoomLargeScale_; }
-    glint::Vector2Int boardSize() const { return boardSize_; }
-    std::vector<CellRect> dirtyRects() const;
     // Alpha per cell in pixel coordinates: 0 empty, PLACED_ALPHA placed, between: fading in.
     const std::shared_ptr<glint::Texture2D>& stateTexture() const { return stateTexture_; }
     // The diamond colour per cell (pixel coordinates); alpha 255 marks a wrong diamond.
@@ -152,56 +115,24 @@ private:
         float seconds;
     };
     struct Replay;
-    struct AreaFillRun;
-    void AddDiamond(int x, int y, bool batch, bool updatePen, bool isWrong, glint::Color c, double fadeStart,
-                    float fadeSeconds);
+    glint::Vector3 ShowDiamond(const Placement& p) override;
+    void PreparePicture() override;
+    void FinishInit() override;
+    void DisposeLayer() override;
+    // The capture camera renders after the frame's queued draws are gone.
+    void BeforeCaptureRender() override;
+    void AfterCaptureRender() override;
+    // The replay runs on seconds, so the recording's limit does too.
+    bool RecordOutlasted(int frames, double seconds) const override;
     void SetCellAlpha(int px, int py, float alpha);
-    void ReplaySavedProgress(const std::shared_ptr<glint::Texture2D>& stateTexture,
-                             const std::shared_ptr<glint::Texture2D>& errorStateTexture);
-    void BuildAreas();
     void AddSparkle(glint::Vector3 local);
-    int AreaIndexOf(int px, int py) const;
-    glint::Rect ToRect(const CellRect& r) const;
-    glint::Vector3 CellCentre(int dx, int dy) const;
     void AdvanceReplay(double now);
     void AdvanceFades(double now);
     PrimitiveRules::CellRange ComputeVisible() const;
-    void StopAreaFills();
-    glint::Routine RunAreaFill(std::shared_ptr<AreaFillRun> run, std::vector<FillAnimationData> entries);
-    void Transition(glint::GameObject* target, float duration, std::function<void()> done);
-    // Where the share square lies and how big it is; false (logged) when nothing can be shot.
-    bool CaptureSquare(glint::Vector2& corner, int& size) const;
-    glint::Routine RunSnapshot(std::string path, glint::Vector2 corner, int size, std::function<void(bool)> callback);
-    static double Now();
+    // The one instanced draw of positionsBuffer_, queued for this frame's cameras.
+    void QueueDraw();
 
-    IDiamondGame* game;
-    IDiamondBoard* diamondBoard;
     std::shared_ptr<glint::Material> material;
-    std::array<DiamondTemplate, 2> diamondTemplates;
-    SparkTemplate sparkTemplate;
-    glint::Ref<glint::GameObject> penHolder;
-    glint::Ref<Coroutines> coroutines;
-    bool isLowEndDevice = false;
-
-    std::shared_ptr<glint::Texture2D> currentTexture;
-    std::unordered_set<int64_t> hitSet;
-    std::shared_ptr<std::vector<uint16_t>> steps;
-    AreaPartition areas_;
-    std::vector<CellRect> allRects_;
-    std::set<int> dirtyAreas;
-    std::set<int> errorAreas;
-    std::vector<std::shared_ptr<glint::Texture2D>> gridTextures;
-    glint::Vector2Int boardSize_{0, 0};
-    float boardInitScale_ = 1.f;
-    float zoomLargeScale_ = 1.f;
-    float imageRatio = 1.f;
-    bool isComplete = false;
-    bool canFillAnywhere = false;
-    bool inited_ = false;
-    bool isAnimating_ = false;
-    // The timed replay is placing: nothing recorded, one board upload per frame.
-    bool placingReplay = false;
-
     std::shared_ptr<glint::Mesh> diaMesh;
     float meshScale_ = 1.f;
     std::shared_ptr<glint::Texture2D> stateTexture_;
@@ -210,9 +141,10 @@ private:
     PrimitiveRules::CellRange visible_;
     std::vector<glint::Matrix4x4> positionsBuffer_;
     std::unique_ptr<Replay> replay;
-    std::vector<std::shared_ptr<AreaFillRun>> areaFills;
     std::mt19937 random{std::random_device{}()};
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    // The capture's own draw is the only one queued: it goes once rendered, so the next frame
+    // does not draw it twice.
+    bool captureDrawAlone = false;
 };
 
 }  // namespace glintwork

@@ -36,10 +36,7 @@ void DiamondObject::AnimateFill(bool preferManualSteps, std::function<void()> do
     run->picture = currentTexture;
     replayRun = run;
 
-    if (glint::Transform* c = game->Container())
-        Utils::DestroyChildren(*c);
-    if (glint::Transform* c = game->CombineMeshesContainer())
-        Utils::DestroyChildren(*c);
+    EmptyContainers();
     // The far look lived under a merged mesh that is now gone.
     farGems.Reset();
     if (diamondBoard)
@@ -124,10 +121,7 @@ void DiamondObject::PlaceReplayed(const std::shared_ptr<ReplayRun>& run, uint16_
 void DiamondObject::PrepareShare() {
     CancelAnimate();
     // The whole picture replaces whatever the replay had placed, rather than doubling it.
-    if (glint::Transform* c = game->Container())
-        Utils::DestroyChildren(*c);
-    if (glint::Transform* c = game->CombineMeshesContainer())
-        Utils::DestroyChildren(*c);
+    EmptyContainers();
     farGems.Reset();
     if (diamondBoard)
         diamondBoard->PrepareShare();

@@ -15,6 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/RectTransform.h"
 #include "modes/diamond/CaptureRules.h"
+#include "modes/diamond/DiamondPrimitive.h"
 
 #include <atomic>
 #include <chrono>
@@ -39,9 +40,16 @@ class CaptureGame : public FakeGame {
 public:
     glint::Camera* shareCamera = nullptr;
     std::shared_ptr<glint::Texture2D> mark;
-    DiamondObject* layer = nullptr;
+    IDiamond* layer = nullptr;
     bool finished = true;
     int replays = 0;
+
+    // As the game does for it: the instanced layer's Render every frame, where it draws.
+    IDiamond* drawn = nullptr;
+    void OnFrame() override {
+        if (drawn)
+            drawn->Render();
+    }
 
     glint::Camera* ShareVideoCamera() override { return shareCamera; }
     std::shared_ptr<glint::Texture2D> WaterMarkTexture() override { return mark; }
@@ -99,6 +107,9 @@ protected:
         if (layer)
             layer->Dispose();
         layer.reset();
+        if (instanced)
+            instanced->Dispose();
+        instanced.reset();
         engine.DestroyAll();
         renderer.reset();
         ShareREC::clockSource = nullptr;
@@ -129,6 +140,22 @@ protected:
         game->board->transform().localScale = glint::Vector3(initScale);
         game->layer = layer.get();
         layer->CreateCompleteMesh();
+        Step(3);
+    }
+    // The same picture on the instanced layer, whole and at rest as the share view has it.
+    void OpenInstanced(int w, int h) {
+        Open(w, h);
+        layer->Dispose();
+        layer.reset();
+        instanced = std::make_unique<DiamondPrimitive>(game, &board, DiamondPrimitive::InstancingMaterial(),
+                                                       std::array<DiamondTemplate, 2>{Gems::Normal(), Gems::Light()},
+                                                       Gems::Spark(), &pen->transform());
+        auto state = glint::Texture2D::Create(w, h, glint::TextureFormat::Alpha8, false);
+        state->Fill({0, 0, 0, 255});
+        float initScale = 0, zoomScale = 0;
+        instanced->Init(game->picture, state, nullptr, steps, true, true, false, false, initScale, zoomScale);
+        game->layer = game->drawn = instanced.get();
+        instanced->PrepareShare();
         Step(3);
     }
     void Step(int frames) {
@@ -172,6 +199,7 @@ protected:
     FakeBoard board;
     std::shared_ptr<std::vector<uint16_t>> steps;
     std::unique_ptr<DiamondObject> layer;
+    std::unique_ptr<DiamondPrimitive> instanced;
     std::shared_ptr<GateLibrary> gate;
     glint::test::TempDir dir;
 };
@@ -306,7 +334,7 @@ struct Recording {
 class DiamondVideo : public DiamondCapture {
 protected:
     void Record(Recording& r, const std::string& path, glint::RectTransform* watermark = nullptr) {
-        layer->RecordVideo(
+        game->layer->RecordVideo(
             path, watermark, [&r](float p) { r.progress.push_back(p); }, r.outcome.Callback());
     }
     void Run(Recording& r, int maxFrames) {
@@ -331,6 +359,43 @@ protected:
 
 int Distance(const uint8_t* rgb, Color32 c) {
     return std::abs(rgb[0] - c.r) + std::abs(rgb[1] - c.g) + std::abs(rgb[2] - c.b);
+}
+
+// How many of the picture's four vertical stripes a video frame shows, each looked for near the
+// middle of its column (rows from the top, away from the watermark).
+int StripesShown(const glint::test::VideoFrameRgb& frame, const std::vector<glint::Color>& palette) {
+    int shown = 0;
+    for (int k = 0; k < 4; ++k) {
+        const Color32 c = Color32::From(palette[static_cast<size_t>(k)]);
+        const int x = (frame.width * (2 * k + 1)) / 8;
+        int best = 1 << 20;
+        for (int y = frame.height / 4; y < frame.height * 3 / 4; ++y)
+            for (int dx = -4; dx <= 4; ++dx)
+                best = std::min(best, Distance(&frame.rgb[(static_cast<size_t>(y) * frame.width + x + dx) * 3], c));
+        shown += best < 90 ? 1 : 0;
+    }
+    return shown;
+}
+
+// The replay's progress, told per captured frame, rose from its start to 1.
+void ExpectProgressToTheEnd(const std::vector<float>& progress) {
+    ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_FLOAT_EQ(progress.back(), 1.f);
+    EXPECT_LT(progress.front(), 0.05f);
+}
+
+// The file read back, first and last frames decoded: H.264 in MP4 at 20 frames a second, and
+// square; 180 x 320 leaves a square of 180, a video 176.
+glint::test::VideoFacts ProbeShareVideo(const std::string& path) {
+    glint::test::VideoFacts f = glint::test::ProbeVideo(path, true);
+    EXPECT_TRUE(f.ok) << f.error;
+    EXPECT_EQ(f.codec, "h264");
+    EXPECT_NE(f.container.find("mp4"), std::string::npos) << f.container;
+    EXPECT_DOUBLE_EQ(f.fps, 20.0);
+    EXPECT_EQ(f.width, 176);
+    EXPECT_EQ(f.height, 176);
+    return f;
 }
 
 TEST_F(DiamondVideo, RecordsTheReplayAsH264At20FpsFrameForFrame) {
@@ -359,21 +424,12 @@ TEST_F(DiamondVideo, RecordsTheReplayAsH264At20FpsFrameForFrame) {
     // the others.
     const int offered = 479 + 12 - 1;
     EXPECT_EQ(static_cast<int>(r.progress.size()), offered);
-    ASSERT_FALSE(r.progress.empty());
-    EXPECT_TRUE(std::is_sorted(r.progress.begin(), r.progress.end()));
-    EXPECT_FLOAT_EQ(r.progress.back(), 1.f);
-    EXPECT_LT(r.progress.front(), 0.05f);
+    ExpectProgressToTheEnd(r.progress);
 
-    glint::test::VideoFacts f = glint::test::ProbeVideo(path, true);
-    ASSERT_TRUE(f.ok) << f.error;
-    EXPECT_EQ(f.codec, "h264");
-    EXPECT_NE(f.container.find("mp4"), std::string::npos) << f.container;
-    EXPECT_DOUBLE_EQ(f.fps, 20.0);
+    const glint::test::VideoFacts f = ProbeShareVideo(path);
+    ASSERT_TRUE(f.ok);
     EXPECT_EQ(f.frames, offered - 1);
     EXPECT_EQ(gate->frames, offered - 1);
-    // 180 x 320 leaves a square of 180, a video 176.
-    EXPECT_EQ(f.width, 176);
-    EXPECT_EQ(f.height, 176);
 
     // The last frame shows the whole picture: its four stripes at their places (rows from the
     // top; a stripe's middle, away from the watermark). The first has barely begun.
@@ -382,25 +438,80 @@ TEST_F(DiamondVideo, RecordsTheReplayAsH264At20FpsFrameForFrame) {
         return &frame.rgb[(static_cast<size_t>(y) * frame.width + x) * 3];
     };
     const Color32 ground(237, 235, 245, 255);
-    int stripesShown = 0, stripesAtStart = 0;
-    for (int k = 0; k < 4; ++k) {
-        const Color32 c = Color32::From(game->palette[static_cast<size_t>(k)]);
-        const int x = (f.width * (2 * k + 1)) / 8;
-        int bestLast = 1 << 20, bestFirst = 1 << 20;
-        for (int y = f.height / 4; y < f.height * 3 / 4; ++y)
-            for (int dx = -4; dx <= 4; ++dx) {
-                bestLast = std::min(bestLast, Distance(at(f.last, x + dx, y), c));
-                bestFirst = std::min(bestFirst, Distance(at(f.first, x + dx, y), c));
-            }
-        stripesShown += bestLast < 90 ? 1 : 0;
-        stripesAtStart += bestFirst < 90 ? 1 : 0;
-    }
-    EXPECT_EQ(stripesShown, 4);
-    EXPECT_LT(stripesAtStart, 4);
+    EXPECT_EQ(StripesShown(f.last, game->palette), 4);
+    EXPECT_LT(StripesShown(f.first, game->palette), 4);
     EXPECT_LT(Distance(at(f.first, f.width / 2, f.height / 2), ground), 60);
     // The watermark in the bottom-right: 40 x 10 at Left = 136, Top = 156 (rows from the top).
     const uint8_t* wm = at(f.last, 156, 160);
     EXPECT_LT(Distance(wm, Color32(255, 0, 255, 255)), 90);
+}
+
+// The instanced layer's replay runs on seconds, not on a count of frames; its recording is
+// made the same way and ends with it.
+TEST_F(DiamondVideo, InstancedLayerRecordsItsTimedReplayAsH264At20Fps) {
+    OpenInstanced(20, 20);
+    UseGate();
+    const std::string path = dir / "2026-01-02-030406.mp4";
+    Recording r;
+    Record(r, path);
+    EXPECT_EQ(game->replays, 1);
+    EXPECT_TRUE(instanced->isAnimating());
+    Run(r, 2000);
+    ASSERT_TRUE(r.outcome.called);
+    EXPECT_FALSE(r.outcome.cancelled);
+    EXPECT_EQ(r.outcome.calls, 1);
+    EXPECT_EQ(game->shareCamera->targetTexture, nullptr);
+    // 8 s of replay at 60 frames a second; the recording ends with it, not at its limit.
+    EXPECT_GT(r.frames, 8 * 60);
+    EXPECT_LT(r.frames, CaptureRules::MAX_RECORD_FRAMES);
+    ExpectProgressToTheEnd(r.progress);
+
+    const glint::test::VideoFacts f = ProbeShareVideo(path);
+    ASSERT_TRUE(f.ok);
+    EXPECT_EQ(f.frames, gate->frames);
+
+    // The capture camera draws the instanced diamonds: the last frame shows every stripe, the
+    // first the empty board in the middle.
+    ASSERT_FALSE(f.last.empty());
+    const auto at = [&](const glint::test::VideoFrameRgb& frame, int x, int y) {
+        return &frame.rgb[(static_cast<size_t>(y) * frame.width + x) * 3];
+    };
+    EXPECT_EQ(StripesShown(f.last, game->palette), 4);
+    EXPECT_LT(Distance(at(f.first, f.width / 2, f.height / 2), Color32(237, 235, 245, 255)), 60);
+}
+
+// On a fast display the timed replay takes more frames than a frame-stepped one ever does: its
+// recording still ends with it, and one under a replay restarted without end is still given up.
+TEST_F(DiamondVideo, InstancedLayerRecordingIsLimitedInSecondsNotFrames) {
+    engine.UseFakeClock(1 / 144.0);
+    struct Case {
+        const char* name;
+        bool restart;
+    };
+    for (const Case& c : {Case{"the replay ends", false}, Case{"the replay is restarted and never ends", true}}) {
+        SCOPED_TRACE(c.name);
+        OpenInstanced(20, 20);
+        UseGate();
+        waitForEncoder = !c.restart;
+        const std::string path = dir / (std::string(c.restart ? "restarted" : "fast") + ".mp4");
+        Recording r;
+        Record(r, path);
+        Run(r, 30);
+        if (c.restart)
+            instanced->AnimateFill(false, nullptr);
+        Run(r, 40 * 144);
+        ASSERT_TRUE(r.outcome.called);
+        EXPECT_EQ(r.outcome.cancelled, c.restart);
+        EXPECT_EQ(std::filesystem::exists(path), !c.restart);
+        if (c.restart)
+            EXPECT_LT(r.frames, 20 * 144);
+        else
+            EXPECT_GT(r.frames, CaptureRules::MAX_RECORD_FRAMES);  // 8 s at 144 frames a second
+        instanced->Dispose();
+        game->layer = game->drawn = nullptr;
+        instanced.reset();
+        Step(2);
+    }
 }
 
 TEST_F(DiamondVideo, CancelEndsTheRecordingDeletesTheFileAndReportsTrue) {
