@@ -95,8 +95,11 @@ namespace {
 bool PlaceWatermark(glint::RectTransform* watermark, glint::Vector2 corner, int size, ShareRectI& rect) {
     if (!watermark)
         return false;
+    // Its size in screen pixels, as the square is measured: the rectangle is in canvas units,
+    // which the canvas scales to the window.
     const glint::Rect r = watermark->rect();
-    const int wmW = static_cast<int>(r.width), wmH = static_cast<int>(r.height);
+    const glint::Vector3 scale = watermark->lossyScale();
+    const int wmW = static_cast<int>(r.width * scale.x), wmH = static_cast<int>(r.height * scale.y);
     // Placed by its world position (screen pixels in UI space): an anchored position divided by
     // the canvas's scale lands there only for an element anchored at the canvas's bottom-left,
     // and the HUD's mark hangs from the bottom-right.

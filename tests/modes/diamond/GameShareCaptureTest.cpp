@@ -93,13 +93,14 @@ TEST_F(GameShareCapture, ImageIsTheSquareOfTheBoardWithTheWatermarkInside) {
     ASSERT_TRUE(glint::PngCodec::Decode(bytes->data(), bytes->size(), img, nullptr, glint::TextureFormat::RGB24));
     EXPECT_EQ(img.width, SCREEN_W);
     EXPECT_EQ(img.height, SCREEN_W);
-    // The square is centred on the board; the element's bottom-right one element height above
-    // the square's bottom-right.
+    // The square is centred on the board; the element's bottom-right one element height (in
+    // screen pixels) above the square's bottom-right.
     const glint::Vector3 centre = game->cam->WorldToScreenPoint(game->BoardTransform()->position());
     const glint::Rect r = mark->WorldRect();
     const float bottom = centre.y - static_cast<float>(img.height) / 2.f;
     EXPECT_NEAR(r.x + r.width, centre.x + static_cast<float>(img.width) / 2.f, 2.f);
-    EXPECT_NEAR(r.y, bottom + static_cast<float>(static_cast<int>(mark->rect().height)), 2.f);
+    const float markHeight = static_cast<float>(static_cast<int>(mark->rect().height * mark->lossyScale().y));
+    EXPECT_NEAR(r.y, bottom + markHeight, 2.f);
 }
 
 TEST_F(GameShareCapture, VideoOfAFinishedPictureIsRecordedWithTheWatermark) {
@@ -135,11 +136,13 @@ TEST_F(GameShareCapture, VideoOfAFinishedPictureIsRecordedWithTheWatermark) {
     EXPECT_EQ(f.width, 528);  // 540 rounded down to a multiple of 16
     EXPECT_EQ(f.height, 528);
     EXPECT_EQ(f.frames, 489);  // as the schedule gives (see the layer's video test)
-    // The watermark's white letters where the recorder put it (the element's size, one height
-    // above the bottom-right corner; rows from the top), more than in the same stretch above.
+    // The watermark's white letters where the recorder put it (the element's size on the screen,
+    // as in a shared image, one height above the bottom-right corner; rows from the top), more
+    // than in the same stretch above.
     ASSERT_FALSE(f.last.empty());
     const glint::Rect r = Watermark()->rect();
-    const int wmW = static_cast<int>(r.width), wmH = static_cast<int>(r.height);
+    const glint::Vector3 scale = Watermark()->lossyScale();
+    const int wmW = static_cast<int>(r.width * scale.x), wmH = static_cast<int>(r.height * scale.y);
     auto bright = [&](int top) {
         int n = 0;
         for (int y = top; y < top + wmH; ++y)
