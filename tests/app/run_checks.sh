@@ -45,9 +45,10 @@ check "version" 0 "$bin" --version
 [ "$(cat "$tmp/out")" = "glintwork $version" ] && echo "ok   version text" ||
     { echo "FAIL version text: $(cat "$tmp/out")"; fail=1; }
 check "bad frames" 2 "$bin" --headless --frames x
-# Rendering offscreen every frame must not grow: compare the peak after 200 and 2000 frames
-# (a small screen keeps it quick). Caches still fill for a while after frame 200 (about 20 MB);
-# the fault this guards against added about 190 MB by frame 2000 at this size.
+# Rendering offscreen every frame must not grow: compare the peak after 800 and 2800 frames
+# (a small screen keeps it quick). The start fills caches and thread pools for its first few
+# seconds of wall time (20 to 60 MB, more on a loaded machine, where 200 frames end before it
+# has); the fault this guards against added about 190 MB from frame 200 to 2000 at this size.
 peak() {  # frames -> peak resident KB, or nothing when the run fails
     /usr/bin/time -f "%M" -o "$tmp/peak" "$bin" --headless --frames "$1" --size 135x240 --data-dir "$tmp/d" \
         --screenshot "$tmp/mem.png" >/dev/null 2>&1 && cat "$tmp/peak"
@@ -56,14 +57,14 @@ if [ -n "${GLINT_SANITIZED:-}" ]; then
     echo "skip memory: a sanitized build"
     peak 200 >/dev/null  # still the headless screenshot
 else
-    short=$(peak 200)
-    long=$(peak 2000)
+    short=$(peak 800)
+    long=$(peak 2800)
     if [ -z "$short" ] || [ -z "$long" ]; then
         echo "FAIL memory runs did not complete"; fail=1
     elif [ "$long" -gt $((short + 49152)) ]; then
-        echo "FAIL memory grows: ${short} KB after 200 frames, ${long} KB after 2000"; fail=1
+        echo "FAIL memory grows: ${short} KB after 800 frames, ${long} KB after 2800"; fail=1
     else
-        echo "ok   memory flat (${short} KB after 200 frames, ${long} KB after 2000)"
+        echo "ok   memory flat (${short} KB after 800 frames, ${long} KB after 2800)"
     fi
 fi
 [ -s "$tmp/mem.png" ] && echo "ok   headless screenshot written" || { echo "FAIL no screenshot"; fail=1; }
