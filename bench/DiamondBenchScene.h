@@ -16,6 +16,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/input/Screen.h"
 #include "modes/diamond/DiamondBoard.h"
+#include "modes/diamond/DiamondDemoScene.h"
 #include "modes/diamond/DiamondObject.h"
 #include "modes/diamond/IDiamond.h"
 
@@ -112,12 +113,7 @@ struct DiamondBenchWorld {
         glint::Screen::SetSize(BENCH_SW, BENCH_SH);
         Utils::systemMemorySize = [] { return 8192; };
         renderer = std::make_unique<glint::Renderer>(engine);
-        cam = glint::GameObject::Create("Main Camera")->AddComponent<glint::Camera>();
-        cam->gameObject()->tag = "MainCamera";
-        cam->orthographic = true;
-        cam->orthographicSize = 5.2f * 16.f / 9.f;
-        cam->transform().localPosition = {0, 20, 0};
-        cam->transform().LookAt({0, 0, 0}, {0, 0, -1});
+        cam = CreateTopDownCamera();
         glint::GameObject::Create("Coroutines")->AddComponent<Coroutines>();
     }
     ~DiamondBenchWorld() {

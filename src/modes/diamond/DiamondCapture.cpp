@@ -164,18 +164,23 @@ bool DiamondLayerCore::CaptureSquare(bool isVideo, glint::Vector2& corner, int& 
     return true;
 }
 
+glint::Component* DiamondLayerCore::CaptureHost(const char* what, const std::function<void(bool)>& callback) const {
+    const char* why = !capture_.expired()    ? "another capture is running"
+                      : !game->RoutineHost() ? "nothing runs the capture"
+                                             : nullptr;
+    if (!why)
+        return game->RoutineHost();
+    Log::ErrorF("{}: {}", what, why);
+    if (callback)
+        callback(true);
+    return nullptr;
+}
+
 void DiamondLayerCore::Snapshot(const std::string& path, glint::RectTransform* watermark,
                                 std::function<void(bool cancelled)> callback) {
-    auto refuse = [&](const char* why) {
-        Log::ErrorF("share image: {}", why);
-        if (callback)
-            callback(true);
-    };
-    if (!capture_.expired())
-        return refuse("another capture is running");
-    glint::Component* host = game->RoutineHost();
+    glint::Component* host = CaptureHost("share image", callback);
     if (!host)
-        return refuse("nothing runs the capture");
+        return;
     glint::Vector2 corner;
     int size = 0;
     if (!CaptureSquare(false, corner, size)) {
@@ -227,16 +232,14 @@ glint::Routine DiamondLayerCore::RunSnapshot(std::shared_ptr<CaptureShared> run,
 void DiamondLayerCore::RecordVideo(const std::string& path, glint::RectTransform* watermark,
                                    std::function<void(float)> onProgressChange,
                                    std::function<void(bool cancelled)> callback) {
+    glint::Component* host = CaptureHost("share video", callback);
+    if (!host)
+        return;
     auto refuse = [&](const std::string& why) {
         Log::ErrorF("share video: {}", why);
         if (callback)
             callback(true);
     };
-    if (!capture_.expired())
-        return refuse("another capture is running");
-    glint::Component* host = game->RoutineHost();
-    if (!host)
-        return refuse("nothing runs the capture");
     glint::Camera* camera = game->ShareVideoCamera();
     if (!camera)
         return refuse("there is no camera for the video");

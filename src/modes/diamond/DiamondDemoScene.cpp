@@ -168,8 +168,15 @@ private:
 
 void BuildScene(const std::string& picturePath) {
     GameObject::Create("Coroutines")->AddComponent<Coroutines>();
-    // Looking straight down at the board, pixel (0, 0) at the bottom left, the board's width
-    // filling a 9:16 screen's width at the initial scale.
+    CreateTopDownCamera();
+    auto* demo = GameObject::Create("DiamondDemo", nullptr, false)->AddComponent<DiamondDemo>();
+    demo->picturePath = picturePath;
+    demo->gameObject()->SetActive(true);
+}
+
+}  // namespace
+
+glint::Camera* CreateTopDownCamera() {
     auto* cam = GameObject::Create("Main Camera")->AddComponent<glint::Camera>();
     cam->gameObject()->tag = "MainCamera";
     cam->orthographic = true;
@@ -177,12 +184,8 @@ void BuildScene(const std::string& picturePath) {
     cam->backgroundColor = {0.93f, 0.92f, 0.96f, 1};
     cam->transform().localPosition = {0, 20, 0};
     cam->transform().LookAt({0, 0, 0}, {0, 0, -1});
-    auto* demo = GameObject::Create("DiamondDemo", nullptr, false)->AddComponent<DiamondDemo>();
-    demo->picturePath = picturePath;
-    demo->gameObject()->SetActive(true);
+    return cam;
 }
-
-}  // namespace
 
 void RegisterDiamondDemoScene(const std::string& picturePath) {
     std::string path =

@@ -7,11 +7,20 @@
 
 #include <string>
 
+namespace glint {
+class Camera;
+}  // namespace glint
+
 namespace glintwork {
 
 inline constexpr const char* DIAMOND_DEMO_SCENE = "diamond-demo";
 
 // Registers the scene with the current engine; an empty path takes a picture of the assets.
 void RegisterDiamondDemoScene(const std::string& picturePath);
+
+// The scene's main camera, looking straight down at the board: pixel (0, 0) at the bottom left,
+// the board's width filling a 9:16 screen's width at the initial scale. The layer's tests and
+// benchmarks look through it too.
+glint::Camera* CreateTopDownCamera();
 
 }  // namespace glintwork

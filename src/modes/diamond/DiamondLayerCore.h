@@ -166,6 +166,8 @@ private:
                              const std::shared_ptr<glint::Texture2D>& errorStateTexture);
     glint::Routine RunAreaFill(std::shared_ptr<AreaFillRun> run, std::vector<FillAnimationData> entries);
     void Transition(glint::GameObject* target, float duration, std::function<void()> done);
+    // What runs a new capture; null (logged, callback(true)) while another runs or nothing can.
+    glint::Component* CaptureHost(const char* what, const std::function<void(bool)>& callback) const;
     // Where the capture square lies and how big it is; false (logged) when nothing can be shot.
     bool CaptureSquare(bool isVideo, glint::Vector2& corner, int& size) const;
     glint::Routine RunSnapshot(std::shared_ptr<CaptureShared> run, std::string path, glint::Vector2 corner, int size,

@@ -16,8 +16,7 @@ struct DiamondObject::ReplayRun {
     int placed = 0;
     // Placements to make; w*h for every order the rules give.
     int total = 0;
-    // Only the main thread touches it; atomic because the capture's encoder side may be handed
-    // the layer's progress.
+    // Counted with atomic increment and exchange, though only the main thread touches it.
     std::atomic<int64_t> mergeCounter{0};
     int64_t startMillis = 0;
     std::function<void()> doneAction;

@@ -340,10 +340,12 @@ public:
     glint::Component* RoutineHost() override { return this; }
     glint::Transform* BoardMeshTransform() override;
     glint::Camera* ShareVideoCamera() override { return shareVideoCamera; }
-    std::shared_ptr<glint::Texture2D> WaterMarkTexture() override { return waterMark; }
+    // Made on first use.
+    std::shared_ptr<glint::Texture2D> WaterMarkTexture() override;
 
     // ---- Sharing and the fill replay (GameShare.cpp) -------------------------------------------
-    // The camera that renders the board alone for the share video, and the video's watermark.
+    // The camera that renders the board alone for the share video, and the video's watermark
+    // (made by WaterMarkTexture).
     glint::Camera* shareVideoCamera = nullptr;
     std::shared_ptr<glint::Texture2D> waterMark;
     // The finished picture's share buttons: the share sheet when the replay is on, else an image.

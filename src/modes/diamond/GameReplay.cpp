@@ -1,7 +1,6 @@
 // The replay of a finished picture's fill on the done view.
 #include "modes/diamond/Game.h"
 
-#include "core/Coroutines.h"
 #include "core/DevSwitch.h"
 #include "data/Pic.h"
 #include "modes/diamond/ItemInfo.h"
@@ -27,16 +26,7 @@ void Game::AnimateFill(std::function<void()> doneAction) {
 void Game::RestartAnimation() {
     if (diamond)
         diamond->CancelAnimate();
-    Coroutines* runner = Coroutines::instance.Get();
-    if (!runner)
-        return;
-    glint::Ref<Game> self(this);
-    runner->Post(
-        [self] {
-            if (Game* g = self.Get())
-                g->AnimateFill(nullptr);
-        },
-        0.1f, true);
+    ReplayLater(0.1f);
 }
 
 }  // namespace glintwork

@@ -12,11 +12,15 @@
 #include "engine/core/Routine.h"
 #include "engine/platform/Gallery.h"
 #include "engine/render/Components.h"
+#include "engine/render/Texture.h"
 #include "engine/storage/Localization.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/RectTransform.h"
 #include "modes/diamond/GameNeighbours.h"
 #include "modes/diamond/ui/UIManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 
 namespace glintwork {
@@ -40,6 +44,51 @@ bool IslandActive() {
     return island && island->IsActive();
 }
 
+// Made when a recording first asks for it: most plays never share a video.
+std::shared_ptr<glint::Texture2D> MakeWaterMark() {
+    // The HUD's mark (its 360 x 64 element, 40 px bold, right-aligned), white on a soft dark edge
+    // so it reads on light and dark pictures alike.
+    constexpr int W = 360, H = 64, PX = 40, MARGIN = 8, EDGE = 2;
+    auto font = glint::FontLibrary::DefaultBold();
+    auto& cache = glint::GlyphCache::Instance();
+    const glint::GlyphCache::Entry* run =
+        font ? cache.Get(font.get(), "Glintwork", PX, glint::FontStyle::Normal) : nullptr;
+    if (!run) {
+        glint::Log::Warning("game world: no font for the share watermark; videos go without it");
+        return nullptr;
+    }
+    const int atlasSize = glint::GlyphCache::ATLAS_SIZE;
+    const int ax = static_cast<int>(std::lround(run->uv.x * atlasSize));
+    const int ay = static_cast<int>(std::lround(run->uv.y * atlasSize));
+    const auto atlas = cache.atlas()->GetRawTextureData();
+    const int ox = std::max(0, W - MARGIN - run->width), oy = std::max(0, (H - run->height) / 2);
+    // Coverage of the text at (x, y) of the mark, rows bottom-up like the atlas.
+    auto coverage = [&](int x, int y) -> float {
+        const int tx = x - ox, ty = y - oy;
+        if (tx < 0 || ty < 0 || tx >= run->width || ty >= run->height)
+            return 0.f;
+        return atlas[static_cast<size_t>(ay + ty) * atlasSize + static_cast<size_t>(ax + tx)] / 255.f;
+    };
+    auto mark = glint::Texture2D::Create(W, H, glint::TextureFormat::RGBA32, false);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            float edge = 0.f;
+            for (int dy = -EDGE; dy <= EDGE; ++dy)
+                for (int dx = -EDGE; dx <= EDGE; ++dx)
+                    edge = std::max(edge, coverage(x + dx, y + dy));
+            const float text = coverage(x, y);
+            const float edgeAlpha = 0.55f * edge;
+            // White text over the dark edge.
+            const float a = text + edgeAlpha * (1.f - text);
+            const float grey = a > 0.f ? text / a : 0.f;
+            mark->SetPixel32(x, y,
+                             {static_cast<uint8_t>(255.f * grey + 0.5f), static_cast<uint8_t>(255.f * grey + 0.5f),
+                              static_cast<uint8_t>(255.f * grey + 0.5f), static_cast<uint8_t>(255.f * a + 0.5f)});
+        }
+    mark->Apply(false);
+    return mark;
+}
+
 glint::Routine ReplayAfter(float seconds, glint::Ref<Game> game) {
     co_await glint::Wait::Seconds(seconds);
     if (Game* g = game.Get())
@@ -47,6 +96,12 @@ glint::Routine ReplayAfter(float seconds, glint::Ref<Game> game) {
 }
 
 }  // namespace
+
+std::shared_ptr<glint::Texture2D> Game::WaterMarkTexture() {
+    if (!waterMark)
+        waterMark = MakeWaterMark();
+    return waterMark;
+}
 
 glint::Transform* Game::BoardMeshTransform() {
     return boardRenderer ? &boardRenderer->transform() : nullptr;

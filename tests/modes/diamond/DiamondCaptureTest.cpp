@@ -15,6 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/RectTransform.h"
 #include "modes/diamond/CaptureRules.h"
+#include "modes/diamond/DiamondDemoScene.h"
 #include "modes/diamond/DiamondPrimitive.h"
 
 #include <atomic>
@@ -90,13 +91,7 @@ protected:
         GameObject::Create("Coroutines")->AddComponent<Coroutines>();
         game = GameObject::Create("Game")->AddComponent<CaptureGame>();
         pen = GameObject::Create("PenHolder", game->board);
-        cam = GameObject::Create("Main Camera")->AddComponent<glint::Camera>();
-        cam->gameObject()->tag = "MainCamera";
-        cam->orthographic = true;
-        cam->orthographicSize = 5.2f * 16.f / 9.f;
-        cam->backgroundColor = {0.93f, 0.92f, 0.96f, 1};
-        cam->transform().localPosition = {0, 20, 0};
-        cam->transform().LookAt({0, 0, 0}, {0, 0, -1});
+        cam = CreateTopDownCamera();
         game->shareCamera = GameObject::Create("ShareVideoCamera", cam->gameObject())->AddComponent<glint::Camera>();
         game->shareCamera->SetEnabled(false);
         // The recorder's clock runs with the frames: 50 ms a frame, so every frame offered is

@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "modes/diamond/DiamondBoard.h"
+#include "modes/diamond/DiamondDemoScene.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -67,13 +68,7 @@ struct LayerRender : DiamondLayerTest {
         renderer = std::make_unique<glint::Renderer>(engine);
         // As the game page has it: straight down on the board, the picture upright, its width
         // filling a 9:16 screen at the initial scale.
-        cam = GameObject::Create("Main Camera")->AddComponent<glint::Camera>();
-        cam->gameObject()->tag = "MainCamera";
-        cam->orthographic = true;
-        cam->orthographicSize = 5.2f * 16.f / 9.f;
-        cam->backgroundColor = {0.93f, 0.92f, 0.96f, 1};
-        cam->transform().localPosition = {0, 20, 0};
-        cam->transform().LookAt({0, 0, 0}, {0, 0, -1});
+        cam = CreateTopDownCamera();
         realBoard = std::make_unique<DiamondBoard>(DiamondBoard::CreateBoardMesh(game->board));
     }
     void TearDown() override {

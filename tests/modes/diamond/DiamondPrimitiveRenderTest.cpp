@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "modes/diamond/DiamondBoard.h"
+#include "modes/diamond/DiamondDemoScene.h"
 #include "modes/diamond/DiamondPrimitive.h"
 
 #include "engine/core/FileUtil.h"
@@ -48,13 +49,7 @@ struct PrimitiveRender : DiamondLayerTest {
         ctx->Resize(SW, SH);
         glint::Screen::SetSize(SW, SH);
         renderer = std::make_unique<glint::Renderer>(engine);
-        cam = GameObject::Create("Main Camera")->AddComponent<glint::Camera>();
-        cam->gameObject()->tag = "MainCamera";
-        cam->orthographic = true;
-        cam->orthographicSize = 5.2f * 16.f / 9.f;
-        cam->backgroundColor = {0.93f, 0.92f, 0.96f, 1};
-        cam->transform().localPosition = {0, 20, 0};
-        cam->transform().LookAt({0, 0, 0}, {0, 0, -1});
+        cam = CreateTopDownCamera();
         realBoard = std::make_unique<DiamondBoard>(DiamondBoard::CreateBoardMesh(game->board));
         // Four colour quarters.
         const Color32 colours[4] = {{206, 40, 56, 255}, {70, 160, 74, 255}, {84, 132, 214, 255}, {240, 200, 60, 255}};

@@ -3,6 +3,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
+#include "modes/diamond/DiamondDemoScene.h"
 #include "modes/diamond/DiamondPrimitive.h"
 
 #include <cmath>
@@ -47,15 +48,7 @@ protected:
     }
     uint8_t Texel(int dx, int dy) const { return prim->stateTexture()->GetPixel32(W() - 1 - dx, H() - 1 - dy).a; }
     // A main camera over the board, looking down, as the game page has it.
-    glint::Camera* TopCamera() {
-        auto* cam = GameObject::Create("Main Camera")->AddComponent<glint::Camera>();
-        cam->gameObject()->tag = "MainCamera";
-        cam->orthographic = true;
-        cam->orthographicSize = 5.2f * 16.f / 9.f;
-        cam->transform().localPosition = {0, 20, 0};
-        cam->transform().LookAt({0, 0, 0}, {0, 0, -1});
-        return cam;
-    }
+    glint::Camera* TopCamera() { return CreateTopDownCamera(); }
 
     std::unique_ptr<DiamondPrimitive> prim;
 };

@@ -55,17 +55,18 @@ TEST_F(GameShareCapture, TheWorldHasADisabledShareCameraAndALegibleWatermark) {
     ASSERT_NE(game->shareVideoCamera, nullptr);
     EXPECT_FALSE(game->shareVideoCamera->enabled()) << "it renders only when a recording asks";
     EXPECT_EQ(game->shareVideoCamera->transform().position(), game->cam->transform().position());
-    ASSERT_NE(game->waterMark, nullptr);
+    const std::shared_ptr<glint::Texture2D> mark = game->WaterMarkTexture();
+    ASSERT_NE(mark, nullptr);
     // White letters with a dark edge on a clear ground: every kind is there.
     int clear = 0, white = 0, dark = 0;
-    for (const glint::Color32& c : game->waterMark->GetPixels32()) {
+    for (const glint::Color32& c : mark->GetPixels32()) {
         clear += c.a == 0;
         white += c.a > 200 && c.r > 230;
         dark += c.a > 60 && c.r < 40;
     }
     EXPECT_GT(white, 200);
     EXPECT_GT(dark, 200);
-    EXPECT_GT(clear, game->waterMark->width() * game->waterMark->height() / 3);
+    EXPECT_GT(clear, mark->width() * mark->height() / 3);
 }
 
 TEST_F(GameShareCapture, ImageIsTheSquareOfTheBoardWithTheWatermarkInside) {
