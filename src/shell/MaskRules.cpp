@@ -1,0 +1,224 @@
+#include "shell/MaskRules.h"
+
+namespace glintwork::mask {
+
+namespace {
+
+constexpr std::array<const char*, 8> TYPE_NAMES = {
+    "Game", "Home", "Stitch", "PlayDiamond", "PlayStitch", "DrawPuzzle", "FirstPickGame", "FirstPickTetris",
+};
+constexpr std::array<const char*, 8> STEP_NAMES = {
+    "AREA", "TAP", "SLIDE", "TOOL", "ZOOM_BACK", "PAN", "AREA2", "TOOL2",
+};
+
+// The board cells of the tutorial picture that the diamond steps point at.
+constexpr int AREA_CELL[2] = {19, 18};
+constexpr int TAP_CELL[2] = {20, 13};
+constexpr int SLIDE_CELL[2] = {20, 14};
+constexpr int SLIDE_FROM_CELL[2] = {21, 14};
+constexpr int SLIDE_TO_CELL[2] = {19, 14};
+constexpr int AREA2_CELL[2] = {20, 17};
+
+constexpr float CELL_RADIUS = 0.18f;
+constexpr float BUTTON_RADIUS = 0.14f;
+constexpr float WIDE_RADIUS = 0.2f;
+
+// 16:9, the aspect the home page's bubble was placed for.
+constexpr float TALL_ASPECT = 1.7777778f;
+constexpr float STITCH_BUBBLE_OFFSET = 550.f;
+
+}  // namespace
+
+const char* TypeName(Type type) {
+    const int i = static_cast<int>(type);
+    return i >= 0 && i < static_cast<int>(TYPE_NAMES.size()) ? TYPE_NAMES[i] : "Unknown";
+}
+
+std::optional<Type> TypeOf(int value) {
+    if (value < 0 || value >= static_cast<int>(TYPE_NAMES.size()))
+        return std::nullopt;
+    return static_cast<Type>(value);
+}
+
+std::optional<Step> StepOf(const std::string& name) {
+    for (size_t i = 0; i < STEP_NAMES.size(); ++i)
+        if (name == STEP_NAMES[i])
+            return static_cast<Step>(i);
+    return std::nullopt;
+}
+
+const char* StepName(Step step) {
+    const int i = static_cast<int>(step);
+    return i >= 0 && i < static_cast<int>(STEP_NAMES.size()) ? STEP_NAMES[i] : "UNKNOWN";
+}
+
+Spot SpotOf(const Point& screenPoint, float screenWidth) {
+    if (screenWidth <= 0)
+        return {};
+    return {screenPoint.x / screenWidth, screenPoint.y / screenWidth, screenPoint.z, 0};
+}
+
+Point ClampToScreen(Point p) {
+    if (p.x < 0)
+        p.x = 0;
+    if (p.y < 0)
+        p.y = 0;
+    return p;
+}
+
+namespace {
+
+Aim AimGame(Step step, const MaskPoints& points) {
+    auto cell = [&](const int(&c)[2]) { return ClampToScreen(points.BoardCell(c[0], c[1])); };
+    Aim aim;
+    switch (step) {
+        case Step::AREA:
+            aim.target = cell(AREA_CELL);
+            aim.radius = CELL_RADIUS;
+            aim.ringAndTap = true;
+            aim.header = "diamond_demo";
+            break;
+        case Step::TAP:
+            aim.target = cell(TAP_CELL);
+            aim.radius = CELL_RADIUS;
+            aim.ringAndTap = true;
+            break;
+        case Step::SLIDE:
+            aim.target = cell(SLIDE_CELL);
+            aim.radius = WIDE_RADIUS;
+            aim.slide = true;
+            aim.slideFrom = cell(SLIDE_FROM_CELL);
+            aim.slideTo = cell(SLIDE_TO_CELL);
+            break;
+        case Step::TOOL:
+            aim.target = points.FillButton();
+            aim.radius = BUTTON_RADIUS;
+            aim.ringAndTap = true;
+            aim.button = GameButton::Fill;
+            break;
+        case Step::ZOOM_BACK:
+            aim.target = points.GameBackButton();
+            aim.radius = BUTTON_RADIUS;
+            aim.ringAndTap = true;
+            aim.button = GameButton::Back;
+            break;
+        case Step::AREA2:
+            aim.target = cell(AREA2_CELL);
+            aim.radius = CELL_RADIUS;
+            aim.ringAndTap = true;
+            break;
+        case Step::TOOL2:
+            aim.target = points.ForcepsButton();
+            aim.radius = BUTTON_RADIUS;
+            aim.ringAndTap = true;
+            aim.button = GameButton::Forceps;
+            break;
+        case Step::PAN:
+            aim.target = {};
+            aim.radius = WIDE_RADIUS;
+            break;
+    }
+    return aim;
+}
+
+std::optional<Aim> AimAt(std::optional<Point> target, float radius, bool ringAndTap, const char* header) {
+    if (!target)
+        return std::nullopt;
+    Aim aim;
+    aim.target = *target;
+    aim.radius = radius;
+    aim.ringAndTap = ringAndTap;
+    aim.header = header;
+    return aim;
+}
+
+}  // namespace
+
+std::optional<Aim> AimOf(Type type, Step step, const MaskPoints& points) {
+    switch (type) {
+        case Type::Game:
+            return AimGame(step, points);
+        case Type::Home: {
+            // The radius and the phrase follow the walk (HomeWalk).
+            Aim aim;
+            aim.target = points.FirstHomeTab();
+            aim.hand = false;
+            return aim;
+        }
+        case Type::PlayDiamond:
+            return AimAt(points.PlayDiamondCell(), WIDE_RADIUS, true, "");
+        case Type::FirstPickGame:
+            return AimAt(points.FirstPickCell(), CELL_RADIUS, false, "hint_pick_pic");
+        case Type::FirstPickTetris:
+            return AimAt(points.FirstPickLevel(), CELL_RADIUS, false, "");
+        case Type::Stitch:
+        case Type::PlayStitch:
+        case Type::DrawPuzzle:
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+GuideSteps::GuideSteps()
+    : keys_{
+          {Step::AREA, "guide_big"},      {Step::TAP, "guide_click"},         {Step::SLIDE, "guide_slide"},
+          {Step::TOOL2, "guide_tweezer"}, {Step::AREA2, "guide_click_error"}, {Step::TOOL, "guide_error_backup"},
+      } {}
+
+std::optional<std::string> GuideSteps::Take(Step step) {
+    auto it = keys_.find(step);
+    if (it == keys_.end())
+        return std::nullopt;
+    std::string key = std::move(it->second);
+    keys_.erase(it);
+    return key;
+}
+
+HomeStart HomeWalk::Start(const HomeLayout& layout) {
+    layout_ = layout;
+    HomeStart start;
+    start.aim.tab = 0;
+    start.aim.radius = layout.stitchOffered ? RADIUS_STITCH : RADIUS;
+    if (layout.stitchOffered) {
+        start.mirrorBubble = true;
+        start.bubbleRaise = layout.screenHeight - layout.screenWidth * TALL_ASPECT + STITCH_BUBBLE_OFFSET;
+        start.aim.phrase = "tutorial1";
+    } else {
+        start.aim.phrase = layout.tabSwapped ? "hint_draw_photo" : "hint_draw_pixel";
+    }
+    start.handLift = layout.bannerHeight > 0 ? layout.bannerHeight : 0;
+    return start;
+}
+
+HomeTap HomeWalk::Tap(int tabCount, bool secondTabActive) {
+    HomeTap tap;
+    ++steps_;
+    if (steps_ == 1 && !secondTabActive)
+        steps_ = 2;
+    // Checked after the skip as well: with two tabs and the second hidden there is no tab 2.
+    if (steps_ >= tabCount) {
+        steps_ = 0;
+        tap.ended = true;
+        tap.stitchTutorialNext = layout_.stitchOffered;
+        return tap;
+    }
+    tap.aim.tab = steps_;
+    tap.aim.radius = layout_.stitchOffered ? RADIUS_STITCH : RADIUS;
+    if (steps_ == 1)
+        tap.aim.phrase = layout_.stitchOffered ? "tutorial2" : layout_.tabSwapped ? "hint_draw_pixel" : "tutorial4";
+    else
+        tap.aim.phrase = "hint_import";
+    return tap;
+}
+
+bool PendingAction::Run() {
+    if (!action_)
+        return false;
+    // Cleared first: the action may show the mask again and set a new one.
+    auto action = std::move(action_);
+    action_ = nullptr;
+    action();
+    return true;
+}
+
+}  // namespace glintwork::mask
