@@ -101,10 +101,6 @@ struct NoLater : IShellLater {
     void ShowAchievement() override { Log::Info("achievement page asked for; not built yet"); }
     void SurveyCheck() override {}
     void SurveyShow() override {}
-    void CheckNewDay(std::function<void()> done) override {
-        if (done)
-            done();
-    }
 };
 
 template <class I, class D>

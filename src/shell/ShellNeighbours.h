@@ -150,7 +150,7 @@ public:
 };
 
 // The shell's own pages that come later: the spotlight mask, the album, category, works and
-// achievement pages, the survey and the new-day release.
+// achievement pages and the survey.
 class IShellLater {
 public:
     virtual ~IShellLater() = default;
@@ -169,8 +169,6 @@ public:
     virtual void ShowAchievement() = 0;
     virtual void SurveyCheck() = 0;
     virtual void SurveyShow() = 0;
-    // Runs the new-day release; done() when it has finished (at once in the stand-in).
-    virtual void CheckNewDay(std::function<void()> done) = 0;
 };
 
 struct ShellNeighbours {

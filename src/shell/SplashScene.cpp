@@ -1,5 +1,6 @@
 #include "shell/SplashScene.h"
 
+#include "shell/NewDayRelease.h"
 #include "shell/SceneManager.h"
 #include "shell/ShellNeighbours.h"
 #include "shell/SplashHooks.h"
@@ -32,6 +33,8 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <random>
+#include <stdexcept>
 
 namespace glintwork {
 
@@ -352,14 +355,47 @@ glint::Task<bool> SplashScene::SetupLang() {
 }
 
 glint::Task<void> SplashScene::CheckNewDay() {
-    glint::TaskCompletionSource<void> done;
+    glint::Ref<SplashScene> self(this);
     try {
-        ShellNeighbours::Later().CheckNewDay([done]() mutable { done.TrySetResult(); });
+        const auto [server, ok] = co_await Utils::ServerTime();
+        if (!ok || !self)
+            co_return;
+        if (RemoteControl* remote = RemoteControl::instance.Get())
+            remote->UpdateTodayKey(server);
+        const int64_t now = server.utcMillis;
+        const int64_t last = Utils::GetLong(PREF_lAST_UPDATED, Utils::CurrentTimeMillis());
+        const DateTime lastUtc = DateTime::FromUnixMillis(last);
+        const bool update = newday::IsNewDay(server, last);
+        Log(fmt::format("CheckNewDay last:{}.{} now:{}.{} update:{}", lastUtc.Year(), lastUtc.DayOfYear(),
+                        server.Year(), server.DayOfYear(), update));
+        if (!update)
+            co_return;
+        Dao* dao = Dao::instance.Get();
+        if (!dao)
+            throw std::runtime_error("no catalogue");
+        co_await dao->EnsureInitDb();
+        if (!self)
+            co_return;
+        if (dao->isUseNewAssets)
+            UpdateDbNew(now, last);
+        else
+            UpdateDbOld(now);
     } catch (const std::exception& e) {
         Log(std::string("CheckNewDay err ") + e.what());
-        done.TrySetResult();
     }
-    co_await done.task();
+}
+
+void SplashScene::UpdateDbNew(int64_t currentTimeStamp, int64_t lastUpdated) {
+    Dao& dao = *Dao::instance;
+    // Read whole before anything changes: a malformed text releases nothing.
+    const catalogue::Config2 config = catalogue::ReadConfig2(dao.config2);
+    NewDayRelease(dao).UpdateDbNew(config, currentTimeStamp, lastUpdated);
+}
+
+void SplashScene::UpdateDbOld(int64_t currentTimeStamp) {
+    std::mt19937 rng(Utils::RandomSeed());
+    std::uniform_real_distribution<float> uniform(0.f, 1.f);
+    NewDayRelease(*Dao::instance).UpdateDbOld(currentTimeStamp, [&] { return uniform(rng); });
 }
 
 glint::Task<bool> SplashScene::SdkLaunchTask() {

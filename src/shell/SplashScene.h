@@ -56,8 +56,10 @@ public:
     glint::Task<void> RunStartup();
     const glint::Task<void>& startup() const { return startup_; }
     glint::Task<bool> SetupLang();
-    // The new-day release; done when it has finished.
+    // The new-day release; done when it has finished. Its failures are logged, never thrown.
     glint::Task<void> CheckNewDay();
+    void UpdateDbNew(int64_t currentTimeStamp, int64_t lastUpdated);
+    void UpdateDbOld(int64_t currentTimeStamp);
     // What the SDK runs once its launch has completed.
     void OnLaunchComplete();
     // A task completed (true) when the SDK's launch has completed.

@@ -51,10 +51,6 @@ public:
     void ShowAchievement() override { log.calls.push_back("achievement"); }
     void SurveyCheck() override {}
     void SurveyShow() override { log.calls.push_back("survey"); }
-    void CheckNewDay(std::function<void()> done) override {
-        if (done)
-            done();
-    }
 };
 
 class FakeSign : public ISignEntry {

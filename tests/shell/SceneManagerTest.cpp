@@ -421,7 +421,6 @@ struct RecordingLater : IShellLater {
     void ShowAchievement() override {}
     void SurveyCheck() override {}
     void SurveyShow() override {}
-    void CheckNewDay(std::function<void()> done) override { done(); }
 };
 
 TEST_F(SceneManagerTest, ACategoryOpensByItsPlaceInTheListAndAnUnknownOneOpensTheFirst) {

@@ -1,5 +1,7 @@
 #include "SplashTestSupport.h"
 
+#include "data/CatalogueTexts.h"
+
 #include "engine/core/Task.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -83,25 +85,61 @@ TEST_F(SplashTest, ALaterRunPatchesWaitsForTheNewDayAndThenAShortPause) {
     OpenTutorial();
     now += 86400000LL;
     calls.clear();
-    recorder->holdNewDay = true;
+    glint::TaskCompletionSource<Utils::HeadResponse> answer;
+    Utils::SetHeadRequester([this, answer](const std::string&, int, glint::CancellationToken) {
+        calls.push_back("ServerTime");
+        return answer.task();
+    });
 
     SplashScene* splash = MakeSplash();
     engine->Step();
     Steps(2);
-    EXPECT_EQ(calls, (Calls{"RemoveLogoCover", "Migrate", "IslandSetup", "RemoveStitch", "CheckNewDay"}));
-    ASSERT_TRUE(recorder->newDayDone);
-    recorder->newDayDone();
+    EXPECT_EQ(calls, (Calls{"RemoveLogoCover", "Migrate", "IslandSetup", "RemoveStitch", "ServerTime"}));
+    // The server answers the day of the first run: no new day.
+    answer.TrySetResult({200, {{"date", "Sun, 10 Mar 2024 18:30:00 GMT"}}});
     Steps(0.25);
-    EXPECT_EQ(calls.back(), "CheckNewDay");
+    EXPECT_EQ(calls.back(), "ServerTime");
     Steps(0.1);
     StepUntilDone(splash);
-    EXPECT_EQ(From("CheckNewDay"),
-              (Calls{"CheckNewDay", "EnsureInit", "StoreInit", "SetupState 0", "TouchBlocker off"}));
+    EXPECT_EQ(From("ServerTime"), (Calls{"ServerTime", "EnsureInit", "StoreInit", "SetupState 0", "TouchBlocker off"}));
     // A later run leaves the day of the last release to the new-day check.
     EXPECT_EQ(Utils::GetLong(SplashScene::PREF_lAST_UPDATED, -1), firstDay);
     // The group chosen on the first run stays.
     EXPECT_FALSE(user->abGroup.empty());
     EXPECT_EQ(user->abGroup, prefs->GetString(Utils::AB_TEST_KEY));
+}
+
+TEST_F(SplashTest, AnOfflineFirstRunReleasesTheNextDaysPicture) {
+    RunSplash();
+    LaunchSdk();
+    RestartWithCatalogue();
+    OpenTutorial();
+    catalogue::LoadTexts(*dao);
+    const catalogue::Config2 config = catalogue::ReadConfig2(dao->config2);
+    std::string first;
+    for (const auto& section : config.pixels.sections)
+        for (const auto& e : section.dailies)
+            if (section.key == "daily" && !e.internal && first.empty())
+                first = e.name;
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(dao->FindByName(first)->Visible());
+
+    // The same day releases nothing; the next day, dated offline by the device, does.
+    host->properties["debug.velmora.localtime"] = "1";
+    for (int64_t day : {0, 1}) {
+        SCOPED_TRACE(day);
+        RestartWithCatalogue();
+        now = T0 + day * 86400000LL;
+        glint::LogCapture log;
+        RunSplash();
+        EXPECT_TRUE(
+            log.Contains(fmt::format("splash CheckNewDay last:2024.70 now:2024.{} update:{}", 70 + day, day == 1)));
+        auto pic = dao->FindByName(first);
+        EXPECT_EQ(pic->Visible(), day == 1);
+        EXPECT_EQ(pic->IsNew(), day == 1);
+        EXPECT_EQ(prefs->GetString("lastDailyPixel"), day == 1 ? first : "");
+        EXPECT_EQ(Utils::GetLong(SplashScene::PREF_lAST_UPDATED, -1), T0 + day * 86400000LL);
+    }
 }
 
 struct GroupCase {
@@ -206,7 +244,6 @@ TEST_F(SplashTest, AFailingStepIsLoggedAndTheStartGoesOn) {
         {"RemoveStitch", false, "TouchBlocker on", "ShowGame tutorial2"},
         {"EnsureInit", false, "TouchBlocker on", "ShowGame tutorial2"},
         {"SetupState", false, "TouchBlocker on", "ShowGame tutorial2"},
-        {"CheckNewDay", true, "TouchBlocker off", "QuickStart"},
         {"NewComerCheck", false, "TouchBlocker on", "ShowGame tutorial2"},
         // The launch still opens a page when the island builder fails.
         {"QuickStart", true, "TouchBlocker off", "ShowHome"},

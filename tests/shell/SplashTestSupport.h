@@ -56,9 +56,6 @@ struct SplashRecorder : IIslandEntry,
     bool allComplete = false;
     bool newcomerActive = false;
     bool piggyActive = false;
-    // Set: the new-day check waits until the test calls it.
-    bool holdNewDay = false;
-    std::function<void()> newDayDone;
 
     void Record(const std::string& call) {
         log->push_back(call);
@@ -114,13 +111,6 @@ struct SplashRecorder : IIslandEntry,
     void ShowAchievement() override {}
     void SurveyCheck() override { Record("SurveyCheck"); }
     void SurveyShow() override {}
-    void CheckNewDay(std::function<void()> done) override {
-        Record("CheckNewDay");
-        if (holdNewDay)
-            newDayDone = std::move(done);
-        else
-            done();
-    }
 
     void ShowTutorial() override { Record("DrawPuzzleTutorial"); }
     bool InitGame(const std::shared_ptr<Pic>&) override { return true; }
@@ -138,7 +128,13 @@ protected:
         AndroidMethods::SetHost(host);
         AndroidMethods::ResetCaches();
         DeviceSwitch::onDevice = true;
-        Utils::SetHeadRequester(nullptr);
+        // The time server is offline; its requests are recorded as "ServerTime".
+        Utils::SetHeadRequester([this](const std::string&, int, glint::CancellationToken) {
+            Hook("ServerTime");
+            glint::TaskCompletionSource<Utils::HeadResponse> offline;
+            offline.TrySetResult({});
+            return offline.task();
+        });
         recorder = std::make_shared<SplashRecorder>();
         recorder->log = &calls;
         RegisterRecorder(true);
