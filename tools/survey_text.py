@@ -31,6 +31,7 @@ def phrases():
         ("survey", "Quick survey"),
         ("next_step", "Next"),
         ("survey_submit", "Submit"),
+        ("survey_back", "Back"),
         ("survey_invite_title", "Tell us what you like"),
         ("survey_invite_body", "Answer a few short questions and get 500 coins"),
         ("survey_invite_go", "Start"),

@@ -1,5 +1,6 @@
 #include "shell/ShellNeighbours.h"
 
+#include "shell/ModalSurvey.h"
 #include "shell/SceneManager.h"
 #include "shell/StandInDialogs.h"
 
@@ -99,8 +100,15 @@ struct NoLater : IShellLater {
     void MoreBack() override {}
     void ShowMyWork(bool) override { Log::Info("works page asked for; not built yet"); }
     void ShowAchievement() override { Log::Info("achievement page asked for; not built yet"); }
-    void SurveyCheck() override {}
-    void SurveyShow() override {}
+    // The survey is the shell's own: it answers whenever its dialogs are built.
+    void SurveyCheck() override {
+        if (ModalSurvey* s = ModalSurvey::instance)
+            s->Check();
+    }
+    void SurveyShow() override {
+        if (ModalSurvey* s = ModalSurvey::instance)
+            s->Show();
+    }
     void CheckNewDay(std::function<void()> done) override {
         if (done)
             done();
