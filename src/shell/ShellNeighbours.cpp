@@ -1,6 +1,5 @@
 #include "shell/ShellNeighbours.h"
 
-#include "shell/ModalSurvey.h"
 #include "shell/SceneManager.h"
 #include "shell/StandInDialogs.h"
 
@@ -100,15 +99,8 @@ struct NoLater : IShellLater {
     void MoreBack() override {}
     void ShowMyWork(bool) override { Log::Info("works page asked for; not built yet"); }
     void ShowAchievement() override { Log::Info("achievement page asked for; not built yet"); }
-    // The survey is the shell's own: it answers whenever its dialogs are built.
-    void SurveyCheck() override {
-        if (ModalSurvey* s = ModalSurvey::instance)
-            s->Check();
-    }
-    void SurveyShow() override {
-        if (ModalSurvey* s = ModalSurvey::instance)
-            s->Show();
-    }
+    void SurveyCheck() override {}
+    void SurveyShow() override {}
     void CheckNewDay(std::function<void()> done) override {
         if (done)
             done();
