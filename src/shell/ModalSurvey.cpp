@@ -156,14 +156,15 @@ void ModalSurveySheet::PopulateQue() {
     if (!makeItem)
         return;
     if (q.type == QueConfig::TYPE_INPUT) {
-        GameObject* item = makeItem(contentContainer, q.type, q.text.value_or(""), false);
+        GameObject* item = makeItem(contentContainer, q.type, 0, 1, q.text.value_or(""), false);
         items_.push_back(item);
         return;
     }
     GameObject* container = q.type == QueConfig::TYPE_GRID ? gridContentContainer : contentContainer;
     for (size_t i = 0; i < q.ans.size(); ++i) {
         const bool on = std::find(q.selections.begin(), q.selections.end(), static_cast<int>(i)) != q.selections.end();
-        items_.push_back(makeItem(container, q.type, Phrase(q.ans[i]), on));
+        items_.push_back(
+            makeItem(container, q.type, static_cast<int>(i), static_cast<int>(q.ans.size()), Phrase(q.ans[i]), on));
     }
 }
 
@@ -251,12 +252,11 @@ namespace st = style;
 
 constexpr glint::Vector2 SHEET{960, 1560};
 constexpr float ITEM_H = 112;
-constexpr float ITEM_GAP = 20;
+constexpr float ITEM_GAP = 16;
 
-GameObject* MakeItem(GameObject* container, int type, const std::string& label, bool on) {
+GameObject* MakeItem(GameObject* container, int type, int n, int count, const std::string& label, bool on) {
     const glint::Rect r = glint::RectTransform::Of(container)->rect();
     const glint::Vector2 area{r.width, r.height};
-    const int n = container->childCount();
     if (type == QueConfig::TYPE_INPUT) {
         GameObject* item = st::Node("input", container, {0, -160}, {area.x, 320}, {0.5f, 1.f});
         st::Sliced(item, "card", 24, st::PAGE_TOP);
@@ -267,11 +267,15 @@ GameObject* MakeItem(GameObject* container, int type, const std::string& label, 
     glint::Vector2 pos, size;
     if (type == QueConfig::TYPE_GRID) {
         const float w = (area.x - ITEM_GAP) / 2;
-        size = {w, 180};
-        pos = {(n % 2 == 0 ? -1.f : 1.f) * (w + ITEM_GAP) / 2, -90 - (n / 2) * (180 + ITEM_GAP)};
+        const int rows = (count + 1) / 2;
+        const float h = std::min(180.f, (area.y - (rows - 1) * ITEM_GAP) / rows);
+        size = {w, h};
+        pos = {(n % 2 == 0 ? -1.f : 1.f) * (w + ITEM_GAP) / 2, -h / 2 - (n / 2) * (h + ITEM_GAP)};
     } else {
-        size = {area.x, ITEM_H};
-        pos = {0, -ITEM_H / 2 - n * (ITEM_H + ITEM_GAP)};
+        // Long lists close up so that every answer stays on the card.
+        const float h = std::min(ITEM_H, (area.y - (count - 1) * ITEM_GAP) / count);
+        size = {area.x, h};
+        pos = {0, -h / 2 - n * (h + ITEM_GAP)};
     }
     GameObject* item = st::Node("item", container, pos, size, {0.5f, 1.f});
     glint::Image* back = st::Sliced(item, "card", 28, st::PAGE_TOP);
@@ -319,9 +323,9 @@ void BuildSurveyDialogs(GameObject* canvas) {
         fill->SetFillMethod(glint::Image::FillMethod::Horizontal);
         glint::Text* q =
             st::Label("question", d.card, "", st::TITLE, st::TEXT, {0, SHEET.y / 2 - 300}, {SHEET.x - 160, 160}, true);
-        const glint::Vector2 area{SHEET.x - 160, SHEET.y - 720};
-        GameObject* list = st::Node("contentContainer", d.card, {0, SHEET.y / 2 - 400 - area.y / 2}, area);
-        GameObject* grid = st::Node("gridContentContainer", d.card, {0, SHEET.y / 2 - 400 - area.y / 2}, area);
+        const glint::Vector2 area{SHEET.x - 160, SHEET.y - 740};
+        GameObject* list = st::Node("contentContainer", d.card, {0, SHEET.y / 2 - 390 - area.y / 2}, area);
+        GameObject* grid = st::Node("gridContentContainer", d.card, {0, SHEET.y / 2 - 390 - area.y / 2}, area);
         glint::Button* next = st::PillButton("nextButton", d.card, "next_step", st::BRAND, "", false, 560);
         glint::RectTransform::Of(next->gameObject())->SetAnchoredPosition({0, -SHEET.y / 2 + st::MARGIN + 66 + 120});
         glint::Button* back = st::PillButton("backButton", d.card, "survey_back", st::BRAND, "", true, 560);

@@ -70,9 +70,10 @@ public:
     glint::Text* question = nullptr;
     glint::Text* nextButtonText = nullptr;
     glint::Image* progressImage = nullptr;
-    // Makes the item of one answer (or the text input, type 3) under the container; the item's
-    // toggle, or for the input its child "Text", is what the page reads back.
-    std::function<glint::GameObject*(glint::GameObject* container, int type, const std::string& label, bool on)>
+    // Makes item `index` of `count` (the answers, or the one text input of type 3) under the
+    // container; the item's toggle, or for the input its child "Text", is what the page reads back.
+    std::function<glint::GameObject*(glint::GameObject* container, int type, int index, int count,
+                                     const std::string& label, bool on)>
         makeItem;
 
     void OnCreated() override;

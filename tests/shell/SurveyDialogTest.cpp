@@ -4,7 +4,9 @@
 
 #include "core/DateTime.h"
 #include "engine/core/Preferences.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
 #include "modes/diamond/EconomyServices.h"
 
@@ -163,6 +165,35 @@ TEST_F(SurveyDialogTest, TypedTextIsReportedAndKeptWhenGoingBack) {
     EXPECT_EQ(sheet->flow()->Current().text, "more cats");
     sheet->Next();
     EXPECT_EQ(nlohmann::json::parse(sheet->flow()->Others()), nlohmann::json::parse(R"({"12th": "more cats"})"));
+}
+
+// Every answer of each page lies on the card, above the buttons, without overlapping another.
+TEST_F(SurveyDialogTest, EveryPageFitsOnTheCard) {
+    sheet->Show();
+    StepSeconds(0.5f);  // the window's opening scale
+    const glint::Rect card = glint::RectTransform::Of(sheet->question->gameObject()->parent())->WorldRect();
+    glint::GameObject* next = sheet->nextButtonText->gameObject()->parent();
+    const glint::Rect button = glint::RectTransform::Of(next)->WorldRect();
+    for (const std::vector<int>& answer :
+         std::vector<std::vector<int>>{{0}, {0}, {0, 1, 2, 3, 4, 5, 6}, {0}, {0}, {0}, {0}, {0}, {0}, {0}, {0}}) {
+        SCOPED_TRACE(CurrentKey());
+        engine->Step();
+        glint::Rect previous{};
+        for (size_t i = 0; i < sheet->items().size(); ++i) {
+            const glint::Rect r = glint::RectTransform::Of(sheet->items()[i])->WorldRect();
+            EXPECT_GE(r.xMin(), card.xMin());
+            EXPECT_LE(r.xMax(), card.xMax());
+            EXPECT_LE(r.yMax(), card.yMax());
+            EXPECT_GE(r.yMin(), button.yMax()) << "item " << i << " reaches the next button";
+            if (i > 0 && sheet->flow()->Current().type != QueConfig::TYPE_GRID)
+                EXPECT_LE(r.yMax(), previous.yMin()) << "item " << i << " overlaps the one before";
+            previous = r;
+        }
+        if (sheet->flow()->IsLastPage())
+            break;
+        Answer(answer);
+    }
+    EXPECT_EQ(CurrentKey(), "sq5");
 }
 
 }  // namespace
