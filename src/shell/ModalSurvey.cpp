@@ -281,13 +281,18 @@ GameObject* MakeItem(GameObject* container, int type, int n, int count, const st
     glint::Image* back = st::Sliced(item, "card", 28, st::PAGE_TOP);
     auto* toggle = item->AddComponent<glint::Toggle>();
     toggle->targetGraphic = back;
-    GameObject* mark = st::Node("mark", item, {size.x / 2 - 60, 0}, {56, 56});
-    glint::Image* markImage = st::Sliced(mark, "card", 28, st::BRAND);
+    // An empty ring; the brand dot inside shows while the answer is chosen.
+    GameObject* ring = st::Node("ring", item, {size.x / 2 - 60, 0}, {56, 56});
+    st::Sliced(ring, "card", 28, st::DISABLED);
+    GameObject* mark = st::Node("mark", ring, {0, 0}, {40, 40});
+    glint::Image* markImage = st::Sliced(mark, "card", 20, st::BRAND);
     toggle->graphic = markImage;
     const bool left = type == QueConfig::TYPE_LEFT;
     st::Label("Label", item, label, st::BODY, st::TEXT, {-40, 0}, {size.x - 140, size.y}, false,
               left ? glint::TextAnchor::MiddleLeft : glint::TextAnchor::MiddleCenter);
     toggle->SetIsOnWithoutNotify(on);
+    // The toggle showed its state before it had a mark.
+    markImage->SetEnabled(on);
     return item;
 }
 
