@@ -27,6 +27,7 @@ from PIL import Image, ImageDraw
 sys.dont_write_bytecode = True  # keep tools/ free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import content_plan as plan  # noqa: E402
+import survey_text  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ADDRESS_PREFIX = "Assets/"
@@ -530,6 +531,11 @@ class Builder:
         self.w.json("config/stitchConfig.json", {"stitch": entries}, "text")
 
     # -- content of catalogues from older versions (the patch ladder)
+    # -- the survey's questions (their English phrases are in Lang/en.csv: python3 survey_text.py)
+    def survey(self):
+        self.w.json("config/survey.json", survey_text.QUESTIONS, "text")
+        self.counts["text"] += 1
+
     def older(self):
         large = []
         for i, short in enumerate(plan.LARGE):
@@ -732,6 +738,11 @@ The tool that made them is tools/make_content.py.
 ## Panels and buttons
 
 ui/nineslice/ holds rounded rectangles drawn by the same tool; they are our own.
+
+## Survey
+
+The survey's questions (config/survey.json) and their phrases are our own, written for this
+game (tools/survey_text.py).
 """
     writer.text("CREDITS.md", text, "credits")
     with open(licence_path, encoding="utf-8") as f:
@@ -840,6 +851,7 @@ def main():
         b.level_game()
         b.stitch()
         b.older()
+        b.survey()
         b.ui()
         credits(writer, args.emoji, args.licence)
         verify(writer)

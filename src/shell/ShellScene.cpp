@@ -12,6 +12,7 @@
 #include "shell/ModalQuitWarn.h"
 #include "shell/ModalRate.h"
 #include "shell/ModalSetting.h"
+#include "shell/ModalSurvey.h"
 #include "shell/ModalTutorial.h"
 #include "shell/ModalVideoGenerate.h"
 #include "shell/PopupShare.h"
@@ -77,6 +78,7 @@ ShellScene BuildShellScene(GameObject* canvas, const GameHud& hud, Game* game) {
     BuildModalQuitWarn(canvas);
     BuildModalVideoGenerate(canvas);
     BuildModalTutorial(canvas);
+    BuildSurveyDialogs(canvas);
 
     // The splash over everything until the start has finished.
     out.splash = BuildSplashPage(canvas);
