@@ -185,8 +185,9 @@ TEST_F(SurveyDialogTest, EveryPageFitsOnTheCard) {
             EXPECT_LE(r.xMax(), card.xMax());
             EXPECT_LE(r.yMax(), card.yMax());
             EXPECT_GE(r.yMin(), button.yMax()) << "item " << i << " reaches the next button";
-            if (i > 0 && sheet->flow()->Current().type != QueConfig::TYPE_GRID)
+            if (i > 0 && sheet->flow()->Current().type != QueConfig::TYPE_GRID) {
                 EXPECT_LE(r.yMax(), previous.yMin()) << "item " << i << " overlaps the one before";
+            }
             previous = r;
         }
         if (sheet->flow()->IsLastPage())
