@@ -10,6 +10,7 @@
 #include "shell/SharedResource.h"
 #include "shell/ShellNeighbours.h"
 #include "shell/ShellToast.h"
+#include "shell/ThemeScene.h"
 
 #include "core/AndroidMethods.h"
 #include "core/Coroutines.h"
@@ -64,6 +65,11 @@ bool Shown(const GameObject* g) {
 
 GameObject* PageObject(GameScene* page) {
     return page ? page->gameObject() : nullptr;
+}
+
+// The album page on the scene's album object, or null when this scene has none.
+ThemeScene* ThemePageOf(GameObject* g) {
+    return g ? g->GetComponent<ThemeScene>() : nullptr;
 }
 
 void ShowPermission() {
@@ -423,7 +429,10 @@ void SceneManager::ShowMore(int index, bool isPhoto) {
 }
 
 void SceneManager::ShowTheme(const std::shared_ptr<Pic>& theme) {
-    ShellNeighbours::Later().ShowTheme(theme);
+    if (ThemeScene* page = ThemePageOf(themeScene))
+        page->Show(theme).Forget();
+    else
+        Log::Info("album page asked for; it is not in this scene");
 }
 
 void SceneManager::ShowImportScene() {
@@ -442,7 +451,8 @@ void SceneManager::ShowGallery() {
     if (UserAgent::instance && UserAgent::instance->hasDrawPuzzle)
         return;
     if (Shown(themeScene))
-        ShellNeighbours::Later().CloseTheme();
+        if (ThemeScene* page = ThemePageOf(themeScene))
+            page->OnCloseClick();
     if (Shown(moreScene) && moreBackButton)
         moreBackButton->Press();
     ShellNeighbours::Later().ShowMyWork(false);
@@ -701,7 +711,11 @@ void SceneManager::RemoveBonusPic(const std::shared_ptr<Pic>& pic) {
 }
 
 void SceneManager::BuyThemePic(const std::shared_ptr<Pic>& pic) {
-    Log::InfoF("album buy step for {} asked for; the album page is not in this build", pic ? pic->NameText() : "?");
+    if (ThemeScene* page = ThemePageOf(themeScene)) {
+        page->OnBuyClick();
+        return;
+    }
+    Log::InfoF("album buy step for {} asked for; the album page is not in this scene", pic ? pic->NameText() : "?");
 }
 
 void SceneManager::ShowUnlock(const std::shared_ptr<Pic>& pic) {

@@ -1,7 +1,11 @@
 #include "shell/ShellNeighbours.h"
 
+#include "shell/ConfirmBuyStandIn.h"
 #include "shell/SceneManager.h"
 #include "shell/StandInDialogs.h"
+
+#include "data/Pic.h"
+#include "modes/diamond/Game.h"
 
 #include "engine/core/Log.h"
 
@@ -48,9 +52,31 @@ struct NoShop : IShopEntry {
 };
 
 struct NoUnlock : IUnlockEntry {
-    void Show(const std::shared_ptr<Pic>&, std::function<void()>) override {
+    void Show(const std::shared_ptr<Pic>& pic, std::function<void()> action) override {
+        if (pic && pic->IsValid() && pic->IsTheme()) {
+            // An album goes straight to the video; the reward unlocks it, the caller does the rest.
+            Log::Info("unlock: the album's video, without the unlock dialog");
+            Game::ShowVideo(
+                "unlock_theme",
+                [pic, action = std::move(action)] {
+                    if (!pic->IsValid())
+                        return;
+                    pic->Unlock(false);
+                    if (action)
+                        action();
+                },
+                [] { Log::Info("unlock: the album's video paid nothing"); });
+            return;
+        }
         Log::Info("unlock: the stand-in dialog");
         StandInDialog::Show("unlock_title", "unlock_body", nullptr);
+    }
+};
+
+struct NoConfirmBuy : IConfirmBuyEntry {
+    void Show(std::shared_ptr<glint::Sprite> sprite, std::vector<int> prices, std::function<void()> okAction,
+              Type type) override {
+        ConfirmBuyStandIn::Show(std::move(sprite), std::move(prices), std::move(okAction), static_cast<int>(type));
     }
 };
 
@@ -74,6 +100,7 @@ struct NoPiggy : IPiggyEntry {
 
 struct NoAchievements : IAchievementEntry {
     void CheckNewDay(int64_t) override {}
+    void BuyTheme() override { Log::Info("achievements: an album bought; no achievements yet"); }
 };
 
 struct NoStore : IStoreEntry {
@@ -88,10 +115,6 @@ struct NoLater : IShellLater {
             manager->SetBlockTouch(false);
     }
     void MaskHide() override {}
-    void ShowTheme(const std::shared_ptr<Pic>&) override { Log::Info("album page asked for; not built yet"); }
-    bool ThemeShown() const override { return false; }
-    void SetThemeShown(bool) override {}
-    void CloseTheme() override {}
     void ShowMore(int index, bool isPhoto) override {
         Log::InfoF("category page {} (photos {}) asked for; not built yet", index, isPhoto);
     }
@@ -133,6 +156,9 @@ IShopEntry& ShellNeighbours::Shop() {
 IUnlockEntry& ShellNeighbours::Unlock() {
     return Or<IUnlockEntry, NoUnlock>(unlock);
 }
+IConfirmBuyEntry& ShellNeighbours::ConfirmBuy() {
+    return Or<IConfirmBuyEntry, NoConfirmBuy>(confirmBuy);
+}
 INewComerEntry& ShellNeighbours::NewComer() {
     return Or<INewComerEntry, NoNewComer>(newcomer);
 }
@@ -160,6 +186,7 @@ void ShellNeighbours::ResetAll() {
     sign.Reset();
     shop.Reset();
     unlock.Reset();
+    confirmBuy.Reset();
     newcomer.Reset();
     piggy.Reset();
     achievements.Reset();

@@ -14,6 +14,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+namespace glint {
+class Sprite;
+}
 
 namespace glintwork {
 
@@ -109,10 +114,22 @@ public:
     virtual void Show(const std::string& section) = 0;
 };
 
+// ModalUnlock.Show: unlocks the record for one rewarded video, then runs action.
 class IUnlockEntry {
 public:
     virtual ~IUnlockEntry() = default;
     virtual void Show(const std::shared_ptr<Pic>& pic, std::function<void()> action) = 0;
+};
+
+// ModalConfirmBuy.Show: prices holds one price, or a first one (shown struck through) and the
+// one to pay. okAction runs once the player confirmed with at least that many coins; it takes
+// the coins itself. Short of coins, the shop opens instead.
+class IConfirmBuyEntry {
+public:
+    enum class Type { Theme = 0, Import = 1, Prop = 2 };
+    virtual ~IConfirmBuyEntry() = default;
+    virtual void Show(std::shared_ptr<glint::Sprite> sprite, std::vector<int> prices, std::function<void()> okAction,
+                      Type type) = 0;
 };
 
 class INewComerEntry {
@@ -141,6 +158,8 @@ class IAchievementEntry {
 public:
     virtual ~IAchievementEntry() = default;
     virtual void CheckNewDay(int64_t serverTimeMs) = 0;
+    // An album was bought.
+    virtual void BuyTheme() {}
 };
 
 class IStoreEntry {
@@ -156,10 +175,6 @@ public:
     virtual ~IShellLater() = default;
     virtual void MaskShow(int type, const std::string& step) = 0;
     virtual void MaskHide() = 0;
-    virtual void ShowTheme(const std::shared_ptr<Pic>& theme) = 0;
-    virtual bool ThemeShown() const = 0;
-    virtual void SetThemeShown(bool shown) = 0;
-    virtual void CloseTheme() = 0;
     virtual void ShowMore(int index, bool isPhoto) = 0;
     virtual bool MoreShown() const = 0;
     virtual void MoreBack() = 0;
@@ -182,6 +197,7 @@ struct ShellNeighbours {
     static inline glint::ServiceSlot<ISignEntry> sign;
     static inline glint::ServiceSlot<IShopEntry> shop;
     static inline glint::ServiceSlot<IUnlockEntry> unlock;
+    static inline glint::ServiceSlot<IConfirmBuyEntry> confirmBuy;
     static inline glint::ServiceSlot<INewComerEntry> newcomer;
     static inline glint::ServiceSlot<IPiggyEntry> piggy;
     static inline glint::ServiceSlot<IAchievementEntry> achievements;
@@ -195,6 +211,7 @@ struct ShellNeighbours {
     static ISignEntry& Sign();
     static IShopEntry& Shop();
     static IUnlockEntry& Unlock();
+    static IConfirmBuyEntry& ConfirmBuy();
     static INewComerEntry& NewComer();
     static IPiggyEntry& Piggy();
     static IAchievementEntry& Achievements();

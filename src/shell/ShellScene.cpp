@@ -1,5 +1,6 @@
 #include "shell/ShellScene.h"
 
+#include "shell/ConfirmBuyStandIn.h"
 #include "shell/DiamondEntry.h"
 #include "shell/GameScene.h"
 #include "shell/HomeBottomBar.h"
@@ -22,6 +23,7 @@
 #include "shell/SharedResource.h"
 #include "shell/SplashHooks.h"
 #include "shell/SplashScene.h"
+#include "shell/ThemeScene.h"
 
 #include "core/Group.h"
 #include "data/import/ImportPage.h"
@@ -62,6 +64,9 @@ ShellScene BuildShellScene(GameObject* canvas, const GameHud& hud, Game* game) {
     if (home.scene)
         home.scene->gameObject()->SetActive(true);
 
+    // The album page stands in for the home page while it shows.
+    ThemeScene* album = BuildThemePage(canvas);
+
     out.settings = BuildSettingPage(canvas);
     GameObject* loading = BuildLoadingOverlay(canvas);
     // Taps go nowhere while it is up (the first run's tutorial clears it).
@@ -79,6 +84,7 @@ ShellScene BuildShellScene(GameObject* canvas, const GameHud& hud, Game* game) {
     BuildModalVideoGenerate(canvas);
     BuildModalTutorial(canvas);
     BuildSurveyDialogs(canvas);
+    BuildConfirmBuyStandIn(canvas);
 
     // The splash over everything until the start has finished.
     out.splash = BuildSplashPage(canvas);
@@ -95,6 +101,7 @@ ShellScene BuildShellScene(GameObject* canvas, const GameHud& hud, Game* game) {
     m->innerHomeScene = home.scene;
     m->settingScene = out.settings;
     m->importScene = importObject;
+    m->themeScene = album->gameObject();
     m->homeGroup = homeRoot->AddComponent<Group>();
     m->loading = loading;
     m->homeBottomBar = home.bottomBar;

@@ -40,10 +40,6 @@ public:
         log.calls.push_back("mask " + std::to_string(type) + " " + step);
     }
     void MaskHide() override {}
-    void ShowTheme(const std::shared_ptr<Pic>&) override {}
-    bool ThemeShown() const override { return false; }
-    void SetThemeShown(bool) override {}
-    void CloseTheme() override {}
     void ShowMore(int, bool) override {}
     bool MoreShown() const override { return false; }
     void MoreBack() override {}

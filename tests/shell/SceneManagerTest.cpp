@@ -408,10 +408,6 @@ struct RecordingLater : IShellLater {
     std::vector<std::string> calls;
     void MaskShow(int, const std::string&) override {}
     void MaskHide() override {}
-    void ShowTheme(const std::shared_ptr<Pic>& theme) override { calls.push_back("theme " + theme->NameText()); }
-    bool ThemeShown() const override { return false; }
-    void SetThemeShown(bool) override {}
-    void CloseTheme() override { calls.push_back("close theme"); }
     void ShowMore(int index, bool isPhoto) override {
         calls.push_back("more " + std::to_string(index) + (isPhoto ? " photo" : ""));
     }

@@ -100,10 +100,6 @@ struct SplashRecorder : IIslandEntry,
 
     void MaskShow(int, const std::string&) override {}
     void MaskHide() override {}
-    void ShowTheme(const std::shared_ptr<Pic>&) override {}
-    bool ThemeShown() const override { return false; }
-    void SetThemeShown(bool) override {}
-    void CloseTheme() override {}
     void ShowMore(int, bool) override {}
     bool MoreShown() const override { return false; }
     void MoreBack() override {}
