@@ -127,8 +127,11 @@ void BuildBuyPanel(GameObject* pageObject, ThemeScene* page) {
     if (GameObject* label = buy->gameObject()->Find("Label")) {
         page->buyText = label->GetComponent<glint::Text>();
         // The price is a number, not a phrase.
-        if (auto* localized = label->GetComponent<glint::LocalizedText>())
+        if (auto* localized = label->GetComponent<glint::LocalizedText>()) {
+            // Off at once: it would write its (empty) phrase over the price when the panel shows.
+            localized->SetEnabled(false);
             glint::GameObject::Destroy(localized);
+        }
     }
     glint::Ref<ThemeScene> ref(page);
     buy->onClick.AddListener([ref] {
