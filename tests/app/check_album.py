@@ -6,8 +6,8 @@ check_album.py prepare DATA_DIR ALBUM COINS
     and the wallet holds COINS.
 check_album.py bought TREE.json DATA_DIR ALBUM COINS
     the wallet holds COINS, the album row and every picture of it are free, its first picture
-    (as the album page lists them) was saved after play, and the album page is on screen with no
-    game page or buy panel, its count of finished pictures shown and its first cell drawing that
+    (as the album page lists them) holds the peeled area and state that play saved, and the
+    album page is on screen with no game page or buy panel, its count of finished pictures shown and its first cell drawing that
     picture's saved progress. Prints each failure; exit status 1 on any.
 """
 import json
@@ -45,7 +45,7 @@ def bought(tree_path, data_dir, album, coins):
         failures.append(f"the wallet holds {saved} coins, not {coins}")
     con = sqlite3.connect(f"file:{os.path.join(data_dir, 'catalogue.db')}?mode=ro", uri=True)
     row = con.execute("select AccessFlag from Pic where Name = ?", (album,)).fetchone()
-    pics = con.execute("select Name, AccessFlag, CreatedAt, UpdatedAt, PeelIndexes from Pic where Category = ? "
+    pics = con.execute("select Name, AccessFlag, PeelIndexes, IndexBytes from Pic where Category = ? "
                        "order by CreatedAt desc", ("theme_" + album,)).fetchall()
     con.close()
     if not row or row[0] != 0:
@@ -56,8 +56,9 @@ def bought(tree_path, data_dir, album, coins):
     if locked:
         failures.append(f"still locked: {locked}")
     if pics:
-        name, _, created, updated, peel = pics[0]
-        if updated <= created or not peel:
+        # Release times may lie ahead of the clock: what play left in the record tells.
+        name, _, peel, state = pics[0]
+        if not peel or not state:
             failures.append(f"{name} was not saved after play")
 
     top = load(tree_path)
