@@ -7,8 +7,8 @@ check_album.py prepare DATA_DIR ALBUM COINS
 check_album.py bought TREE.json DATA_DIR ALBUM COINS
     the wallet holds COINS, the album row and every picture of it are free, its first picture
     (as the album page lists them) holds the peeled area and state that play saved, and the
-    album page is on screen with no game page or buy panel, its count of finished pictures shown and its first cell drawing that
-    picture's saved progress. Prints each failure; exit status 1 on any.
+    album page is on screen with no game page or buy panel, its count of finished pictures
+    shown and its first cell drawing that picture's saved progress. Prints each failure; exit status 1 on any.
 """
 import json
 import os
