@@ -1,6 +1,9 @@
 #include "shell/ShellScene.h"
 
+#include "shell/DecoBottomSheet.h"
 #include "shell/DiamondEntry.h"
+#include "shell/GalleryBottomSheet.h"
+#include "shell/GalleryDialogs.h"
 #include "shell/GameScene.h"
 #include "shell/HomeBottomBar.h"
 #include "shell/HomePage.h"
@@ -69,7 +72,9 @@ ShellScene BuildShellScene(GameObject* canvas, const GameHud& hud, Game* game) {
     blockTouch->AddComponent<glint::Image>()->SetColor({0, 0, 0, 0});
     blockTouch->SetActive(false);
 
-    // The share sheet over the game page, under the dialogs.
+    // The decoration and gallery sheets and the share sheet over the game page, under the dialogs.
+    BuildDecoBottomSheet(canvas);
+    BuildGalleryBottomSheet(canvas);
     BuildPopupShare(canvas);
     BuildModalSetting(canvas);
     BuildModalRate(canvas);
@@ -79,6 +84,8 @@ ShellScene BuildShellScene(GameObject* canvas, const GameHud& hud, Game* game) {
     BuildModalVideoGenerate(canvas);
     BuildModalTutorial(canvas);
     BuildSurveyDialogs(canvas);
+    BuildModalBuyGalleySeat(canvas);
+    BuildModalRemoveFromGallery(canvas);
 
     // The splash over everything until the start has finished.
     out.splash = BuildSplashPage(canvas);
