@@ -9,6 +9,7 @@
 #include "core/ui/HouseStyle.h"
 #include "data/UserAgent.h"
 
+#include "engine/storage/LocalizedText.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -156,7 +157,7 @@ GalleryBottomSheet* BuildGalleryBottomSheet(GameObject* canvas) {
 
     // The gallery row: what hangs there and the free seats.
     SectionLabel("GalleryLabel", panel, "gallery_hung", 176.f);
-    GameObject* seats = style::Node("Seats", panel, {-style::MARGIN, -176.f}, {360, 56}, {1.f, 1.f});
+    GameObject* seats = style::Node("Seats", panel, {-style::MARGIN - 180.f, -176.f}, {360, 56}, {1.f, 1.f});
     style::Sliced(seats, "pill", 28, style::Hex(0xF0EDFA))->raycastTarget = false;
     glint::Text* seatText = style::Label("seatText", seats, "", style::SMALLEST, style::BRAND, {0, 0}, {340, 56}, true);
     GameObject* rowBox =
@@ -252,8 +253,8 @@ ModalBuyGalleySeat* BuildModalBuyGalleySeat(GameObject* canvas) {
     glint::Button* buy = style::PillButton("Buy", d.card, "", style::BRAND, "coin", false, 480);
     RectTransform::Of(buy->gameObject())->SetAnchoredPosition({0, -size.y / 2 + 48 + style::PRIMARY_H / 2});
     if (GameObject* label = buy->gameObject()->Find("Label"))
-        if (auto* t = label->GetComponent<glint::Text>())
-            t->SetText(std::to_string(UserAgent::GALLERY_SEAT_PRICE));
+        if (auto* phrase = label->GetComponent<glint::LocalizedText>())
+            phrase->SetKey("seat_price", {std::to_string(UserAgent::GALLERY_SEAT_PRICE)});
     auto* m = d.root->AddComponent<ModalBuyGalleySeat>();
     m->window = d.window;
     glint::Ref<ModalBuyGalleySeat> self(m);

@@ -50,9 +50,11 @@ protected:
         ShellTest::TearDown();
     }
     // A pixel at the centre of an object, from the top left of the screen.
-    static Color32 CentreOf(const glint::PngImage& img, glint::GameObject* g) {
+    static Color32 CentreOf(const glint::PngImage& img, glint::GameObject* g) { return At(img, g, 0.5f); }
+    // A pixel on the middle line of an object, at a fraction of its width from its left.
+    static Color32 At(const glint::PngImage& img, glint::GameObject* g, float across) {
         const glint::Rect r = glint::RectTransform::Of(g)->WorldRect();
-        return TestScreen::At(img, int(r.center().x), 960 - int(r.center().y));
+        return TestScreen::At(img, int(r.xMin() + r.width * across), 960 - int(r.center().y));
     }
     TestScreen screen;
     DecoBottomSheet* deco = nullptr;
@@ -78,13 +80,11 @@ TEST_F(DecoRenderTest, SheetTabs) {
         auto img = screen.Read(c.shot);
         EXPECT_EQ(deco->recyclableScrollRect->itemCount(), c.count);
         for (glint::Toggle* t : {deco->frameToggle, deco->wallpaperToggle, deco->colorToggle}) {
-            // Just inside the pill's left end, clear of the label.
-            const glint::Rect r = glint::RectTransform::Of(t->gameObject())->WorldRect();
-            const Color32 px = TestScreen::At(img, int(r.xMin() + 20), 960 - int(r.center().y));
-            EXPECT_EQ(Near(px, 0x7B5CFF), t == c.tab);
+            // Inside the pill's left end, clear of the label.
+            EXPECT_EQ(Near(At(img, t->gameObject(), 0.1f), 0x7B5CFF), t == c.tab);
         }
         // Done is greyed until a frame is chosen.
-        EXPECT_TRUE(Near(CentreOf(img, deco->doneButton->gameObject()), 0xD9D7E3, 8));
+        EXPECT_TRUE(Near(At(img, deco->doneButton->gameObject(), 0.1f), 0xD9D7E3, 8));
     }
     // Colour 1 shows its colour.
     glint::GameObject* first = deco->recyclableScrollRect->GetCell(1);
@@ -101,7 +101,7 @@ TEST_F(DecoRenderTest, GallerySheetWhenNothingIsFinished) {
     EXPECT_TRUE(gallery->emptyIndicator->activeInHierarchy());
     EXPECT_EQ(gallery->galleryRow.GetItemCount(), 3);
     // The open button waits, greyed.
-    EXPECT_TRUE(Near(CentreOf(img, gallery->doneButton->gameObject()), 0xD9D7E3, 8));
+    EXPECT_TRUE(Near(At(img, gallery->doneButton->gameObject(), 0.1f), 0xD9D7E3, 8));
 }
 
 TEST_F(DecoRenderTest, Dialogs) {
@@ -119,9 +119,8 @@ TEST_F(DecoRenderTest, Dialogs) {
         auto img = screen.Read(c.shot);
         glint::GameObject* b = c.window->gameObject()->Find(c.button);
         ASSERT_TRUE(b);
-        // Left of the caption, on the pill's face.
-        const glint::Rect r = glint::RectTransform::Of(b)->WorldRect();
-        EXPECT_TRUE(Near(TestScreen::At(img, int(r.xMin() + 30), 960 - int(r.center().y)), c.colour));
+        // Right of the caption, on the pill's face.
+        EXPECT_TRUE(Near(At(img, b, 0.9f), c.colour));
         c.window->TurnOff();
         StepSeconds(0.4f);
     }

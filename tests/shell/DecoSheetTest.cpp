@@ -20,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 
 namespace glintwork::testing {
@@ -182,11 +181,8 @@ TEST_F(DecoSheetTest, TallScreenSnapshotIsScaledTo1024) {
 
 TEST_F(DecoSheetTest, FailedSnapshotStillPutsThePageBack) {
     auto pic = OpenFinished([](Pic& p) { p.ShowAtGallery = true; });
-    // A file where the folder belongs: the snapshot cannot be written.
-    {
-        std::ofstream block(std::filesystem::path(pic->GallerySnapshot()).parent_path());
-        block << "x";
-    }
+    // A folder where the file belongs: the snapshot cannot be written.
+    std::filesystem::create_directories(pic->GallerySnapshot());
     hud.ui->hand->SetActive(true);
     sheet->Show(true);
     Choose(Tab::Color, 5);

@@ -1,6 +1,7 @@
 // The gallery sheet, its cells and its two dialogs, without a window.
 #include "ShellTestSupport.h"
 
+#include "core/AssetLoadManager.h"
 #include "data/UserAgent.h"
 #include "shell/GalleryBottomSheet.h"
 #include "shell/GalleryCellImage.h"
@@ -8,6 +9,7 @@
 
 #include "engine/core/FileUtil.h"
 #include "engine/core/Preferences.h"
+#include "engine/render/Texture.h"
 #include "engine/storage/Localization.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Widgets.h"
@@ -41,6 +43,20 @@ protected:
         removeDialog = BuildModalRemoveFromGallery(scene);
         GalleryCellImage::hasCheckShowLongPressAnim = false;
         GalleryCellImage::hasShowLongPressAnim = false;
+        // Every thumbnail is a small white square.
+        AssetLoadManager::Sources sources;
+        auto square = [](const std::string&) -> glint::Task<AssetLoadManager::TexturePtr> {
+            co_return glint::Texture2D::Create(4, 4, glint::TextureFormat::RGBA32, false);
+        };
+        sources.fromAddress = square;
+        sources.fromUri = square;
+        sources.releaseAddress = [](const std::string&, const AssetLoadManager::TexturePtr&) {};
+        AssetLoadManager::SetSources(std::move(sources));
+    }
+    void TearDown() override {
+        AssetLoadManager::ClearCache();
+        AssetLoadManager::UseDefaultSources();
+        ShellTest::TearDown();
     }
     std::shared_ptr<Pic> Finished(const std::string& name, bool inGallery) {
         return AddPic(name, [&](Pic& p) {
