@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""What decorating a finished picture left behind.
+"""A finished picture for the decoration sheet, and what decorating it left behind.
 
-check_deco.py DATA_DIR NAME FRAME BACKGROUND SIDE
+check_deco.py finish DATA_DIR NAME
+    stores NAME finished in the catalogue of a folder that a first start has seeded (a finished
+    diamond picture keeps the single state byte 1), so that the next start opens it finished.
+check_deco.py check DATA_DIR NAME FRAME BACKGROUND SIDE
     the catalogue holds NAME in the gallery with GalleryFrame FRAME and GalleryBg BACKGROUND, and
     gallery/NAME.png is a SIDE x SIDE PNG showing a picture (many colours, not one flat fill).
 Prints each failure; exit status 1 on any.
@@ -41,12 +44,25 @@ def check(data_dir, name, frame, background, side):
     return failures
 
 
+def finish(data_dir, name):
+    con = sqlite3.connect(os.path.join(data_dir, "catalogue.db"))
+    with con:
+        n = con.execute("update Pic set IsComplete = 1, Progress = 1.0, IndexBytes = x'01', Visible = 1 where Name = ?",
+                        (name,)).rowcount
+    con.close()
+    return [] if n == 1 else [f"no picture {name} to finish"]
+
+
 def main():
-    if len(sys.argv) != 6:
+    args = sys.argv[1:]
+    if len(args) == 3 and args[0] == "finish":
+        failures = finish(args[1], args[2])
+    elif len(args) == 6 and args[0] == "check":
+        data_dir, name, frame, background, side = args[1:]
+        failures = check(data_dir, name, int(frame), int(background), int(side))
+    else:
         print(__doc__)
         return 2
-    data_dir, name, frame, background, side = sys.argv[1:]
-    failures = check(data_dir, name, int(frame), int(background), int(side))
     for f in failures:
         print(f)
     return 1 if failures else 0
