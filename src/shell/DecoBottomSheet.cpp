@@ -20,6 +20,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UITweens.h"
+#include "engine/ui/Widgets.h"
+#include "engine/ui/input/Input.h"
 #include "engine/ui/input/Screen.h"
 
 #include <filesystem>
@@ -76,10 +78,19 @@ void DecoBottomSheet::Paint() {
     DecoBackdrop::Paint(lastSelect.PaintColor(), full);
 }
 
+void DecoBottomSheet::OnFrame() {
+    if (showing && glint::Input::backKeyDown())
+        Hide(true);
+}
+
 void DecoBottomSheet::Show(bool enableDone) {
     gameObject()->SetActive(true);
     SetupUI(GamePic());
     showing = true;
+    if (scrim)
+        scrim->SetActive(true);
+    if (backGuard)
+        backGuard->TurnOn();
     if (doneButton)
         doneButton->SetInteractable(enableDone);
     if (frameToggle && frameToggle->isOn()) {
@@ -102,6 +113,10 @@ void DecoBottomSheet::Hide(bool animate) {
     if (!gameObject()->activeInHierarchy())
         return;
     showing = false;
+    if (scrim)
+        scrim->SetActive(false);
+    if (backGuard)
+        backGuard->TurnOff();
     if (!animate || !panel)
         return;
     glint::Tweens::Kill(panel->gameObject());

@@ -30,6 +30,7 @@ class Toggle;
 class RectTransform;
 class Texture2D;
 class CanvasGroup;
+class Window;
 }  // namespace glint
 
 namespace glintwork {
@@ -65,6 +66,11 @@ public:
     glint::Toggle* colorToggle = nullptr;
     // The sliding panel (anchored at the bottom; y 0 is up, -height is below the screen).
     glint::RectTransform* panel = nullptr;
+    // Behind the panel while it is up: a tap outside it closes it, and nothing else on the page
+    // (Back, Home) takes the tap. The guard, a window without looks, keeps the Back key for the
+    // sheet while it is up.
+    glint::GameObject* scrim = nullptr;
+    glint::Window* backGuard = nullptr;
 
     std::vector<uint32_t> colors;
     Tab currentTab = Tab::Frame;
@@ -75,6 +81,7 @@ public:
 
     void OnCreated() override;
     void OnDestroyed() override;
+    void OnFrame() override;
 
     void Show(bool enableDone);
     void Hide(bool animate);

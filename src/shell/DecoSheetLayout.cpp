@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Widgets.h"
 
 namespace glintwork {
 
@@ -136,6 +137,14 @@ DecoArt LoadDecoArt() {
 DecoBottomSheet* BuildDecoBottomSheet(GameObject* canvas) {
     GameObject* root = style::Stretch("DecoBottomSheet", canvas);
     root->AddComponent<glint::CanvasGroup>();
+    GameObject* scrim = style::Stretch("Scrim", root);
+    scrim->AddComponent<glint::Image>()->SetColor({0.f, 0.f, 0.f, 0.f});
+    auto* scrimButton = scrim->AddComponent<glint::Button>();
+    scrim->SetActive(false);
+    GameObject* guard = style::Stretch("BackGuard", root);
+    auto* backGuard = guard->AddComponent<glint::Window>();
+    backGuard->transition = false;
+    backGuard->TurnOff();
 
     GameObject* panel = glint::CreateUIObject("Sheet", root, {0.f, 0.f}, {1.f, 0.f}, {0.f, 0.f}, {0.f, 0.f});
     RectTransform* rt = RectTransform::Of(panel);
@@ -197,6 +206,8 @@ DecoBottomSheet* BuildDecoBottomSheet(GameObject* canvas) {
     sheet->wallpaperToggle = wallTab;
     sheet->colorToggle = colorTab;
     sheet->panel = rt;
+    sheet->scrim = scrim;
+    sheet->backGuard = backGuard;
 
     glint::Ref<DecoBottomSheet> self(sheet);
     frameTab->onValueChanged.AddListener([self](bool on) {
@@ -215,10 +226,11 @@ DecoBottomSheet* BuildDecoBottomSheet(GameObject* canvas) {
         if (DecoBottomSheet* s = self.Get())
             s->Done();
     });
-    close->onClick.AddListener([self] {
-        if (DecoBottomSheet* s = self.Get())
-            s->Hide(true);
-    });
+    for (glint::Button* b : {close, scrimButton})
+        b->onClick.AddListener([self] {
+            if (DecoBottomSheet* s = self.Get(); s && s->showing)
+                s->Hide(true);
+        });
     return sheet;
 }
 

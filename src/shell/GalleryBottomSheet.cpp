@@ -13,6 +13,8 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UITweens.h"
+#include "engine/ui/Widgets.h"
+#include "engine/ui/input/Input.h"
 
 #include <stdexcept>
 
@@ -83,12 +85,19 @@ void GalleryBottomSheet::ReloadGallery() {
     }
 }
 
+void GalleryBottomSheet::OnFrame() {
+    if (showing && glint::Input::backKeyDown())
+        Hide();
+}
+
 void GalleryBottomSheet::Show() {
     lastSelectIdx = -1;
     if (doneButton)
         doneButton->SetInteractable(false);
     gameObject()->SetActive(true);
     showing = true;
+    if (backGuard)
+        backGuard->TurnOn();
     if (panel) {
         glint::Tweens::Kill(panel->gameObject());
         panel->SetAnchoredPosition({0.f, -panel->sizeDelta().y});
@@ -106,6 +115,8 @@ void GalleryBottomSheet::Show() {
 
 void GalleryBottomSheet::Hide() {
     showing = false;
+    if (backGuard)
+        backGuard->TurnOff();
     glint::Ref<GalleryBottomSheet> self(this);
     auto finish = [self] {
         GalleryBottomSheet* s = self.Get();

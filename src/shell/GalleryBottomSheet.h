@@ -20,6 +20,7 @@ namespace glint {
 class Button;
 class RectTransform;
 class Text;
+class Window;
 }  // namespace glint
 
 namespace glintwork {
@@ -53,6 +54,8 @@ public:
     glint::RectTransform* panel = nullptr;
     glint::RecyclingListView* galleryList = nullptr;
     glint::Text* seatText = nullptr;
+    // A window without looks, on while the sheet is up: the Back key is the sheet's then.
+    glint::Window* backGuard = nullptr;
     GalleryRowSource galleryRow;
 
     std::vector<std::shared_ptr<Pic>> pics;
@@ -63,6 +66,7 @@ public:
 
     void OnCreated() override;
     void OnDestroyed() override;
+    void OnFrame() override;
 
     void Show();
     void Hide();
@@ -74,9 +78,6 @@ public:
     void BindCell(glint::GameObject* cell, int index) override;
     void SetCell(IndexCell* cell, int index);
 };
-
-// The gallery page: a page of the shell with nothing of its own.
-class GalleryScene;
 
 // Built under canvas, named "GalleryBottomSheet", off.
 GalleryBottomSheet* BuildGalleryBottomSheet(glint::GameObject* canvas);

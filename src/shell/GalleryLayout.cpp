@@ -211,6 +211,10 @@ GalleryBottomSheet* BuildGalleryBottomSheet(GameObject* canvas) {
     sheet->doneButton = done;
     sheet->panel = rt;
     sheet->seatText = seatText;
+    GameObject* guard = style::Stretch("BackGuard", root);
+    sheet->backGuard = guard->AddComponent<glint::Window>();
+    sheet->backGuard->transition = false;
+    sheet->backGuard->TurnOff();
     sheet->galleryRow.onLongPress = [](const std::shared_ptr<Pic>& pic) {
         if (ModalRemoveFromGallery* m = ModalRemoveFromGallery::instance)
             m->Show(pic);

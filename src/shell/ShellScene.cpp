@@ -4,6 +4,7 @@
 #include "shell/DiamondEntry.h"
 #include "shell/GalleryBottomSheet.h"
 #include "shell/GalleryDialogs.h"
+#include "shell/GalleryScene.h"
 #include "shell/GameScene.h"
 #include "shell/HomeBottomBar.h"
 #include "shell/HomePage.h"
@@ -75,6 +76,10 @@ ShellScene BuildShellScene(GameObject* canvas, const GameHud& hud, Game* game) {
     // The decoration and gallery sheets and the share sheet over the game page, under the dialogs.
     BuildDecoBottomSheet(canvas);
     BuildGalleryBottomSheet(canvas);
+    // The gallery's page has nothing of its own and nothing opens it; it waits, off.
+    GameObject* galleryPage = glint::CreateUIObject("GalleryScene", canvas, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    galleryPage->SetActive(false);
+    galleryPage->AddComponent<GalleryScene>();
     BuildPopupShare(canvas);
     BuildModalSetting(canvas);
     BuildModalRate(canvas);

@@ -14,6 +14,7 @@
 #include "engine/render/Png.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/input/Input.h"
 #include "engine/ui/input/Screen.h"
 #include "modes/diamond/ui/UIManager.h"
 
@@ -221,6 +222,32 @@ TEST_F(DecoSheetTest, AddToGalleryStoresTheChoiceAndTakesNoSeat) {
     EXPECT_EQ(stored->GalleryFrame(), 3);
     EXPECT_EQ(stored->GalleryBg(), 16767963);
     EXPECT_EQ(user->gallerySeat, 3);
+}
+
+// Back and a tap beside the sheet close it; neither leaves the picture.
+TEST_F(DecoSheetTest, BackAndATapBesideCloseTheSheetOnly) {
+    OpenFinished(nullptr);
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way == 0 ? "back" : "tap beside");
+        sheet->Show(true);
+        StepFrames(2);
+        ASSERT_TRUE(sheet->showing);
+        if (way == 0) {
+            SDL_Event e{};
+            e.type = SDL_KEYDOWN;
+            e.key.keysym.sym = SDLK_ESCAPE;
+            glint::Input::HandleSdlEvent(e);
+            StepFrames(1);
+            e.type = SDL_KEYUP;
+            glint::Input::HandleSdlEvent(e);
+        } else {
+            sheet->scrim->GetComponent<glint::Button>()->onClick.Invoke();
+        }
+        StepFrames(2);
+        EXPECT_FALSE(sheet->showing);
+        EXPECT_EQ(shell->Count("ShowHome"), 0);
+        EXPECT_TRUE(hud.ui->gameObject()->activeInHierarchy());
+    }
 }
 
 // The done display offers the decoration pair only to a shell that decorates.
