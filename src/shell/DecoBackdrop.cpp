@@ -12,9 +12,9 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/input/Screen.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace glintwork {
 
@@ -22,8 +22,8 @@ namespace {
 
 DecoBackdrop* gBackdrop = nullptr;
 
-// Far below the board world, out of every other camera's reach.
-constexpr glint::Vector3 ORIGIN{0.f, -20000.f, 0.f};
+// How far along the camera's view the wallpaper hangs: behind everything, short of the far plane.
+constexpr float FAR_SHARE = 0.9f;
 
 glint::Camera* BoardCamera() {
     Game* g = Game::instance;
@@ -60,23 +60,8 @@ DecoBackdrop* DecoBackdrop::Ensure() {
     if (gBackdrop)
         return gBackdrop;
     glint::GameObject* root = glint::GameObject::Create("DecoBackdrop");
-    root->transform().localPosition = ORIGIN;
     gBackdrop = root->AddComponent<DecoBackdrop>();
-
-    glint::GameObject* camObject = glint::GameObject::Create("DecoBackdropCamera", root);
-    auto* cam = camObject->AddComponent<glint::Camera>();
-    cam->orthographic = true;
-    cam->orthographicSize = 1.f;
-    cam->nearClipPlane = 0.1f;
-    cam->farClipPlane = 20.f;
-    cam->cullingMask = 1 << LAYER;
-    cam->clearFlags = glint::CameraClearFlags::SolidColor;
-    cam->SetEnabled(false);
-    gBackdrop->camera_ = cam;
-
     glint::GameObject* quad = glint::GameObject::Create("Wallpaper", root);
-    quad->layer = LAYER;
-    quad->transform().localPosition = {0.f, 0.f, 10.f};
     quad->AddComponent<glint::MeshFilter>()->sharedMesh = QuadMesh();
     auto* renderer = quad->AddComponent<glint::MeshRenderer>();
     gBackdrop->material_ = glint::Material::Create("unlit");
@@ -124,16 +109,6 @@ void DecoBackdrop::Apply() {
             ui->SetBgColor({ToColor(color_), ToColor(color_)});
         else
             ui->SetBgColor({style::PAGE_TOP, style::PAGE_BOTTOM});
-        if (ui->bgImage)
-            ui->bgImage->SetColor({ToColor(color_).r, ToColor(color_).g, ToColor(color_).b, 0.f});
-    }
-    if (glint::Camera* board = BoardCamera())
-        board->clearFlags = wall ? glint::CameraClearFlags::Depth : glint::CameraClearFlags::SolidColor;
-    if (glint::Camera* c = camera_.Get()) {
-        c->backgroundColor = ToColor(color_);
-        if (glint::Camera* board = BoardCamera())
-            c->depth = board->depth - 1.f;
-        c->SetEnabled(wall);
     }
     if (glint::GameObject* q = quad_.Get()) {
         if (wall)
@@ -146,14 +121,20 @@ void DecoBackdrop::Apply() {
 
 void DecoBackdrop::Fit() {
     glint::GameObject* q = quad_.Get();
-    if (!q || !wallpaper_ || wallpaper_->height() <= 0)
+    glint::Camera* cam = BoardCamera();
+    if (!q || !cam || !wallpaper_ || wallpaper_->height() <= 0)
         return;
-    // Covers the screen at the wallpaper's own aspect (its edges cut, never stretched).
-    const float sw = float(std::max(1, glint::Screen::width())), sh = float(std::max(1, glint::Screen::height()));
-    const float screenAspect = sw / sh;
+    // Facing the camera at its rotation, so the wallpaper stands upright on the screen, and
+    // covering the view at the wallpaper's own aspect (its edges cut, never stretched).
+    const float d = cam->farClipPlane * FAR_SHARE;
+    const float halfH = cam->orthographic ? cam->orthographicSize : d * std::tan(glm::radians(cam->fieldOfView) * 0.5f);
+    const float viewH = 2.f * halfH, viewW = viewH * std::max(0.01f, cam->aspect());
     const float wallAspect = float(wallpaper_->width()) / float(wallpaper_->height());
-    const float h = std::max(2.f, 2.f * screenAspect / wallAspect);
-    q->transform().localScale = {h * wallAspect, h, 1.f};
+    const float h = std::max(viewH, viewW / wallAspect) * 1.02f;
+    glint::Transform& t = q->transform();
+    t.SetRotation(cam->transform().rotation());
+    t.SetPosition(cam->transform().position() + cam->transform().forward() * d);
+    t.localScale = {h * wallAspect, h, 1.f};
 }
 
 void DecoBackdrop::OnLateFrame() {

@@ -1,10 +1,10 @@
 #pragma once
 // What the decoration sheet paints behind the board of the game page: a plain colour or a full
 // wallpaper. The page's canvas draws over the board world, so the colour is the board camera's
-// clear colour (UIManager::SetBgColor) and a wallpaper is drawn by a camera of its own before the
-// board's camera, which then keeps it (clears depth only). The painting lasts while the game
-// page's background layer is up; when the page leaves the done display it goes back to the
-// house background.
+// clear colour (UIManager::SetBgColor) and a wallpaper is a quad of the board world near the
+// camera's far plane, facing it and covering its view; so the share image, the share video and
+// the gallery snapshot all see it. The painting lasts while the game page's background layer is
+// up; when the page leaves the done display it goes back to the house background.
 //
 //   DecoBackdrop::Paint(0xFFDBDB, nullptr);          // a colour
 //   DecoBackdrop::Paint(0xFFFFFF, wallpaperTexture);  // a wallpaper over white
@@ -24,9 +24,6 @@ namespace glintwork {
 
 class DecoBackdrop : public glint::Component {
 public:
-    // The layer of the wallpaper's quad: only the backdrop camera draws it.
-    static constexpr int LAYER = 29;
-
     static void Paint(uint32_t rgb, std::shared_ptr<glint::Texture2D> wallpaper);
     // The house background again (nothing when nothing was painted).
     static void Clear();
@@ -45,7 +42,6 @@ private:
     bool painted_ = false;
     uint32_t color_ = 0xFFFFFF;
     std::shared_ptr<glint::Texture2D> wallpaper_;
-    glint::Ref<glint::Camera> camera_;
     glint::Ref<glint::GameObject> quad_;
     std::shared_ptr<glint::Material> material_;
 };

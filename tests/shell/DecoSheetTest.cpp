@@ -2,6 +2,7 @@
 // writes as the gallery snapshot.
 #include "../engine/render/GlTestContext.h"
 #include "../modes/diamond/GameFixture.h"
+#include "ScreenTestSupport.h"
 
 #include "data/Pic.h"
 #include "data/UserAgent.h"
@@ -124,8 +125,12 @@ TEST_F(DecoSheetTest, WallpaperAfterColourStoresOnlyTheWallpaper) {
     EXPECT_EQ(sheet->lastSelect.Selected(Tab::Color), DecoRules::NONE);
     EXPECT_EQ(DecoBackdrop::PaintedWallpaper(), sheet->bgWallPapers[2]);
     EXPECT_EQ(DecoBackdrop::PaintedColor(), 0xFFFFFFu);
-    // The board's camera keeps what the wallpaper's camera drew.
-    EXPECT_EQ(game->cam->clearFlags, glint::CameraClearFlags::Depth);
+    // Behind the board, beside it: the lilac wallpaper, not the white under it.
+    if (HasGl()) {
+        glint::PngImage shot = Frame();
+        const glint::Color32 px = TestScreen::At(shot, 6, 250);
+        EXPECT_GE(int(px.b) - int(px.r), 8) << int(px.r) << "," << int(px.g) << "," << int(px.b);
+    }
     RunDone();
     auto stored = Stored("cherry");
     EXPECT_EQ(stored->GalleryBg(), 2);
@@ -137,7 +142,7 @@ TEST_F(DecoSheetTest, WallpaperAfterColourStoresOnlyTheWallpaper) {
     hud.ui->OnBackClick(true);
     StepFrames(2);
     EXPECT_FALSE(DecoBackdrop::Painted());
-    EXPECT_EQ(game->cam->clearFlags, glint::CameraClearFlags::SolidColor);
+    EXPECT_FALSE(DecoBackdrop::PaintedWallpaper());
 }
 
 TEST_F(DecoSheetTest, DoneOffTheGalleryWritesOnlyTheSnapshot) {
