@@ -27,7 +27,7 @@ namespace {
 constexpr float SHEET_H = 900.f;
 constexpr int COLUMNS = 5;
 constexpr float CELL = 168.f, CELL_GAP = 24.f;
-constexpr float TAB_W = 300.f, TAB_H = 96.f;
+constexpr float TAB_W = 272.f, TAB_H = 96.f;
 
 CellDeco* MakeCell(GameObject* content) {
     GameObject* root = glint::CreateUIObject("CellDeco", content, {0, 1}, {0, 1}, {0, -CELL}, {CELL, 0});
