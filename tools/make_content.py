@@ -702,6 +702,161 @@ class Builder:
         self.counts["9-slice"] = len(specs)
 
 
+
+# ------------------------------------------------------------------ decorations
+
+# The decoration sheet's frames and wallpapers: drawn here, in the house colours. Entry 0 of each
+# list is the "none" entry: its icon only, no full wallpaper.
+DECO_ICON = 160
+DECO_WALL = (540, 960)
+DECO_NONE = (217, 215, 227)  # disabled grey
+DECO_FRAMES = [
+    # name, outer colour, inner colour, style
+    ("none", None, None, "none"),
+    ("lilac", (123, 92, 255), (195, 193, 255), "double"),
+    ("honey", (255, 176, 32), (255, 243, 214), "double"),
+    ("mint", (46, 194, 126), (210, 246, 232), "dots"),
+    ("rose", (255, 90, 106), (255, 219, 219), "scallop"),
+    ("wood", (176, 122, 84), (236, 204, 170), "solid"),
+    ("sky", (120, 170, 245), (210, 246, 255), "dots"),
+]
+DECO_WALLPAPERS = [
+    # name, top, bottom, pattern, pattern colour
+    ("none", None, None, None, None),
+    ("dawn", (255, 248, 241), (253, 239, 244), "dots", (255, 209, 246)),
+    ("lilac", (236, 232, 255), (221, 196, 255), "stripes", (255, 255, 255)),
+    ("lemon", (255, 250, 224), (255, 234, 146), "dots", (255, 255, 255)),
+    ("meadow", (240, 250, 226), (197, 221, 123), "hearts", (255, 255, 255)),
+    ("sea", (226, 246, 255), (165, 204, 255), "waves", (255, 255, 255)),
+    ("peach", (255, 240, 230), (255, 214, 189), "stars", (255, 255, 255)),
+]
+
+
+def _gradient(size, top, bottom):
+    w, h = size
+    img = Image.new("RGBA", size)
+    px = img.load()
+    for y in range(h):
+        t = y / max(1, h - 1)
+        c = tuple(int(round(top[i] + (bottom[i] - top[i]) * t)) for i in range(3)) + (255,)
+        for x in range(w):
+            px[x, y] = c
+    return img
+
+
+def _star(d, cx, cy, r, fill):
+    import math
+    pts = []
+    for k in range(10):
+        a = -math.pi / 2 + k * math.pi / 5
+        rr = r if k % 2 == 0 else r * 0.45
+        pts.append((cx + rr * math.cos(a), cy + rr * math.sin(a)))
+    d.polygon(pts, fill=fill)
+
+
+def _heart(d, cx, cy, r, fill):
+    d.ellipse((cx - r, cy - r * 0.8, cx, cy + r * 0.2), fill=fill)
+    d.ellipse((cx, cy - r * 0.8, cx + r, cy + r * 0.2), fill=fill)
+    d.polygon([(cx - r * 0.97, cy - 0.1 * r), (cx + r * 0.97, cy - 0.1 * r), (cx, cy + r)], fill=fill)
+
+
+def deco_wallpaper(size, top, bottom, pattern, ink, ss=2):
+    """A soft vertical gradient with a light repeating pattern, drawn at ss times and scaled down."""
+    import math
+    w, h = size[0] * ss, size[1] * ss
+    img = _gradient((w, h), top, bottom)
+    layer = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(layer)
+    ink_a = ink + (120,)
+    step = w // 6
+    for row, y in enumerate(range(-step, h + step, step)):
+        for col, x in enumerate(range(-step, w + step, step)):
+            cx = x + (step // 2 if row % 2 else 0)
+            if pattern == "dots":
+                r = step // 7
+                d.ellipse((cx - r, y - r, cx + r, y + r), fill=ink_a)
+            elif pattern == "hearts":
+                _heart(d, cx, y, step // 6, ink_a)
+            elif pattern == "stars":
+                _star(d, cx, y, step // 5, ink_a)
+    if pattern == "stripes":
+        band = step // 2
+        for x in range(-h, w + h, band * 2):
+            d.polygon([(x, 0), (x + band, 0), (x + band + h, h), (x + h, h)], fill=ink + (70,))
+    elif pattern == "waves":
+        for y in range(0, h + step, step // 2):
+            pts = [(x, y + math.sin(x / step * 2 * math.pi) * step / 8) for x in range(0, w + 8, 8)]
+            d.line(pts, fill=ink + (150,), width=max(2, step // 14))
+    img.alpha_composite(layer)
+    return img.resize(size, Image.LANCZOS).convert("RGB")
+
+
+def deco_frame_icon(outer, inner, style, size=DECO_ICON, ss=4):
+    """The frame as the sheet shows it: the frame around a light canvas on a rounded tile."""
+    s = size * ss
+    img = Image.new("RGBA", (s, s), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    m = 14 * ss
+    if style == "none":
+        # An empty canvas crossed out: no frame.
+        d.rounded_rectangle((m, m, s - m, s - m), radius=12 * ss, outline=DECO_NONE + (255,), width=6 * ss)
+        d.line((m + 18 * ss, s - m - 18 * ss, s - m - 18 * ss, m + 18 * ss), fill=DECO_NONE + (255,), width=8 * ss)
+        return img.resize((size, size), Image.LANCZOS)
+    band = 22 * ss
+    d.rounded_rectangle((m, m, s - m, s - m), radius=10 * ss, fill=outer + (255,))
+    if style == "double":
+        d.rounded_rectangle((m + 6 * ss, m + 6 * ss, s - m - 6 * ss, s - m - 6 * ss), radius=6 * ss,
+                            outline=inner + (255,), width=3 * ss)
+    elif style == "dots":
+        k = 7
+        for i in range(k):
+            t = m + band / 2 + i * (s - 2 * m - band) / (k - 1)
+            for (x, y) in ((t, m + band / 2), (t, s - m - band / 2), (m + band / 2, t), (s - m - band / 2, t)):
+                r = 4 * ss
+                d.ellipse((x - r, y - r, x + r, y + r), fill=inner + (255,))
+    elif style == "scallop":
+        k = 6
+        for i in range(k + 1):
+            t = m + i * (s - 2 * m) / k
+            r = 9 * ss
+            for (x, y) in ((t, m), (t, s - m), (m, t), (s - m, t)):
+                d.ellipse((x - r, y - r, x + r, y + r), fill=outer + (255,))
+    elif style == "solid":
+        d.rounded_rectangle((m + 4 * ss, m + 4 * ss, s - m - 4 * ss, s - m - 4 * ss), radius=8 * ss,
+                            outline=inner + (255,), width=2 * ss)
+    d.rectangle((m + band, m + band, s - m - band, s - m - band), fill=(255, 255, 255, 255))
+    d.rectangle((m + band, m + band, s - m - band, s - m - band), outline=inner + (255,), width=2 * ss)
+    return img.resize((size, size), Image.LANCZOS)
+
+
+def deco_none_thumb(size=DECO_ICON, ss=4):
+    """The wallpaper tab's "none" entry: a plain white card crossed out."""
+    return deco_frame_icon(None, None, "none", size, ss)
+
+
+def deco(writer):
+    """Frame icons, wallpaper thumbnails and full wallpapers of the decoration sheet, and their index."""
+    frames, walls = [], []
+    for i, (name, outer, inner, style) in enumerate(DECO_FRAMES):
+        rel = f"ui/deco/frame_{i}.png"
+        writer.raw_image(rel, deco_frame_icon(outer, inner, style), "ui")
+        frames.append({"name": name, "icon": f"deco/frame_{i}.png"})
+    for i, (name, top, bottom, pattern, ink) in enumerate(DECO_WALLPAPERS):
+        entry = {"name": name, "thumb": f"deco/wallpaper_{i}.png"}
+        if top is None:
+            writer.raw_image(f"ui/{entry['thumb']}", deco_none_thumb(), "ui")
+        else:
+            thumb = deco_wallpaper((DECO_ICON, DECO_ICON), top, bottom, pattern, ink, ss=4)
+            writer.raw_image(f"ui/{entry['thumb']}", thumb, "ui")
+            entry["full"] = f"deco/bg_wallpaper_{i}.png"
+            writer.raw_image(f"ui/{entry['full']}", deco_wallpaper(DECO_WALL, top, bottom, pattern, ink), "ui")
+        walls.append(entry)
+    if len(walls) > 10:
+        raise ContentError("at most ten wallpapers (the stored background 1-9 names one)")
+    writer.json("ui/deco.json", {"frames": frames, "wallpapers": walls}, "ui")
+    return len(frames), len(walls)
+
+
 DAILY_COUNT = 120
 DAILY_SHOWN = len(plan.DAILY_FIRST)
 TETRIS_COUNT = 40
@@ -738,6 +893,12 @@ The tool that made them is tools/make_content.py.
 ## Panels and buttons
 
 ui/nineslice/ holds rounded rectangles drawn by the same tool; they are our own.
+
+## Frames and wallpapers
+
+ui/deco/ holds the decoration sheet's frame icons, wallpaper thumbnails and full
+wallpapers: gradients and simple patterns in the house colours, drawn by the same
+tool; they are our own.
 
 ## Survey
 
@@ -828,10 +989,30 @@ def verify(writer):
         raise ContentError("verification failed:\n  " + "\n  ".join(problems[:40]))
 
 
+def deco_only(out, manifest):
+    """Writes the decoration files over the previous ones and adds them to the manifest."""
+    writer = Writer(out)
+    frames, walls = deco(writer)
+    for rel, (_, data) in sorted(writer.files.items()):
+        p = os.path.join(out, rel)
+        os.makedirs(os.path.dirname(p), exist_ok=True)
+        with open(p, "wb") as f:
+            f.write(data)
+    listed = set()
+    if os.path.exists(manifest):
+        with open(manifest, encoding="utf-8") as f:
+            listed = {line.strip() for line in f if line.strip()}
+    listed |= set(writer.files)
+    with open(manifest, "w", encoding="utf-8") as f:
+        f.write("".join(rel + "\n" for rel in sorted(listed)))
+    print(f"{frames} frames, {walls} wallpapers")
+    return 0
+
+
 def main():
     global PNGQUANT
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--emoji", required=True, help="folder of the emoji-datasource-google package")
+    ap.add_argument("--emoji", required="--deco-only" not in sys.argv, help="folder of the emoji-datasource-google package")
     ap.add_argument("--out", default=os.path.join(REPO, "assets"),
                     help="assets folder to write (default: repo assets/)")
     ap.add_argument("--pngquant", default=shutil.which("pngquant") or "/usr/bin/pngquant")
@@ -839,8 +1020,13 @@ def main():
                     help="text of the Apache License 2.0 to copy beside the credits")
     ap.add_argument("--seed", default="glintwork-1")
     ap.add_argument("--manifest", default=MANIFEST, help="list of the files the last run wrote")
+    ap.add_argument("--deco-only", action="store_true",
+                    help="write only the decoration sheet's frames and wallpapers (needs no emoji set)")
     args = ap.parse_args()
     PNGQUANT = args.pngquant
+
+    if args.deco_only:
+        return deco_only(args.out, args.manifest)
 
     try:
         emoji = EmojiSet(args.emoji)
@@ -853,6 +1039,7 @@ def main():
         b.older()
         b.survey()
         b.ui()
+        b.counts["frame"], b.counts["wallpaper"] = deco(writer)
         credits(writer, args.emoji, args.licence)
         verify(writer)
         writer.commit(args.manifest)

@@ -255,6 +255,10 @@ Results<Pic> Dao::GetCompleteWorks() {
         .OrderByDescending("UpdatedAt");
 }
 
+Results<Pic> Dao::GetGalleryWorks() {
+    return Db().All<Pic>().Where(Field("ShowAtGallery") == true).OrderByDescending("UpdatedAt");
+}
+
 int Dao::GetGalleryCount() {
     return static_cast<int>(Db().All<Pic>().Where(Field("ShowAtGallery") == true).Count());
 }

@@ -123,6 +123,8 @@ public:
     glint::Results<Pic> GetLevels(const std::string& category);
     int GetLevelClearCount(const std::string& category);
     glint::Results<Pic> GetCompleteWorks();
+    // The works hung in the gallery, most recently changed first.
+    glint::Results<Pic> GetGalleryWorks();
     int GetGalleryCount();
     std::vector<std::shared_ptr<Pic>> GetNews();
     std::vector<std::shared_ptr<Pic>> GetNextNews(int limit);

@@ -163,6 +163,10 @@ public:
     void ShowToast(const std::string& text, float seconds) override;
     // Cross-stitch on the game page shares itself.
     bool ShareInOtherMode(const std::string& platform) override;
+    // The decoration sheet and the gallery (GalleryHooks.cpp).
+    bool CanDecorate() const override;
+    void ShowDecoration() override;
+    void AddToGallery(const std::shared_ptr<Pic>& pic) override;
     void ShowShop(const std::string& scrollTo) override;
     bool SoundOn() const override;
     bool MusicOn() const override;

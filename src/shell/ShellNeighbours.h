@@ -99,6 +99,8 @@ public:
     virtual void ShowMissionPrize(bool fromHome) = 0;
     virtual bool MissionPrizeIsShowing() const = 0;
     virtual void ShowMission() = 0;
+    // A finished picture went into the gallery (MissionManager.AddToGallery).
+    virtual void AddToGallery() {}
 };
 
 class ISignEntry {

@@ -1,7 +1,11 @@
 #include "shell/ShellScene.h"
 
 #include "shell/ConfirmBuyStandIn.h"
+#include "shell/DecoBottomSheet.h"
 #include "shell/DiamondEntry.h"
+#include "shell/GalleryBottomSheet.h"
+#include "shell/GalleryDialogs.h"
+#include "shell/GalleryScene.h"
 #include "shell/GameScene.h"
 #include "shell/HomeBottomBar.h"
 #include "shell/HomePage.h"
@@ -74,7 +78,13 @@ ShellScene BuildShellScene(GameObject* canvas, const GameHud& hud, Game* game) {
     blockTouch->AddComponent<glint::Image>()->SetColor({0, 0, 0, 0});
     blockTouch->SetActive(false);
 
-    // The share sheet over the game page, under the dialogs.
+    // The decoration and gallery sheets and the share sheet over the game page, under the dialogs.
+    BuildDecoBottomSheet(canvas);
+    BuildGalleryBottomSheet(canvas);
+    // The gallery's page has nothing of its own and nothing opens it; it waits, off.
+    GameObject* galleryPage = glint::CreateUIObject("GalleryScene", canvas, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    galleryPage->SetActive(false);
+    galleryPage->AddComponent<GalleryScene>();
     BuildPopupShare(canvas);
     BuildModalSetting(canvas);
     BuildModalRate(canvas);
@@ -85,6 +95,8 @@ ShellScene BuildShellScene(GameObject* canvas, const GameHud& hud, Game* game) {
     BuildModalTutorial(canvas);
     BuildSurveyDialogs(canvas);
     BuildConfirmBuyStandIn(canvas);
+    BuildModalBuyGalleySeat(canvas);
+    BuildModalRemoveFromGallery(canvas);
 
     // The splash over everything until the start has finished.
     out.splash = BuildSplashPage(canvas);

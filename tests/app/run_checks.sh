@@ -143,6 +143,16 @@ check "finished picture saved as image and video" 0 env XDG_PICTURES_DIR="$tmp/p
     --input-script "$here/data/share_media.script" --screenshot "$tmp/shared.png"
 python3 "$here/check_share.py" "$tmp/pics/Glintwork" "$probe" >"$tmp/out" &&
     echo "ok   the album holds the square picture and its video" || { echo "FAIL shared media"; cat "$tmp/out"; fail=1; }
+# A finished picture decorated (a prepared folder: a development run saves no play): a frame and a
+# colour, added to the gallery, then done, which stores the gallery snapshot (the lower-left
+# square of the 540 x 960 window).
+check "folder for the decoration sheet" 0 "$bin" --headless --frames 5 --data-dir "$tmp/deco"
+python3 "$here/check_deco.py" finish "$tmp/deco" daily_badger || fail=1
+check "decoration sheet on a finished picture" 0 "$bin" --headless --frames 1500 --data-dir "$tmp/deco" --dev \
+    --picture daily_badger --input-script "$here/data/deco_sheet.script" --screenshot "$tmp/deco.png"
+python3 "$here/check_deco.py" check "$tmp/deco" daily_badger 2 16771730 540 >"$tmp/out" &&
+    echo "ok   the decoration is stored and the gallery snapshot written" ||
+    { echo "FAIL decoration sheet"; cat "$tmp/out"; fail=1; }
 check "picture opened by name" 0 "$bin" --headless --frames 200 --data-dir "$tmp/d" --dev --picture daily_koala \
     --dump-tree "$tmp/named.json"
 game "picture opened by name" "$tmp/named.json"

@@ -57,6 +57,11 @@ public:
         (void)platform;
         return false;
     }
+    // The finished picture's decoration sheet and its place in the gallery. False: the shell has
+    // none, and the done display leaves their buttons out.
+    virtual bool CanDecorate() const { return false; }
+    virtual void ShowDecoration() {}
+    virtual void AddToGallery(const std::shared_ptr<Pic>& pic) { (void)pic; }
     // A short toast in the middle of the screen ("saved"), text already localized.
     virtual void ShowToast(const std::string& text, float seconds) {
         (void)seconds;

@@ -20,6 +20,7 @@
 #include "engine/ui/Widgets.h"
 #include "engine/ui/input/Input.h"
 #include "modes/diamond/Game.h"
+#include "modes/diamond/GameNeighbours.h"
 #include "modes/diamond/GameScreen.h"
 #include "modes/diamond/ui/GameTopBar.h"
 #include "modes/diamond/ui/ItemColor.h"
@@ -294,31 +295,71 @@ glint::Text* AddPhrase(GameObject* g, const char* key, int size, Color color) {
     return t;
 }
 
-// Save to the device and the two share targets, each a round tool over its caption.
+// The share row's cells, centred: the decoration pair only with a page shell that decorates.
+class ShareRowLayout : public glint::Component {
+public:
+    std::vector<glint::Ref<GameObject>> cells;
+    std::vector<glint::Ref<GameObject>> decoCells;
+    float step = 200.f;
+    void OnEnabled() override {
+        IGameShell* shell = GameNeighbours::shell.Get();
+        const bool deco = shell && shell->CanDecorate();
+        for (auto& d : decoCells)
+            if (GameObject* g = d.Get())
+                g->SetActive(deco);
+        std::vector<GameObject*> shown;
+        for (auto& c : cells)
+            if (GameObject* g = c.Get(); g && g->activeSelf())
+                shown.push_back(g);
+        const float first = -0.5f * step * float(shown.size() > 0 ? shown.size() - 1 : 0);
+        for (size_t i = 0; i < shown.size(); ++i)
+            if (auto* rt = RectTransform::Of(shown[i]))
+                rt->SetAnchoredPosition({first + step * float(i), 0.f});
+    }
+};
+
+// Decorate and add to the gallery, save to the device and the two share targets, each a round
+// tool over its caption.
 GameObject* BuildShareRow(GameObject* root, const std::shared_ptr<glint::Sprite>& disc,
                           const std::function<std::shared_ptr<glint::Sprite>(const char*)>& icon) {
-    GameObject* row = Place("shareRow", root, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, SHARE_ROW_Y}, {840.f, SHARE_ROW_H});
+    GameObject* row = Place("shareRow", root, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, SHARE_ROW_Y}, {984.f, SHARE_ROW_H});
+    auto* layout = row->AddComponent<ShareRowLayout>();
     const struct {
         const char* name;
         const char* platform;
         const char* icon;
         const char* key;
-        float x;
-    } buttons[] = {{"shareGallery", "Gallery", "gallery", "share_save", -280.f},
-                   {"shareIns", "Ins", "camera", "share_ins", 0.f},
-                   {"shareFb", "Fb", "share", "share_fb", 280.f}};
+    } buttons[] = {{"decoButton", "", "brush", "deco_button"},
+                   {"addGalleryButton", "", "heart", "gallery_add_button"},
+                   {"shareGallery", "Gallery", "gallery", "share_save"},
+                   {"shareIns", "Ins", "camera", "share_ins"},
+                   {"shareFb", "Fb", "share", "share_fb"}};
     for (const auto& b : buttons) {
-        GameObject* g = Place(b.name, row, {0.5f, 1.f}, {0.5f, 1.f}, {b.x, 0.f}, {240.f, SHARE_ROW_H});
+        GameObject* g = Place(b.name, row, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, 0.f}, {196.f, SHARE_ROW_H});
+        layout->cells.emplace_back(g);
         // The whole cell takes the tap: the disc and its caption.
         Image* hit = AddImage(g, nullptr, Color(1.f, 1.f, 1.f, 0.f));
         GameObject* tool = Place("Tool", g, {0.5f, 1.f}, {0.5f, 1.f}, {0.f, -4.f}, {SHARE_DISC, SHARE_DISC});
         RoundTool(tool, disc, icon(b.icon), SHARE_DISC, 64.f);
-        GameObject* caption = Place("Label", g, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, 0.f}, {240.f, 44.f});
+        GameObject* caption = Place("Label", g, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, 0.f}, {196.f, 44.f});
         AddPhrase(caption, b.key, 32, TEXT_MAIN);
         const std::string platform = b.platform;
-        MakeButton(g, hit)->onClick.AddListener([platform] {
-            if (Game::instance)
-                Game::instance->Share(platform);
+        const std::string name = b.name;
+        if (platform.empty())
+            layout->decoCells.emplace_back(g);
+        MakeButton(g, hit)->onClick.AddListener([platform, name] {
+            if (!platform.empty()) {
+                if (Game::instance)
+                    Game::instance->Share(platform);
+                return;
+            }
+            IGameShell* shell = GameNeighbours::shell.Get();
+            if (!shell)
+                return;
+            if (name == "decoButton")
+                shell->ShowDecoration();
+            else if (Game::instance && Game::instance->pic)
+                shell->AddToGallery(Game::instance->pic);
         });
     }
     return row;
