@@ -3,6 +3,7 @@
 #include "shell/ContinueTip.h"
 #include "shell/HomeBottomBar.h"
 #include "shell/ItemHome.h"
+#include "shell/ModalSurvey.h"
 #include "shell/SceneManager.h"
 #include "shell/ShellNeighbours.h"
 #include "shell/ui/PageWidgets.h"
@@ -307,7 +308,8 @@ void HomeScene::OnNewBieClick() {
             TrackButtonClick("newbie");
             break;
         case SceneManager::NEWBIE_BTN_SURVERY:
-            ShellNeighbours::Later().SurveyShow();
+            if (ModalSurvey* survey = ModalSurvey::instance)
+                survey->Show();
             break;
         case SceneManager::NEWBIE_BTN_PIG:
             ShellNeighbours::Piggy().Show();

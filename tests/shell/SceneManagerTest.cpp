@@ -7,6 +7,7 @@
 #include "engine/ui/Selectable.h"
 #include "shell/ImportTabScene.h"
 #include "shell/ModalNotify.h"
+#include "shell/ModalSurvey.h"
 
 #include <gtest/gtest.h>
 
@@ -379,22 +380,28 @@ struct PiggyOffer : FakeOffer {
     bool CanShow() const override { return piggy; }
 };
 
-TEST_F(SceneManagerTest, TheOfferButtonShowsTheNewcomerPackBeforeThePiggyBank) {
+TEST_F(SceneManagerTest, TheOfferButtonShowsTheNewcomerPackBeforeThePiggyBankAndTheSurveyLast) {
     glint::GameObject* button = glint::CreateUIObject("newbieButton", scene);
     manager->newbieButton = button;
     auto newcomer = std::make_shared<NewComerOffer>();
     auto piggy = std::make_shared<PiggyOffer>();
     ShellNeighbours::newcomer.Set(std::static_pointer_cast<INewComerEntry>(newcomer));
     ShellNeighbours::piggy.Set(std::static_pointer_cast<IPiggyEntry>(piggy));
+    glint::CreateUIObject("ModalSurvey", scene)->AddComponent<ModalSurvey>();
     struct Case {
-        bool newcomer, piggy;
+        bool newcomer, piggy, surveyDone;
         bool shown;
         int kind;
-    } cases[] = {{true, true, true, 0}, {false, true, true, 2}, {false, false, false, -1}};
+    } cases[] = {{true, true, false, true, 0},
+                 {false, true, false, true, 2},
+                 {false, false, false, true, 1},
+                 {false, false, true, false, -1}};
     for (const auto& c : cases) {
         manager->ClearNewbieButton();
         newcomer->newcomer = c.newcomer;
         piggy->piggy = c.piggy;
+        if (c.surveyDone)
+            user->SetSurveyComplete();
         home->SetCurrentScene();  // the home page registering checks the button
         EXPECT_EQ(button->activeSelf(), c.shown);
         EXPECT_EQ(manager->lastNewbieButton, c.kind);
@@ -419,8 +426,6 @@ struct RecordingLater : IShellLater {
     void MoreBack() override {}
     void ShowMyWork(bool bought) override { calls.push_back(bought ? "works bought" : "works"); }
     void ShowAchievement() override {}
-    void SurveyCheck() override {}
-    void SurveyShow() override {}
 };
 
 TEST_F(SceneManagerTest, ACategoryOpensByItsPlaceInTheListAndAnUnknownOneOpensTheFirst) {
