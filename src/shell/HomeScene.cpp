@@ -126,8 +126,7 @@ void HomeScene::OnStarted() {
 void HomeScene::OnEnabled() {
     if (AutoTrack())
         SetCurrentScene();
-    if (coinText && UserAgent::instance)
-        coinText->SetText(std::to_string(UserAgent::instance->coins));
+    UpdateCoinText();
     if (!ShellNeighbours::Missions().MissionPrizeIsShowing()) {
         if (showTutorial && !skipTutorial) {
             glint::Ref<HomeScene> self(this);
@@ -152,6 +151,11 @@ void HomeScene::OnEnabled() {
     }
     if (RemoteControl* remote = RemoteControl::instance.Get())
         remote->UpdateRemoteParameters();
+}
+
+void HomeScene::UpdateCoinText() {
+    if (coinText && UserAgent::instance)
+        coinText->SetText(std::to_string(UserAgent::instance->coins));
 }
 
 bool HomeScene::CheckSign() {
