@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """After the survey was answered and its reward claimed.
 
-check_survey.py TREE.json DATA_DIR ANSWERS OTHERS
-Passes when the survey is stored complete, the wallet holds the starting coins plus the 500 of
-the reward with nothing left owed, analytics recorded the survey's start, one submission whose
-answers are ANSWERS and free texts OTHERS (JSON objects), and the 500 coins granted for it; and
-the home page is back with no survey or reward window over it, its coin count showing the
-wallet, and its offer button no longer offering the survey. Prints each failure; exit 1 on any.
+check_survey.py answered TREE.json DATA_DIR ANSWERS OTHERS
+    the survey is stored complete, the wallet holds the starting coins plus the 500 of the
+    reward with nothing left owed, analytics recorded the survey's start, one submission whose
+    answers are ANSWERS and free texts OTHERS (JSON objects), and the 500 coins granted for it;
+    the home page is back with no survey or reward window over it, its coin count showing the
+    wallet, and its offer button no longer offering the survey.
+check_survey.py kept DATA_DIR
+    after a run killed with the reward dialog open and a start after it: the survey is stored
+    complete, the 500 coins are in the wallet once and nothing is left owed.
+Prints each failure; exit 1 on any.
 """
 import json
 import os
@@ -22,11 +26,14 @@ def active(node):
     return bool(node and node.get("activeInHierarchy"))
 
 
-def main():
-    tree_path, data_dir, answers, others = sys.argv[1:5]
-    failures = []
+def read_prefs(data_dir):
     with open(os.path.join(data_dir, "prefs.json"), encoding="utf-8") as f:
-        prefs = json.load(f)
+        return json.load(f)
+
+
+def stored(prefs):
+    """The survey's marks and the wallet in the saved preferences."""
+    failures = []
     if prefs.get("isSurveyComplete", ["i", 0])[1] != 1:
         failures.append("the survey is not stored complete")
     coins = prefs.get("coins", ["i", STARTING_COINS])[1]
@@ -35,7 +42,13 @@ def main():
     pending = prefs.get("obtainPending", ["s", ""])[1]
     if pending not in ("", "[]") and json.loads(pending).get("grants"):
         failures.append(f"a reward is still owed: {pending}")
+    return failures
 
+
+def answered(tree_path, data_dir, answers, others):
+    prefs = read_prefs(data_dir)
+    failures = stored(prefs)
+    coins = prefs.get("coins", ["i", STARTING_COINS])[1]
     starts, submits, grants = 0, [], []
     with open(os.path.join(data_dir, "analytics.jsonl"), encoding="utf-8") as f:
         for line in f:
@@ -66,6 +79,14 @@ def main():
         failures.append(f"the home page shows {(count or {}).get('text')} coins, the wallet {coins}")
     if active(find(top, "NewbieButton")) and prefs.get("lastNewbieButton", ["i", -1])[1] == 1:
         failures.append("the offer button still offers the survey")
+    return failures
+
+
+def main():
+    if sys.argv[1] == "kept":
+        failures = stored(read_prefs(sys.argv[2]))
+    else:
+        failures = answered(*sys.argv[2:6])
     for f in failures:
         print("  " + f)
     return 1 if failures else 0

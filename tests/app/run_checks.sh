@@ -171,7 +171,28 @@ else
 fi
 check "survey answered to its reward" 0 "$bin" --headless --frames 3000 --data-dir "$tmp/survey" \
     --input-script "$here/data/survey.script" --dump-tree "$tmp/survey.json" --screenshot "$tmp/survey.png"
-python3 "$here/check_survey.py" "$tmp/survey.json" "$tmp/survey" \
+python3 "$here/check_survey.py" answered "$tmp/survey.json" "$tmp/survey" \
     '{"1": "A", "2": "A", "3": "AD", "4": "A", "7": "A", "11": "A"}' '{"12th": null}' >"$tmp/out" &&
     echo "ok   the survey is complete, reported and paid once" || { echo "FAIL survey"; cat "$tmp/out"; fail=1; }
+# The same answers, and the process killed while the reward dialog is open: the next start pays
+# the coins once and the survey stays complete.
+sed '/ModalObtain/,$d' "$here/data/survey.script" >"$tmp/survey_kill.script"
+echo "wait @Canvas/ModalObtain/Window/Card/Buttons/Claim 10s" >>"$tmp/survey_kill.script"
+"$bin" --headless --frames 1000000000 --data-dir "$tmp/killed" --input-script "$tmp/survey_kill.script" \
+    >"$tmp/killed.out" 2>&1 &
+killed=$!
+for _ in $(seq 600); do
+    grep -qF 'reason\":\"survey\"' "$tmp/killed/prefs.json" 2>/dev/null && break
+    sleep 0.1
+done
+kill -9 "$killed" 2>/dev/null
+wait "$killed" 2>/dev/null
+if grep -qF 'reason\":\"survey\"' "$tmp/killed/prefs.json" 2>/dev/null; then
+    check "start after a kill with the survey's reward owed" 0 "$bin" --headless --frames $start_frames \
+        --data-dir "$tmp/killed"
+    python3 "$here/check_survey.py" kept "$tmp/killed" >"$tmp/out" &&
+        echo "ok   the survey's coins survive a kill" || { echo "FAIL survey reward after a kill"; cat "$tmp/out"; fail=1; }
+else
+    echo "FAIL the survey's reward was never owed before the kill"; cat "$tmp/killed.out"; fail=1
+fi
 exit $fail
