@@ -46,8 +46,8 @@ def age(data_dir, days):
 
 def daily_row_cells(top):
     """The picture cells of the home page's "Daily" row, in order."""
-    home = find(top, "HomeScene")
-    for item in find(home, "Content").get("children", []) if home and find(home, "Content") else []:
+    rows = find(find(top, "HomeScene") or {}, "Content") or {}
+    for item in rows.get("children", []):
         header = find(item, "Header")
         if header and header.get("text") == "Daily":
             cells = find(item, "Cells")
