@@ -5,6 +5,7 @@
 #include "data/import/ImportScene.h"
 #include "engine/core/Preferences.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "shell/ImportTabScene.h"
 #include "shell/ModalNotify.h"
 #include "shell/ModalSurvey.h"
@@ -383,6 +384,7 @@ struct PiggyOffer : FakeOffer {
 TEST_F(SceneManagerTest, TheOfferButtonShowsTheNewcomerPackBeforeThePiggyBankAndTheSurveyLast) {
     glint::GameObject* button = glint::CreateUIObject("newbieButton", scene);
     manager->newbieButton = button;
+    manager->newbieButtonText = glint::CreateUIObject("Label", button)->AddComponent<glint::Text>();
     auto newcomer = std::make_shared<NewComerOffer>();
     auto piggy = std::make_shared<PiggyOffer>();
     ShellNeighbours::newcomer.Set(std::static_pointer_cast<INewComerEntry>(newcomer));
@@ -392,9 +394,9 @@ TEST_F(SceneManagerTest, TheOfferButtonShowsTheNewcomerPackBeforeThePiggyBankAnd
         bool newcomer, piggy, surveyDone;
         bool shown;
         int kind;
-    } cases[] = {{true, true, false, true, 0},
+    } cases[] = {{false, false, false, true, 1},
+                 {true, true, false, true, 0},
                  {false, true, false, true, 2},
-                 {false, false, false, true, 1},
                  {false, false, true, false, -1}};
     for (const auto& c : cases) {
         manager->ClearNewbieButton();
@@ -406,6 +408,11 @@ TEST_F(SceneManagerTest, TheOfferButtonShowsTheNewcomerPackBeforeThePiggyBankAnd
         EXPECT_EQ(button->activeSelf(), c.shown);
         EXPECT_EQ(manager->lastNewbieButton, c.kind);
         EXPECT_EQ(prefs->GetInt("lastNewbieButton", -7), c.kind);
+        // The survey shows its icon alone; the offers their time left.
+        if (c.shown) {
+            EXPECT_EQ(manager->newbieButtonText->gameObject()->activeSelf(),
+                      c.kind != SceneManager::NEWBIE_BTN_SURVERY);
+        }
     }
 }
 
