@@ -3,6 +3,7 @@
 #include "shell/ContinueTip.h"
 #include "shell/HomeBottomBar.h"
 #include "shell/ItemHome.h"
+#include "shell/ModalSurvey.h"
 #include "shell/SceneManager.h"
 #include "shell/ShellNeighbours.h"
 #include "shell/ui/PageWidgets.h"
@@ -125,8 +126,7 @@ void HomeScene::OnStarted() {
 void HomeScene::OnEnabled() {
     if (AutoTrack())
         SetCurrentScene();
-    if (coinText && UserAgent::instance)
-        coinText->SetText(std::to_string(UserAgent::instance->coins));
+    UpdateCoinText();
     if (!ShellNeighbours::Missions().MissionPrizeIsShowing()) {
         if (showTutorial && !skipTutorial) {
             glint::Ref<HomeScene> self(this);
@@ -151,6 +151,11 @@ void HomeScene::OnEnabled() {
     }
     if (RemoteControl* remote = RemoteControl::instance.Get())
         remote->UpdateRemoteParameters();
+}
+
+void HomeScene::UpdateCoinText() {
+    if (coinText && UserAgent::instance)
+        coinText->SetText(std::to_string(UserAgent::instance->coins));
 }
 
 bool HomeScene::CheckSign() {
@@ -307,7 +312,8 @@ void HomeScene::OnNewBieClick() {
             TrackButtonClick("newbie");
             break;
         case SceneManager::NEWBIE_BTN_SURVERY:
-            ShellNeighbours::Later().SurveyShow();
+            if (ModalSurvey* survey = ModalSurvey::instance)
+                survey->Show();
             break;
         case SceneManager::NEWBIE_BTN_PIG:
             ShellNeighbours::Piggy().Show();

@@ -110,6 +110,8 @@ public:
     void CheckPiggyNew(bool isPiggy);
     void ActiveSettingBadge(bool active);
     void SetIsPhoto(bool value);
+    // The wallet's coins on the top bar (a reward paid on this page changes them).
+    void UpdateCoinText();
 
     bool CheckSign();
     void UpdateTopUI();

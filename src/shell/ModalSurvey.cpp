@@ -1,5 +1,6 @@
 #include "shell/ModalSurvey.h"
 
+#include "shell/HomeScene.h"
 #include "shell/SceneManager.h"
 #include "shell/StandInDialogs.h"
 
@@ -239,7 +240,13 @@ void ModalSurveySheet::Submit() {
     // The completion mark goes into the same save as the owed reward: a kill can neither lose
     // the coins nor pay them twice through a second survey.
     Prefs().SetInt("isSurveyComplete", 1);
-    EconomyServices::ShowReward(REWARD_COINS, ObtainType::Coin, "survey", false, nullptr, 0, 0, false, false);
+    // The coins are credited as the dialog closes, over the home page that shows them.
+    auto showCoins = [] {
+        if (SceneManager* manager = SceneManager::instance)
+            if (HomeScene* home = manager->innerHomeScene)
+                home->UpdateCoinText();
+    };
+    EconomyServices::ShowReward(REWARD_COINS, ObtainType::Coin, "survey", false, showCoins, 0, 0, false, false);
     if (UserAgent* user = UserAgent::instance.Get())
         user->SetSurveyComplete();
 }

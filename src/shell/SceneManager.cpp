@@ -6,6 +6,7 @@
 #include "shell/HomeScene.h"
 #include "shell/ModalNotify.h"
 #include "shell/ModalPermission.h"
+#include "shell/ModalSurvey.h"
 #include "shell/SettingScene.h"
 #include "shell/SharedResource.h"
 #include "shell/ShellNeighbours.h"
@@ -587,8 +588,8 @@ void SceneManager::CheckNewbieVisible() {
         SetNewbieButton(NEWBIE_BTN_TREASURE);
     else if (b)
         SetNewbieButton(NEWBIE_BTN_PIG);
-    else
-        ShellNeighbours::Later().SurveyCheck();
+    else if (ModalSurvey* survey = ModalSurvey::instance)
+        survey->Check();
 }
 
 void SceneManager::SetNewbieButton(int buttonIdx) {
@@ -612,8 +613,11 @@ void SceneManager::SetNewbieButton(int buttonIdx) {
     } else {
         text = ShellNeighbours::NewComer().GetRemindText();
     }
-    if (newbieButtonText)
+    if (newbieButtonText) {
         newbieButtonText->SetText(text);
+        // The survey's button is its icon alone; the label's own phrase would show under it.
+        SetActive(newbieButtonText->gameObject(), buttonIdx != NEWBIE_BTN_SURVERY);
+    }
     if (newbieButtonImage)
         if (auto* rt = glint::RectTransform::Of(newbieButtonImage->gameObject()))
             rt->SetAnchoredPosition(iconAt);

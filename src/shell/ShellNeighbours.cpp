@@ -122,8 +122,6 @@ struct NoLater : IShellLater {
     void MoreBack() override {}
     void ShowMyWork(bool) override { Log::Info("works page asked for; not built yet"); }
     void ShowAchievement() override { Log::Info("achievement page asked for; not built yet"); }
-    void SurveyCheck() override {}
-    void SurveyShow() override {}
 };
 
 template <class I, class D>

@@ -171,7 +171,7 @@ public:
 };
 
 // The shell's own pages that come later: the spotlight mask, the album, category, works and
-// achievement pages and the survey.
+// achievement pages.
 class IShellLater {
 public:
     virtual ~IShellLater() = default;
@@ -184,8 +184,6 @@ public:
     // The works page's list reloads from its data source.
     virtual void ReloadMyWorks() {}
     virtual void ShowAchievement() = 0;
-    virtual void SurveyCheck() = 0;
-    virtual void SurveyShow() = 0;
 };
 
 struct ShellNeighbours {

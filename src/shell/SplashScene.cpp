@@ -1,5 +1,6 @@
 #include "shell/SplashScene.h"
 
+#include "shell/ModalSurvey.h"
 #include "shell/NewDayRelease.h"
 #include "shell/SceneManager.h"
 #include "shell/ShellNeighbours.h"
@@ -459,7 +460,8 @@ void SplashScene::OnLaunchComplete() {
             return;
         if (ShellNeighbours::Piggy().CheckActive())
             return;
-        ShellNeighbours::Later().SurveyCheck();
+        if (ModalSurvey* survey = ModalSurvey::instance)
+            survey->Check();
     });
 }
 

@@ -165,4 +165,44 @@ check "diamond demo scene" 0 "$bin" --headless --frames 600 --data-dir "$tmp/dd"
     --picture "$assets/ImageAssets/animal/free_animal_penguin.png" --screenshot "$tmp/demo.png"
 grep -q "diamond demo: picture filled" "$tmp/out" && [ -s "$tmp/demo.png" ] && echo "ok   demo filled and merged" ||
     { echo "FAIL the demo scene did not fill its picture"; cat "$tmp/out"; fail=1; }
+# A start two days after the last release, dated offline by the device: the next daily picture
+# is released, stored and shown first in the home page's daily row, with its new badge.
+check "catalogue seeded for the new day" 0 "$bin" --headless --frames $start_frames --data-dir "$tmp/newday"
+if aged=$(python3 "$here/check_newday.py" age "$tmp/newday" 2); then
+    check "start on a new day" 0 "$bin" --headless --frames 600 --data-dir "$tmp/newday" \
+        --prop debug.velmora.localtime=1 --input-script "$here/data/new_day.script" \
+        --dump-tree "$tmp/newday.json" --screenshot "$tmp/newday.png"
+    says "the new day was seen" "splash CheckNewDay last:.* update:true"
+    python3 "$here/check_newday.py" released "$tmp/newday.json" "$tmp/newday" "$assets/config/config2.json" \
+        "$aged" >"$tmp/out" && echo "ok   the next daily picture is released and shown new" ||
+        { echo "FAIL new day"; cat "$tmp/out"; fail=1; }
+else
+    echo "FAIL the last release day could not be moved back"; fail=1
+fi
+check "survey answered to its reward" 0 "$bin" --headless --frames 3000 --data-dir "$tmp/survey" \
+    --input-script "$here/data/survey.script" --dump-tree "$tmp/survey.json" --screenshot "$tmp/survey.png"
+python3 "$here/check_survey.py" answered "$tmp/survey.json" "$tmp/survey" \
+    '{"1": "A", "2": "A", "3": "AD", "4": "A", "7": "A", "11": "A"}' '{"12th": null}' >"$tmp/out" &&
+    echo "ok   the survey is complete, reported and paid once" || { echo "FAIL survey"; cat "$tmp/out"; fail=1; }
+# The same answers, and the process killed while the reward dialog is open: the next start pays
+# the coins once and the survey stays complete.
+sed '/ModalObtain/,$d' "$here/data/survey.script" >"$tmp/survey_kill.script"
+echo "wait @Canvas/ModalObtain/Window/Card/Buttons/Claim 10s" >>"$tmp/survey_kill.script"
+"$bin" --headless --frames 1000000000 --data-dir "$tmp/killed" --input-script "$tmp/survey_kill.script" \
+    >"$tmp/killed.out" 2>&1 &
+killed=$!
+for _ in $(seq 600); do
+    grep -qF 'reason\":\"survey\"' "$tmp/killed/prefs.json" 2>/dev/null && break
+    sleep 0.1
+done
+kill -9 "$killed" 2>/dev/null
+wait "$killed" 2>/dev/null
+if grep -qF 'reason\":\"survey\"' "$tmp/killed/prefs.json" 2>/dev/null; then
+    check "start after a kill with the survey's reward owed" 0 "$bin" --headless --frames $start_frames \
+        --data-dir "$tmp/killed"
+    python3 "$here/check_survey.py" kept "$tmp/killed" >"$tmp/out" &&
+        echo "ok   the survey's coins survive a kill" || { echo "FAIL survey reward after a kill"; cat "$tmp/out"; fail=1; }
+else
+    echo "FAIL the survey's reward was never owed before the kill"; cat "$tmp/killed.out"; fail=1
+fi
 exit $fail

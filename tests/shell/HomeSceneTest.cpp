@@ -2,12 +2,14 @@
 
 #include "core/Group.h"
 #include "core/sdk/RemoteControl.h"
+#include "shell/ModalSurvey.h"
 #include "shell/SceneManager.h"
 
 #include "engine/storage/LocalizedText.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Widgets.h"
 
 namespace glintwork::testing {
 namespace {
@@ -419,21 +421,27 @@ TEST_F(HomeShellTest, TheOfferButtonOpensWhatItShows) {
     sdk->hasVideo = false;
     newcomer->canShow = false;
     Build();
+    BuildSurveyDialogs(canvasRoot);
     StartShell();
     Show();
+    glint::Window* invitation = ModalSurvey::instance->window;
     struct Case {
         int kind;
         Calls calls;
         int piggyShows;
+        bool invited;
     };
-    for (const Case& c : {Case{-1, {}, 0}, Case{0, {"newcomer"}, 0}, Case{1, {"survey"}, 0}, Case{2, {}, 1}}) {
+    for (const Case& c :
+         {Case{-1, {}, 0, false}, Case{0, {"newcomer"}, 0, false}, Case{1, {}, 0, true}, Case{2, {}, 1, false}}) {
         SCOPED_TRACE(c.kind);
         log.calls.clear();
         piggy->shows = 0;
+        invitation->TurnOff();
         manager->lastNewbieButton = c.kind;
         home->OnNewBieClick();
         EXPECT_EQ(log.calls, c.calls);
         EXPECT_EQ(piggy->shows, c.piggyShows);
+        EXPECT_EQ(invitation->on(), c.invited);
     }
     // Opened from the button once, the piggy bank's badge stays away, also after a restart.
     EXPECT_EQ(StoredPref("hasPiggyClickOnce", 0), 1);

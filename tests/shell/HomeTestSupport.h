@@ -45,8 +45,6 @@ public:
     void MoreBack() override {}
     void ShowMyWork(bool) override {}
     void ShowAchievement() override { log.calls.push_back("achievement"); }
-    void SurveyCheck() override {}
-    void SurveyShow() override { log.calls.push_back("survey"); }
 };
 
 class FakeSign : public ISignEntry {

@@ -5,8 +5,10 @@
 #include "data/import/ImportScene.h"
 #include "engine/core/Preferences.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "shell/ImportTabScene.h"
 #include "shell/ModalNotify.h"
+#include "shell/ModalSurvey.h"
 
 #include <gtest/gtest.h>
 
@@ -379,26 +381,38 @@ struct PiggyOffer : FakeOffer {
     bool CanShow() const override { return piggy; }
 };
 
-TEST_F(SceneManagerTest, TheOfferButtonShowsTheNewcomerPackBeforeThePiggyBank) {
+TEST_F(SceneManagerTest, TheOfferButtonShowsTheNewcomerPackBeforeThePiggyBankAndTheSurveyLast) {
     glint::GameObject* button = glint::CreateUIObject("newbieButton", scene);
     manager->newbieButton = button;
+    manager->newbieButtonText = glint::CreateUIObject("Label", button)->AddComponent<glint::Text>();
     auto newcomer = std::make_shared<NewComerOffer>();
     auto piggy = std::make_shared<PiggyOffer>();
     ShellNeighbours::newcomer.Set(std::static_pointer_cast<INewComerEntry>(newcomer));
     ShellNeighbours::piggy.Set(std::static_pointer_cast<IPiggyEntry>(piggy));
+    glint::CreateUIObject("ModalSurvey", scene)->AddComponent<ModalSurvey>();
     struct Case {
-        bool newcomer, piggy;
+        bool newcomer, piggy, surveyDone;
         bool shown;
         int kind;
-    } cases[] = {{true, true, true, 0}, {false, true, true, 2}, {false, false, false, -1}};
+    } cases[] = {{false, false, false, true, 1},
+                 {true, true, false, true, 0},
+                 {false, true, false, true, 2},
+                 {false, false, true, false, -1}};
     for (const auto& c : cases) {
         manager->ClearNewbieButton();
         newcomer->newcomer = c.newcomer;
         piggy->piggy = c.piggy;
+        if (c.surveyDone)
+            user->SetSurveyComplete();
         home->SetCurrentScene();  // the home page registering checks the button
         EXPECT_EQ(button->activeSelf(), c.shown);
         EXPECT_EQ(manager->lastNewbieButton, c.kind);
         EXPECT_EQ(prefs->GetInt("lastNewbieButton", -7), c.kind);
+        // The survey shows its icon alone; the offers their time left.
+        if (c.shown) {
+            EXPECT_EQ(manager->newbieButtonText->gameObject()->activeSelf(),
+                      c.kind != SceneManager::NEWBIE_BTN_SURVERY);
+        }
     }
 }
 
@@ -415,8 +429,6 @@ struct RecordingLater : IShellLater {
     void MoreBack() override {}
     void ShowMyWork(bool bought) override { calls.push_back(bought ? "works bought" : "works"); }
     void ShowAchievement() override {}
-    void SurveyCheck() override {}
-    void SurveyShow() override {}
 };
 
 TEST_F(SceneManagerTest, ACategoryOpensByItsPlaceInTheListAndAnUnknownOneOpensTheFirst) {

@@ -17,6 +17,7 @@ protected:
         SplashScene* splash = MakeSplash();
         splash->isNewStyle = newStyle;
         splash->dbInited = dbInited;
+        NewSurveyDay();
         calls.clear();
         splash->OnLaunchComplete();
         EXPECT_FALSE(splash->gameObject()->activeSelf());
@@ -37,19 +38,19 @@ TEST_F(SplashLaunchTest, ALaterStartOpensHomeOrTheIslandsAndAtMostOneOffer) {
          false,
          false,
          false,
-         {"NewComerCheck later", "SkipTutorial", "ShowHome", "PiggyCheck", "SurveyCheck"}},
+         {"NewComerCheck later", "SkipTutorial", "ShowHome", "PiggyCheck", "SurveyInvitation"}},
         {"diamonds, islands left",
          3,
          false,
          false,
          false,
-         {"NewComerCheck later", "SkipTutorial", "QuickStart", "PiggyCheck", "SurveyCheck"}},
+         {"NewComerCheck later", "SkipTutorial", "QuickStart", "PiggyCheck", "SurveyInvitation"}},
         {"diamonds, every island built",
          3,
          true,
          false,
          false,
-         {"NewComerCheck later", "SkipTutorial", "ShowHome", "PiggyCheck", "SurveyCheck"}},
+         {"NewComerCheck later", "SkipTutorial", "ShowHome", "PiggyCheck", "SurveyInvitation"}},
         {"newcomer offer active", 0, false, true, true, {"NewComerCheck later", "SkipTutorial", "ShowHome"}},
         {"piggy bank active", 0, false, false, true, {"NewComerCheck later", "SkipTutorial", "ShowHome", "PiggyCheck"}},
     };
@@ -67,15 +68,16 @@ TEST_F(SplashLaunchTest, ALaterStartOpensHomeOrTheIslandsAndAtMostOneOffer) {
 TEST_F(SplashLaunchTest, TheDrawPuzzleStyleChecksNoNewcomerOfferAndSkipsNoTutorial) {
     OpenTutorial();
     Utils::lastFetchServerTime = DateTime::FromUnixMillis(T0);
-    EXPECT_EQ(Launch(true, true), (Calls{"ShowHome", "PiggyCheck", "SurveyCheck"}));
+    EXPECT_EQ(Launch(true, true), (Calls{"ShowHome", "PiggyCheck", "SurveyInvitation"}));
     Utils::lastFetchServerTime = DateTime{};
 }
 
 TEST_F(SplashLaunchTest, AServerTimeFetchedInThisLaunchStartsTheAchievementsDay) {
     OpenTutorial();
     Utils::lastFetchServerTime = DateTime::FromUnixMillis(T0);
-    EXPECT_EQ(Launch(false, true), (Calls{"NewComerCheck later", "SkipTutorial", "ShowHome",
-                                          "AchievementsNewDay " + std::to_string(T0), "PiggyCheck", "SurveyCheck"}));
+    EXPECT_EQ(Launch(false, true),
+              (Calls{"NewComerCheck later", "SkipTutorial", "ShowHome", "AchievementsNewDay " + std::to_string(T0),
+                     "PiggyCheck", "SurveyInvitation"}));
     Utils::lastFetchServerTime = DateTime{};
 }
 
@@ -83,7 +85,7 @@ TEST_F(SplashLaunchTest, AMissingTutorialPictureCountsAsALaterStart) {
     dao->Delete(dao->FindTutorial());
     ASSERT_EQ(dao->FindTutorial(), nullptr);
     EXPECT_EQ(Launch(false, false),
-              (Calls{"NewComerCheck later", "SkipTutorial", "ShowHome", "PiggyCheck", "SurveyCheck"}));
+              (Calls{"NewComerCheck later", "SkipTutorial", "ShowHome", "PiggyCheck", "SurveyInvitation"}));
 }
 
 TEST_F(SplashLaunchTest, ANeverOpenedTutorialIsTheFirstStart) {
@@ -108,7 +110,7 @@ TEST_F(SplashLaunchTest, WaitingForTheSdkKeepsTheFirstPagesAction) {
     LaunchSdk();
     ASSERT_TRUE(waited.IsCompleted());
     EXPECT_TRUE(waited.Result());
-    EXPECT_EQ(From("ShowHome"), (Calls{"ShowHome", "PiggyCheck", "SurveyCheck"}));
+    EXPECT_EQ(From("ShowHome"), (Calls{"ShowHome", "PiggyCheck", "SurveyInvitation"}));
     // Once launched, at once.
     EXPECT_TRUE(splash->SdkLaunchTask().IsCompleted());
 }

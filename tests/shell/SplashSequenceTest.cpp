@@ -1,10 +1,15 @@
 #include "SplashTestSupport.h"
 
+#include "data/AppPaths.h"
 #include "data/CatalogueTexts.h"
+#include "shell/NewDayRelease.h"
 
 #include "engine/core/Task.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+
+#include <fstream>
+#include <optional>
 
 namespace glintwork::testing {
 namespace {
@@ -139,6 +144,83 @@ TEST_F(SplashTest, AnOfflineFirstRunReleasesTheNextDaysPicture) {
         EXPECT_EQ(pic->IsNew(), day == 1);
         EXPECT_EQ(prefs->GetString("lastDailyPixel"), day == 1 ? first : "");
         EXPECT_EQ(Utils::GetLong(SplashScene::PREF_lAST_UPDATED, -1), T0 + day * 86400000LL);
+    }
+}
+
+// A release that cannot be read is logged, the start goes on, and nothing of the player's
+// changes: the day is not counted as released, so a start with a sound text releases it.
+TEST_F(SplashTest, AFailingNewDayCheckIsLoggedAndLosesNothing) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> config2;  // none: the file is missing
+    };
+    const Case cases[] = {
+        {"a daily entry without its internal flag",
+         std::string(R"({"pixels": {"daily": [{"name": "daily_koala", "width": 44, "height": 33}]}})")},
+        {"a text cut short", std::string(R"({"pixels": {"daily": [)")},
+        {"no text", std::nullopt},
+    };
+    const std::string shipped = AppPaths::AssetsFolder();
+    const fs::path assets = dir / "assets";
+    fs::create_directories(assets / "config");
+    for (const auto& [text, file] : catalogue::TextFiles())
+        fs::copy_file(fs::path(shipped) / file, assets / file, fs::copy_options::overwrite_existing);
+    host->properties["debug.velmora.localtime"] = "1";
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        now = T0;
+        FreshInstall();
+        AppPaths::SetAssetsFolder(shipped);
+        RunSplash();
+        LaunchSdk();
+        RestartWithCatalogue();
+        OpenTutorial();
+        user->AddCoins(250, "test");
+        auto played = dao->FindByName("daily_panda_face");
+        ASSERT_NE(played, nullptr);
+        played->Update([&] { played->Progress = 0.5f; });
+        const int coins = user->coins;
+        const int64_t lastUpdated = Utils::GetLong(SplashScene::PREF_lAST_UPDATED, -1);
+        const std::string lastDaily = prefs->GetString("lastDailyPixel");
+        catalogue::LoadTexts(*dao);
+        const std::string next = newday::ReleaseLists(catalogue::ReadConfig2(dao->config2)).at(0).names.at(0);
+        ASSERT_FALSE(dao->FindByName(next)->Visible());
+        const size_t news = dao->GetNews().size();
+
+        fs::remove(assets / "config" / "config2.json");
+        if (c.config2)
+            std::ofstream(assets / "config" / "config2.json") << *c.config2;
+        AppPaths::SetAssetsFolder(assets.string());
+        RestartWithCatalogue();
+        now = T0 + 2 * 86400000LL;
+        calls.clear();
+        glint::LogCapture log;
+        SplashScene* splash = RunSplash();
+        AppPaths::SetAssetsFolder(shipped);
+
+        EXPECT_TRUE(log.Contains("splash CheckNewDay err config2"));
+        EXPECT_TRUE(splash->startup().IsCompleted());
+        EXPECT_TRUE(log.Contains("splash start complete"));
+        EXPECT_EQ(calls.back(), "TouchBlocker off");
+        calls.clear();
+        LaunchSdk();
+        EXPECT_FALSE(splash->gameObject()->activeSelf());
+        EXPECT_NE(std::find(calls.begin(), calls.end(), "ShowHome"), calls.end()) << ::testing::PrintToString(calls);
+
+        EXPECT_EQ(Utils::GetLong(SplashScene::PREF_lAST_UPDATED, -1), lastUpdated);
+        EXPECT_EQ(prefs->GetString("lastDailyPixel"), lastDaily);
+        EXPECT_EQ(dao->GetNews().size(), news);
+        EXPECT_FALSE(dao->FindByName(next)->Visible());
+        EXPECT_EQ(user->coins, coins);
+        EXPECT_FLOAT_EQ(dao->FindByName("daily_panda_face")->Progress(), 0.5f);
+
+        // The shipped text again: the day missed is released now.
+        RestartWithCatalogue();
+        RunSplash();
+        EXPECT_TRUE(dao->FindByName(next)->IsNew());
+        EXPECT_EQ(Utils::GetLong(SplashScene::PREF_lAST_UPDATED, -1), now);
+        EXPECT_EQ(user->coins, coins);
     }
 }
 

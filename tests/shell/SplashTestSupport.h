@@ -12,12 +12,14 @@
 #include "core/AndroidMethods.h"
 #include "core/DevSwitch.h"
 #include "core/sdk/Plinth.h"
+#include "shell/ModalSurvey.h"
 #include "shell/ShellNeighbours.h"
 #include "shell/SplashHooks.h"
 #include "shell/SplashScene.h"
 
 #include "engine/core/Log.h"
 #include "engine/storage/Localization.h"
+#include "engine/ui/Widgets.h"
 
 #include <chrono>
 #include <memory>
@@ -105,8 +107,6 @@ struct SplashRecorder : IIslandEntry,
     void MoreBack() override {}
     void ShowMyWork(bool) override {}
     void ShowAchievement() override {}
-    void SurveyCheck() override { Record("SurveyCheck"); }
-    void SurveyShow() override {}
 
     void ShowTutorial() override { Record("DrawPuzzleTutorial"); }
     bool InitGame(const std::shared_ptr<Pic>&) override { return true; }
@@ -145,10 +145,13 @@ protected:
         SplashHooks::showTouchBlocker = [this](bool on) { Hook(std::string("TouchBlocker ") + (on ? "on" : "off")); };
         SplashScene::systemLanguage = [this] { return language; };
         OpenScene();
+        MakeSurveyInvitation();
     }
     void TearDown() override {
         if (splashObject)
             glint::GameObject::DestroyImmediate(splashObject);
+        if (surveyObject)
+            glint::GameObject::DestroyImmediate(surveyObject);
         SplashHooks::ResetAll();
         ShellNeighbours::ResetAll();
         SplashScene::systemLanguage = nullptr;
@@ -173,6 +176,22 @@ protected:
             ShellNeighbours::drawPuzzle.Set(std::static_pointer_cast<IDrawPuzzleEntry>(recorder));
         else
             ShellNeighbours::drawPuzzle.Reset();
+    }
+
+    // The survey's real invitation, on a window that records its opening as "SurveyInvitation".
+    void MakeSurveyInvitation() {
+        surveyObject = glint::GameObject::Create("ModalSurvey");
+        auto* window = surveyObject->AddComponent<glint::Window>();
+        window->transition = false;
+        window->onOn.AddListener([this] { Hook("SurveyInvitation"); });
+        survey = surveyObject->AddComponent<ModalSurvey>();
+        survey->window = window;
+        surveyObject->SetActive(false);
+    }
+    // As on a day the invitation has not been shown yet.
+    void NewSurveyDay() {
+        survey->surveyLastShowDay = -1;
+        survey->window->TurnOff();
     }
 
     void Hook(const std::string& call) {
@@ -261,6 +280,8 @@ protected:
     std::shared_ptr<SplashHost> host;
     std::shared_ptr<SplashRecorder> recorder;
     glint::GameObject* splashObject = nullptr;
+    glint::GameObject* surveyObject = nullptr;
+    ModalSurvey* survey = nullptr;
 };
 
 }  // namespace glintwork::testing
