@@ -1,5 +1,6 @@
 #include "shell/HomeScene.h"
 
+#include "shell/AchievementScene.h"
 #include "shell/ContinueTip.h"
 #include "shell/HomeBottomBar.h"
 #include "shell/ItemHome.h"
@@ -127,6 +128,8 @@ void HomeScene::OnEnabled() {
         SetCurrentScene();
     if (coinText && UserAgent::instance)
         coinText->SetText(std::to_string(UserAgent::instance->coins));
+    // Achievements come with their service: until it is there the page would list nothing.
+    Utils::SetActive(achievementButton, ShellNeighbours::achievements.Get() != nullptr);
     if (!ShellNeighbours::Missions().MissionPrizeIsShowing()) {
         if (showTutorial && !skipTutorial) {
             glint::Ref<HomeScene> self(this);
@@ -282,7 +285,10 @@ void HomeScene::ShowShop() {
 }
 
 void HomeScene::ShowAchievement() {
-    ShellNeighbours::Later().ShowAchievement();
+    if (AchievementScene* page = SceneManager::instance ? SceneManager::instance->AchievementPage() : nullptr)
+        page->Show();
+    else
+        glint::Log::Info("home: no achievement page to open");
     TrackButtonClick("achievement");
 }
 

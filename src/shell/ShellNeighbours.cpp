@@ -92,13 +92,6 @@ struct NoLater : IShellLater {
     bool ThemeShown() const override { return false; }
     void SetThemeShown(bool) override {}
     void CloseTheme() override {}
-    void ShowMore(int index, bool isPhoto) override {
-        Log::InfoF("category page {} (photos {}) asked for; not built yet", index, isPhoto);
-    }
-    bool MoreShown() const override { return false; }
-    void MoreBack() override {}
-    void ShowMyWork(bool) override { Log::Info("works page asked for; not built yet"); }
-    void ShowAchievement() override { Log::Info("achievement page asked for; not built yet"); }
     void SurveyCheck() override {}
     void SurveyShow() override {}
 };

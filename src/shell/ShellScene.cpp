@@ -1,11 +1,13 @@
 #include "shell/ShellScene.h"
 
+#include "shell/AchievementScene.h"
 #include "shell/DiamondEntry.h"
 #include "shell/GameScene.h"
 #include "shell/HomeBottomBar.h"
 #include "shell/HomePage.h"
 #include "shell/HomeScene.h"
 #include "shell/ImportTabScene.h"
+#include "shell/ListPages.h"
 #include "shell/LoadingOverlay.h"
 #include "shell/ModalNotify.h"
 #include "shell/ModalPermission.h"
@@ -15,6 +17,8 @@
 #include "shell/ModalSurvey.h"
 #include "shell/ModalTutorial.h"
 #include "shell/ModalVideoGenerate.h"
+#include "shell/MoreScene.h"
+#include "shell/MyWorkScene.h"
 #include "shell/PopupShare.h"
 #include "shell/SceneManager.h"
 #include "shell/SettingNeighbours.h"
@@ -58,9 +62,16 @@ ShellScene BuildShellScene(GameObject* canvas, const GameHud& hud, Game* game) {
             importObject->SetSiblingIndex(home.scene->gameObject()->GetSiblingIndex() + 1);
         importObject->SetActive(false);
     }
+    // The works tab's page, under the tab bar like the import page.
+    MyWorkScene* works = BuildMyWorkPage(homeRoot);
+    if (home.scene)
+        works->gameObject()->SetSiblingIndex(home.scene->gameObject()->GetSiblingIndex() + 1);
     // The rows are the first tab's page; the root stays hidden until the start opens home.
     if (home.scene)
         home.scene->gameObject()->SetActive(true);
+    // Over the home page: the category and achievement pages.
+    MoreScene* more = BuildMorePage(canvas);
+    AchievementScene* achievements = BuildAchievementPage(canvas);
 
     out.settings = BuildSettingPage(canvas);
     GameObject* loading = BuildLoadingOverlay(canvas);
@@ -96,6 +107,15 @@ ShellScene BuildShellScene(GameObject* canvas, const GameHud& hud, Game* game) {
     m->settingScene = out.settings;
     m->importScene = importObject;
     m->homeGroup = homeRoot->AddComponent<Group>();
+    // What the category page hides and its back button brings back: the rows and the tab bar.
+    if (home.scene)
+        m->homeGroup->objects.emplace_back(home.scene->gameObject());
+    if (home.bottomBar)
+        m->homeGroup->objects.emplace_back(home.bottomBar->gameObject());
+    m->moreScene = more->gameObject();
+    m->moreBackButton = more->backButton;
+    m->myWorkScene = works->gameObject();
+    m->achievementScene = achievements->gameObject();
     m->loading = loading;
     m->homeBottomBar = home.bottomBar;
     m->importSceneTab = home.importTab;

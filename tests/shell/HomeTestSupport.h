@@ -44,11 +44,6 @@ public:
     bool ThemeShown() const override { return false; }
     void SetThemeShown(bool) override {}
     void CloseTheme() override {}
-    void ShowMore(int, bool) override {}
-    bool MoreShown() const override { return false; }
-    void MoreBack() override {}
-    void ShowMyWork(bool) override {}
-    void ShowAchievement() override { log.calls.push_back("achievement"); }
     void SurveyCheck() override {}
     void SurveyShow() override { log.calls.push_back("survey"); }
 };

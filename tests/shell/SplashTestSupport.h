@@ -104,11 +104,6 @@ struct SplashRecorder : IIslandEntry,
     bool ThemeShown() const override { return false; }
     void SetThemeShown(bool) override {}
     void CloseTheme() override {}
-    void ShowMore(int, bool) override {}
-    bool MoreShown() const override { return false; }
-    void MoreBack() override {}
-    void ShowMyWork(bool) override {}
-    void ShowAchievement() override {}
     void SurveyCheck() override { Record("SurveyCheck"); }
     void SurveyShow() override {}
 
