@@ -321,6 +321,16 @@ GameObject* BuildHomeAlbumCard(GameObject* content) {
     Reanchor(cell->progressText->gameObject(), {1, 0.5f}, {60, 0});
     progress->SetActive(false);
 
+    // The price chip over the cover's top-left corner, above the size: at the foot the title
+    // strip would cover it.
+    if (GameObject* coins = root->Find("CoinGroup")) {
+        auto* rt = RectTransform::Of(coins);
+        rt->SetAnchors({0, 1}, {0, 1});
+        rt->SetOffsetMin({12, -68});
+        rt->SetOffsetMax({132, -24});
+        coins->SetAsLastSibling();
+    }
+
     cell->themeNewBadge = st::Node("ThemeNew", root, {-40, -40}, {32, 32}, {1, 1});
     st::Sliced(cell->themeNewBadge, "badge", 16, st::ALERT)->raycastTarget = false;
     cell->themeNewBadge->SetActive(false);
