@@ -6,6 +6,7 @@
 #include "shell/MoreScene.h"
 #include "shell/MyWorkScene.h"
 #include "shell/SceneManager.h"
+#include "shell/ui/SwitchRow.h"
 
 #include "core/Group.h"
 #include "core/ui/HouseStyle.h"
@@ -63,6 +64,8 @@ glint::RecyclingListView* Grid(GameObject* page, const char* name, float top, fl
 // A white card that says a list is empty: an icon, a title and one line.
 GameObject* EmptyNote(GameObject* page, const char* icon, const char* bodyKey, glint::LocalizedText** body) {
     GameObject* card = st::Card("EmptyIndicator", page, {0, 120}, {984, 400});
+    // Held to the page's margins: a narrow canvas keeps them.
+    StretchAcross(card, st::MARGIN);
     st::IconImage("Icon", card, icon, {0, 104}, 96);
     st::PhraseLabel("Title", card, "list_empty_title", st::DIALOG_TITLE, st::TEXT, {0, -8}, {880, 80}, true);
     glint::Text* text =
