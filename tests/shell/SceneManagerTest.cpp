@@ -437,8 +437,10 @@ TEST_F(SceneManagerTest, ACategoryOpensByItsPlaceInTheListAndAnUnknownOneOpensTh
     manager->ShowMore("no such category");
     EXPECT_EQ(page->selectedIndex, 0);
 
-    // Its back button brings the home group back; a bad index leaves the player there.
-    page->backButton->Press();
+    // The Back key presses its back button, which brings the home group back; a bad index leaves
+    // the player there.
+    EXPECT_EQ(manager->GetCurrentScene(), page);
+    Press();
     EXPECT_FALSE(page->gameObject()->activeSelf());
     EXPECT_TRUE(member->activeSelf());
     manager->ShowMore(int(categories.size()), false);
