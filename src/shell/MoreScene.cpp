@@ -33,6 +33,15 @@ void ClearList(glint::RecyclingListView* list) {
             GameObject::Destroy(content->GetChild(i));
 }
 
+float SquareCellHeight(const glint::RecyclingListView& list, int columns, float fallback) {
+    auto* rt = glint::RectTransform::Of(list.gameObject());
+    const float width = rt ? rt->rect().width : 0.f;
+    const int n = std::max(1, columns);
+    const float cell =
+        (width - float(list.padding.left + list.padding.right) - float(n - 1) * list.columnSpacing) / float(n);
+    return cell > 0.f ? cell : fallback;
+}
+
 // ---------------------------------------------------------------- the tab strip
 
 void CellTab::ShowOn(bool on) {
@@ -212,7 +221,8 @@ void MoreScene::UpdateImageContainer(int index) {
             ClearList(imageContainer);
         imageContainer->cellFactory = albums ? protoTheme : protoImage;
         imageContainer->columns = albums ? themeColumns : imageColumns;
-        imageContainer->defaultItemHeight = albums ? themeCellHeight : imageCellHeight;
+        imageContainer->defaultItemHeight =
+            albums ? themeCellHeight : SquareCellHeight(*imageContainer, imageColumns, imageCellHeight);
         imageContainer->dataSource = imageDataSource.get();
     }
     proto_ = want;

@@ -31,6 +31,8 @@ using CellFactory = std::function<glint::GameObject*(glint::GameObject* content)
 
 // Empties a recycling list of its cells: cells of another kind cannot be reused.
 void ClearList(glint::RecyclingListView* list);
+// The height that makes a grid's cells square at the list's width; fallback before it has one.
+float SquareCellHeight(const glint::RecyclingListView& list, int columns, float fallback);
 
 class MoreScene : public BaseScene {
 public:

@@ -68,7 +68,8 @@ void MyWorkScene::ActiveMyWorks(bool active, bool force) {
         return;
     recyclableScrollRect->cellFactory = active ? protoImage : protoTheme;
     recyclableScrollRect->columns = active ? imageColumns : themeColumns;
-    recyclableScrollRect->defaultItemHeight = active ? imageCellHeight : themeCellHeight;
+    recyclableScrollRect->defaultItemHeight =
+        active ? SquareCellHeight(*recyclableScrollRect, imageColumns, imageCellHeight) : themeCellHeight;
     recyclableScrollRect->dataSource = this;
     if (glint::RectTransform* content = recyclableScrollRect->content.Get())
         content->SetAnchoredPosition({content->anchoredPosition().x, 0.f});
