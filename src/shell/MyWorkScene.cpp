@@ -32,8 +32,9 @@ void MyWorkScene::OnStarted() {
 
 void MyWorkScene::SelectTab(bool myWork) {
     isSelectMyWork = myWork;
+    // The switch's own events only repaint it; the list follows on the next showing.
     if (toggle)
-        toggle->SetIsOnWithoutNotify(myWork);
+        toggle->SetIsOn(myWork);
 }
 
 void MyWorkScene::OnEnabled() {

@@ -457,8 +457,12 @@ void SceneManager::ShowGallery() {
         ShellNeighbours::Later().CloseTheme();
     if (Shown(moreScene) && moreBackButton)
         moreBackButton->Press();
-    if (MyWorkScene* works = MyWorkPage())
+    if (MyWorkScene* works = MyWorkPage()) {
+        // Already on screen, the page would show the albums only on its next showing.
+        if (works->gameObject()->activeInHierarchy())
+            works->ActiveMyWorks(false, false);
         works->SelectTab(false);
+    }
     // Selecting the albums alone would leave the player where they were: the works tab shows them.
     ShowMyWorkScene();
 }

@@ -2,6 +2,7 @@
 
 #include "HomeTestSupport.h"
 
+#include "core/ui/HouseStyle.h"
 #include "data/Dao.h"
 #include "data/Services.h"
 #include "shell/AchievementScene.h"
@@ -244,6 +245,8 @@ TEST_F(ListPagesTest, WithTheOldCatalogueTheSwitchHidesAndSelectTabStillChoosesT
         EXPECT_EQ(page->toggle->gameObject()->activeSelf(), c.newCatalogue);
         EXPECT_EQ(page->title->activeSelf(), !c.newCatalogue);
         EXPECT_FALSE(page->toggle->isOn());
+        // The switch shows the albums chosen.
+        EXPECT_EQ(page->toggle->gameObject()->Find("Albums")->GetComponent<glint::Image>()->color(), style::BRAND);
         EXPECT_TRUE(page->showsAlbums());
         EXPECT_GE(page->recyclableScrollRect->itemCount(), 1);
         glint::GameObject::DestroyImmediate(page->gameObject());

@@ -464,8 +464,13 @@ TEST_F(SceneManagerTest, TheGalleryClosesTheCategoryPageAndShowsTheOwnedAlbums) 
     EXPECT_FALSE(more->gameObject()->activeSelf());
     EXPECT_FALSE(works->isSelectMyWork);
     EXPECT_TRUE(tab->isOn());
+    // Already on screen with the works, the page turns to the albums at once.
+    works->SelectTab(true);
+    works->gameObject()->SetActive(true);
+    EXPECT_FALSE(works->showsAlbums());
     manager->ShowGallery();
     EXPECT_EQ(backs, 1);
+    EXPECT_TRUE(works->showsAlbums());
     // Not in the draw-puzzle style.
     user->hasDrawPuzzle = true;
     works->SelectTab(true);
