@@ -69,8 +69,6 @@ GameObject* BuildRow(GameObject* content, glint::ScrollRect* pageList) {
         if (ItemHome* r = ref.Get())
             r->OnMoreClick();
     });
-    // The category page comes later: no way into it yet.
-    more->gameObject()->SetActive(false);
 
     GameObject* lineObject =
         glint::CreateUIObject("Line", g, {0, 0}, {1, 1}, {0, ItemHome::ROW_GAP}, {0, -ItemHome::HEADER_H});
@@ -148,7 +146,7 @@ void BuildTopBar(GameObject* page, HomeScene* home, HomePage& out) {
         st::IconButton("Achievement", bar, "trophy", {-st::MARGIN - 520 - 56, TOP_ROW_Y}, 112, true, {1, 1});
     out.achievementButton->onClick.AddListener(on(&HomeScene::ShowAchievement));
     home->achievementNewBadge = badge(out.achievementButton->gameObject());
-    // The achievement page comes later.
+    home->achievementButton = out.achievementButton->gameObject();
     out.achievementButton->gameObject()->SetActive(false);
 
     // The mission bar, laid out below the top bar's height; UpdateTopUI lifts it into place.
@@ -323,6 +321,16 @@ GameObject* BuildHomeAlbumCard(GameObject* content) {
     Reanchor(cell->progressText->gameObject(), {1, 0.5f}, {60, 0});
     progress->SetActive(false);
 
+    // The price chip over the cover's top-left corner, above the size: at the foot the title
+    // strip would cover it.
+    if (GameObject* coins = root->Find("CoinGroup")) {
+        auto* rt = RectTransform::Of(coins);
+        rt->SetAnchors({0, 1}, {0, 1});
+        rt->SetOffsetMin({12, -68});
+        rt->SetOffsetMax({132, -24});
+        coins->SetAsLastSibling();
+    }
+
     cell->themeNewBadge = st::Node("ThemeNew", root, {-40, -40}, {32, 32}, {1, 1});
     st::Sliced(cell->themeNewBadge, "badge", 16, st::ALERT)->raycastTarget = false;
     cell->themeNewBadge->SetActive(false);
@@ -358,14 +366,6 @@ HomePage BuildHomePage(GameObject* canvas) {
 
     BuildTopBar(page, home, out);
 
-    // Until the works page exists, its tab shows this in place of the rows.
-    GameObject* works = st::Card("WorksComing", page, {0, 0}, {984, 420});
-    st::IconImage("Icon", works, "gallery", {0, 96}, 96);
-    st::PhraseLabel("Title", works, "works_title", st::DIALOG_TITLE, st::TEXT, {0, -16}, {880, 80}, true);
-    st::PhraseLabel("Body", works, "works_coming", st::BODY, st::TEXT_SECONDARY, {0, -104}, {880, 72}, false);
-    works->SetActive(false);
-    out.worksComing = works;
-
     BuildBottomBar(canvas, out);
     home->bottomBar = out.bottomBar;
     out.bottomBar->Init();
@@ -394,28 +394,31 @@ HomePage BuildHomePage(GameObject* canvas) {
 
     // Tabs: the first two choose the catalogue on this page; import and works switch pages.
     glint::Ref<HomeScene> homeRef(home);
-    glint::Ref<GameObject> pageRef(page), worksRef(works), listObj(list->gameObject());
-    out.bottomBar->onTabOn = [homeRef, pageRef, worksRef, listObj](int i) {
+    glint::Ref<GameObject> pageRef(page);
+    out.bottomBar->onTabOn = [homeRef, pageRef](int i) {
         HomeScene* h = homeRef.Get();
         if (!h)
             return;
         SceneManager* manager = SceneManager::instance;
         GameObject* import = manager ? manager->importScene : nullptr;
-        if (i == 2 && import) {
+        GameObject* works = manager ? manager->myWorkScene : nullptr;
+        GameObject* tabPage = i == 2 ? import : i == 3 ? works : nullptr;
+        if (tabPage) {
             pageRef->SetActive(false);
-            import->SetActive(true);
+            for (GameObject* other : {import, works})
+                if (other && other != tabPage)
+                    other->SetActive(false);
+            tabPage->SetActive(true);
             return;
         }
-        if (import)
-            import->SetActive(false);
-        if (worksRef)
-            worksRef->SetActive(i == 3);
-        if (listObj)
-            listObj->SetActive(i != 3);
+        if (i >= 2)
+            return;
+        for (GameObject* other : {import, works})
+            if (other)
+                other->SetActive(false);
         if (pageRef && !pageRef->activeSelf())
             pageRef->SetActive(true);
-        if (i == 0 || i == 1)
-            h->OnTypeToggleChange(i == 1);
+        h->OnTypeToggleChange(i == 1);
     };
     out.pixelTab->SetIsOnWithoutNotify(true);
     if (GameObject* bg = out.pixelTab->gameObject()->Find("Bg"))

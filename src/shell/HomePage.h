@@ -46,8 +46,6 @@ struct HomePage {
     glint::Button* settingButton = nullptr;
     glint::Button* shopButton = nullptr;
     glint::Button* achievementButton = nullptr;
-    // Shown in place of the rows while the my-works tab is on (the works page comes later).
-    glint::GameObject* worksComing = nullptr;
 };
 
 HomePage BuildHomePage(glint::GameObject* canvas);

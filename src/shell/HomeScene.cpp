@@ -1,5 +1,6 @@
 #include "shell/HomeScene.h"
 
+#include "shell/AchievementScene.h"
 #include "shell/ContinueTip.h"
 #include "shell/HomeBottomBar.h"
 #include "shell/ItemHome.h"
@@ -127,6 +128,8 @@ void HomeScene::OnEnabled() {
     if (AutoTrack())
         SetCurrentScene();
     UpdateCoinText();
+    // Achievements come with their service: until it is there the page would list nothing.
+    Utils::SetActive(achievementButton, ShellNeighbours::achievements.Get() != nullptr);
     if (!ShellNeighbours::Missions().MissionPrizeIsShowing()) {
         if (showTutorial && !skipTutorial) {
             glint::Ref<HomeScene> self(this);
@@ -287,7 +290,10 @@ void HomeScene::ShowShop() {
 }
 
 void HomeScene::ShowAchievement() {
-    ShellNeighbours::Later().ShowAchievement();
+    if (AchievementScene* page = SceneManager::instance ? SceneManager::instance->AchievementPage() : nullptr)
+        page->Show();
+    else
+        glint::Log::Info("home: no achievement page to open");
     TrackButtonClick("achievement");
 }
 

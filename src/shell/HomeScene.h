@@ -57,6 +57,8 @@ public:
     glint::Text* scrimText = nullptr;
     glint::Color scrimTextColor{0.169f, 0.165f, 0.227f, 1.f};
     glint::GameObject* achievementNewBadge = nullptr;
+    // Shown only once there are achievements to list.
+    glint::GameObject* achievementButton = nullptr;
     glint::GameObject* taskDoneBadge = nullptr;
     glint::GameObject* piggyNewBadge = nullptr;
     glint::GameObject* settingNewBadge = nullptr;

@@ -1,5 +1,6 @@
 #include "shell/SceneManager.h"
 
+#include "shell/AchievementScene.h"
 #include "shell/BaseScene.h"
 #include "shell/GameScene.h"
 #include "shell/HomeBottomBar.h"
@@ -7,6 +8,8 @@
 #include "shell/ModalNotify.h"
 #include "shell/ModalPermission.h"
 #include "shell/ModalSurvey.h"
+#include "shell/MoreScene.h"
+#include "shell/MyWorkScene.h"
 #include "shell/SettingScene.h"
 #include "shell/SharedResource.h"
 #include "shell/ShellNeighbours.h"
@@ -419,14 +422,23 @@ void SceneManager::ShowMore(const std::string& category) {
 }
 
 void SceneManager::ShowMore(int index, bool isPhoto) {
-    if (!ShellNeighbours::later.Get()) {
+    MoreScene* page = MorePage();
+    if (!page) {
         // Hiding the home group with no page to show would leave the player on an empty page.
-        Log::InfoF("category page {} asked for; it is not in this build", index);
+        Log::InfoF("category page {} asked for; it is not in this scene", index);
         return;
     }
     if (homeGroup)
         homeGroup->SetActive(false);
-    ShellNeighbours::Later().ShowMore(index, isPhoto);
+    try {
+        page->Show(index, isPhoto);
+    } catch (const std::exception& e) {
+        // A caller's bad index: the player stays where they were.
+        Log::ErrorF("category page {} (photos {}): {}", index, isPhoto, e.what());
+        page->gameObject()->SetActive(false);
+        if (homeGroup)
+            homeGroup->SetActive(true);
+    }
 }
 
 void SceneManager::ShowTheme(const std::shared_ptr<Pic>& theme) {
@@ -456,7 +468,14 @@ void SceneManager::ShowGallery() {
             page->OnCloseClick();
     if (Shown(moreScene) && moreBackButton)
         moreBackButton->Press();
-    ShellNeighbours::Later().ShowMyWork(false);
+    if (MyWorkScene* works = MyWorkPage()) {
+        // Already on screen, the page would show the albums only on its next showing.
+        if (works->gameObject()->activeInHierarchy())
+            works->ActiveMyWorks(false, false);
+        works->SelectTab(false);
+    }
+    // Selecting the albums alone would leave the player where they were: the works tab shows them.
+    ShowMyWorkScene();
 }
 
 // ---------------------------------------------------------------- loading overlay
@@ -738,7 +757,20 @@ std::shared_ptr<glint::Sprite> SceneManager::GetPreviewSprite(const std::string&
 }
 
 void SceneManager::ReloadMyWorks() {
-    ShellNeighbours::Later().ReloadMyWorks();
+    if (MyWorkScene* works = MyWorkPage())
+        works->ReloadList();
+}
+
+MoreScene* SceneManager::MorePage() const {
+    return moreScene ? moreScene->GetComponent<MoreScene>() : nullptr;
+}
+
+MyWorkScene* SceneManager::MyWorkPage() const {
+    return myWorkScene ? myWorkScene->GetComponent<MyWorkScene>() : nullptr;
+}
+
+AchievementScene* SceneManager::AchievementPage() const {
+    return achievementScene ? achievementScene->GetComponent<AchievementScene>() : nullptr;
 }
 
 }  // namespace glintwork

@@ -42,6 +42,9 @@ class HomeScene;
 class SettingScene;
 class HomeBottomBar;
 class ContinueTip;
+class MoreScene;
+class MyWorkScene;
+class AchievementScene;
 
 // Besides its own operations it is the shell the lower layers call: the game modes (IGameShell),
 // the picture cells (ICellPages), the analytics front (IShellFacts) and the profile (IShellHooks).
@@ -183,6 +186,11 @@ public:
     std::shared_ptr<glint::Sprite> GetPreviewSprite(const std::string& picName) const override;
     bool IsStitchGameOpen() const override { return gameType == GameType::Stitch; }
     void ReloadMyWorks() override;
+
+    // The category, works and achievement pages on their objects (null: not in this scene).
+    MoreScene* MorePage() const;
+    MyWorkScene* MyWorkPage() const;
+    AchievementScene* AchievementPage() const;
 
 private:
     // The game page comes up over the page the player was on.

@@ -115,13 +115,6 @@ struct NoLater : IShellLater {
             manager->SetBlockTouch(false);
     }
     void MaskHide() override {}
-    void ShowMore(int index, bool isPhoto) override {
-        Log::InfoF("category page {} (photos {}) asked for; not built yet", index, isPhoto);
-    }
-    bool MoreShown() const override { return false; }
-    void MoreBack() override {}
-    void ShowMyWork(bool) override { Log::Info("works page asked for; not built yet"); }
-    void ShowAchievement() override { Log::Info("achievement page asked for; not built yet"); }
 };
 
 template <class I, class D>

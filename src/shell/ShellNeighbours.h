@@ -18,6 +18,7 @@
 
 namespace glint {
 class Sprite;
+class GameObject;
 }
 
 namespace glintwork {
@@ -156,12 +157,32 @@ public:
     virtual bool IsReachMilestone() const = 0;
 };
 
+// One level of an achievement as the achievement page lists it; the achievement service's own
+// task type derives from it.
+class IAchievementTask {
+public:
+    virtual ~IAchievementTask() = default;
+};
+
 class IAchievementEntry {
 public:
     virtual ~IAchievementEntry() = default;
     virtual void CheckNewDay(int64_t serverTimeMs) = 0;
     // An album was bought.
     virtual void BuyTheme() {}
+    // What the achievement page shows: the levels to list (AchievementManager.GetTasks), the
+    // cell that shows one, and its bind (CellAchievement.Bind; a cell of another kind is left
+    // alone). Without the service the page lists nothing and the home page hides its button.
+    virtual std::vector<std::shared_ptr<IAchievementTask>> GetTasks() { return {}; }
+    virtual glint::GameObject* MakeCell(glint::GameObject* content) {
+        (void)content;
+        return nullptr;
+    }
+    virtual void BindCell(glint::GameObject* cell, const std::shared_ptr<IAchievementTask>& task) {
+        (void)cell;
+        (void)task;
+    }
+    virtual float CellHeight() const { return 240.f; }
 };
 
 class IStoreEntry {
@@ -177,13 +198,6 @@ public:
     virtual ~IShellLater() = default;
     virtual void MaskShow(int type, const std::string& step) = 0;
     virtual void MaskHide() = 0;
-    virtual void ShowMore(int index, bool isPhoto) = 0;
-    virtual bool MoreShown() const = 0;
-    virtual void MoreBack() = 0;
-    virtual void ShowMyWork(bool boughtAlbums) = 0;
-    // The works page's list reloads from its data source.
-    virtual void ReloadMyWorks() {}
-    virtual void ShowAchievement() = 0;
 };
 
 struct ShellNeighbours {

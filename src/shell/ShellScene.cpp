@@ -2,6 +2,7 @@
 
 #include "shell/ConfirmBuyStandIn.h"
 #include "shell/DecoBottomSheet.h"
+#include "shell/AchievementScene.h"
 #include "shell/DiamondEntry.h"
 #include "shell/GalleryBottomSheet.h"
 #include "shell/GalleryDialogs.h"
@@ -11,6 +12,7 @@
 #include "shell/HomePage.h"
 #include "shell/HomeScene.h"
 #include "shell/ImportTabScene.h"
+#include "shell/ListPages.h"
 #include "shell/LoadingOverlay.h"
 #include "shell/ModalNotify.h"
 #include "shell/ModalPermission.h"
@@ -20,6 +22,8 @@
 #include "shell/ModalSurvey.h"
 #include "shell/ModalTutorial.h"
 #include "shell/ModalVideoGenerate.h"
+#include "shell/MoreScene.h"
+#include "shell/MyWorkScene.h"
 #include "shell/PopupShare.h"
 #include "shell/SceneManager.h"
 #include "shell/SettingNeighbours.h"
@@ -64,9 +68,16 @@ ShellScene BuildShellScene(GameObject* canvas, const GameHud& hud, Game* game) {
             importObject->SetSiblingIndex(home.scene->gameObject()->GetSiblingIndex() + 1);
         importObject->SetActive(false);
     }
+    // The works tab's page, under the tab bar like the import page.
+    MyWorkScene* works = BuildMyWorkPage(homeRoot);
+    if (home.scene)
+        works->gameObject()->SetSiblingIndex(home.scene->gameObject()->GetSiblingIndex() + 1);
     // The rows are the first tab's page; the root stays hidden until the start opens home.
     if (home.scene)
         home.scene->gameObject()->SetActive(true);
+    // Over the home page: the category and achievement pages.
+    MoreScene* more = BuildMorePage(canvas);
+    AchievementScene* achievements = BuildAchievementPage(canvas);
 
     // The album page stands in for the home page while it shows.
     ThemeScene* album = BuildThemePage(canvas);
@@ -115,6 +126,15 @@ ShellScene BuildShellScene(GameObject* canvas, const GameHud& hud, Game* game) {
     m->importScene = importObject;
     m->themeScene = album->gameObject();
     m->homeGroup = homeRoot->AddComponent<Group>();
+    // What the category page hides and its back button brings back: the rows and the tab bar.
+    if (home.scene)
+        m->homeGroup->objects.emplace_back(home.scene->gameObject());
+    if (home.bottomBar)
+        m->homeGroup->objects.emplace_back(home.bottomBar->gameObject());
+    m->moreScene = more->gameObject();
+    m->moreBackButton = more->backButton;
+    m->myWorkScene = works->gameObject();
+    m->achievementScene = achievements->gameObject();
     m->loading = loading;
     m->homeBottomBar = home.bottomBar;
     m->importSceneTab = home.importTab;

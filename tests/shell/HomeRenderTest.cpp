@@ -90,9 +90,6 @@ TEST_P(HomeRenderTest, TheContinueTipThePhotoTabAndTheWorksTab) {
     page.photoTab->SetIsOn(true);
     Screen("photos");
     EXPECT_TRUE(home->isPhoto);
-    page.myWorkTab->SetIsOn(true);
-    Screen("works");
-    EXPECT_TRUE(page.worksComing->activeSelf());
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, HomeRenderTest, ::testing::Values(960, 1200));

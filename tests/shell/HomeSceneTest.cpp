@@ -300,14 +300,10 @@ TEST_F(HomeTest, TheTurnedOnTabWidensAndTheInnerIconsMakeRoom) {
     EXPECT_FLOAT_EQ(workBg->sizeDelta().x, HomeBottomBar::BG_TO);
     EXPECT_FLOAT_EQ(offX(page.photoTab), photoX - HomeBottomBar::OFF_SHIFT);
     EXPECT_FLOAT_EQ(offX(page.importTab), importX - HomeBottomBar::OFF_SHIFT);
-    EXPECT_TRUE(page.worksComing->activeSelf());
-    EXPECT_FALSE(home->homeContainer->gameObject()->activeSelf());
 
     page.photoTab->SetIsOn(true);
     Seconds(0.3f);
     EXPECT_FLOAT_EQ(offX(page.importTab), importX);
-    EXPECT_FALSE(page.worksComing->activeSelf());
-    EXPECT_TRUE(home->homeContainer->gameObject()->activeSelf());
     EXPECT_FALSE(page.photoTab->gameObject()->Find("Off")->activeSelf());
     EXPECT_TRUE(page.myWorkTab->gameObject()->Find("Off")->activeSelf());
 }

@@ -40,11 +40,6 @@ public:
         log.calls.push_back("mask " + std::to_string(type) + " " + step);
     }
     void MaskHide() override {}
-    void ShowMore(int, bool) override {}
-    bool MoreShown() const override { return false; }
-    void MoreBack() override {}
-    void ShowMyWork(bool) override {}
-    void ShowAchievement() override { log.calls.push_back("achievement"); }
 };
 
 class FakeSign : public ISignEntry {

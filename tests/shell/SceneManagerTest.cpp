@@ -7,8 +7,11 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "shell/ImportTabScene.h"
+#include "shell/ListPages.h"
 #include "shell/ModalNotify.h"
 #include "shell/ModalSurvey.h"
+#include "shell/MoreScene.h"
+#include "shell/MyWorkScene.h"
 
 #include <gtest/gtest.h>
 
@@ -422,18 +425,12 @@ struct RecordingLater : IShellLater {
     std::vector<std::string> calls;
     void MaskShow(int, const std::string&) override {}
     void MaskHide() override {}
-    void ShowMore(int index, bool isPhoto) override {
-        calls.push_back("more " + std::to_string(index) + (isPhoto ? " photo" : ""));
-    }
-    bool MoreShown() const override { return false; }
-    void MoreBack() override {}
-    void ShowMyWork(bool bought) override { calls.push_back(bought ? "works bought" : "works"); }
-    void ShowAchievement() override {}
 };
 
 TEST_F(SceneManagerTest, ACategoryOpensByItsPlaceInTheListAndAnUnknownOneOpensTheFirst) {
-    auto later = std::make_shared<RecordingLater>();
-    ShellNeighbours::later.Set(std::static_pointer_cast<IShellLater>(later));
+    MoreScene* page = BuildMorePage(scene);
+    manager->moreScene = page->gameObject();
+    manager->moreBackButton = page->backButton;
     glint::GameObject* groupObject = glint::CreateUIObject("homeGroup", scene);
     manager->homeGroup = groupObject->AddComponent<Group>();
     glint::GameObject* member = glint::CreateUIObject("rows", scene);
@@ -442,27 +439,53 @@ TEST_F(SceneManagerTest, ACategoryOpensByItsPlaceInTheListAndAnUnknownOneOpensTh
     const auto categories = dao->GetCategories(false);
     ASSERT_GE(categories.size(), 3u);
     manager->ShowMore(categories[2]);
-    manager->ShowMore("no such category");
-    EXPECT_EQ(later->calls, (std::vector<std::string>{"more 2", "more 0"}));
+    EXPECT_EQ(page->selectedIndex, 2);
+    EXPECT_TRUE(page->gameObject()->activeSelf());
     EXPECT_FALSE(member->activeSelf());
+    manager->ShowMore("no such category");
+    EXPECT_EQ(page->selectedIndex, 0);
 
-    // The gallery closes an open category page through its back button first.
-    glint::Button* back = glint::CreateUIObject("Back", scene)->AddComponent<glint::Button>();
-    manager->moreBackButton = back;
+    // The Back key presses its back button, which brings the home group back; a bad index leaves
+    // the player there.
+    EXPECT_EQ(manager->GetCurrentScene(), page);
+    Press();
+    EXPECT_FALSE(page->gameObject()->activeSelf());
+    EXPECT_TRUE(member->activeSelf());
+    manager->ShowMore(int(categories.size()), false);
+    EXPECT_FALSE(page->gameObject()->activeSelf());
+    EXPECT_TRUE(member->activeSelf());
+}
+
+TEST_F(SceneManagerTest, TheGalleryClosesTheCategoryPageAndShowsTheOwnedAlbums) {
+    MoreScene* more = BuildMorePage(scene);
+    manager->moreScene = more->gameObject();
+    manager->moreBackButton = more->backButton;
+    MyWorkScene* works = BuildMyWorkPage(scene);
+    manager->myWorkScene = works->gameObject();
+    glint::Toggle* tab = glint::CreateUIObject("TabWork", scene)->AddComponent<glint::Toggle>();
+    manager->myworkSceneTab = tab;
     int backs = 0;
-    back->onClick.AddListener([&] { ++backs; });
+    more->backButton->onClick.AddListener([&] { ++backs; });
     more->gameObject()->SetActive(true);
     manager->ShowGallery();
     EXPECT_EQ(backs, 1);
-    EXPECT_EQ(later->calls.back(), "works");
-    more->gameObject()->SetActive(false);
+    EXPECT_FALSE(more->gameObject()->activeSelf());
+    EXPECT_FALSE(works->isSelectMyWork);
+    EXPECT_TRUE(tab->isOn());
+    // Already on screen with the works, the page turns to the albums at once.
+    works->SelectTab(true);
+    works->gameObject()->SetActive(true);
+    EXPECT_FALSE(works->showsAlbums());
     manager->ShowGallery();
     EXPECT_EQ(backs, 1);
+    EXPECT_TRUE(works->showsAlbums());
     // Not in the draw-puzzle style.
     user->hasDrawPuzzle = true;
-    later->calls.clear();
+    works->SelectTab(true);
+    tab->SetIsOn(false);
     manager->ShowGallery();
-    EXPECT_TRUE(later->calls.empty());
+    EXPECT_TRUE(works->isSelectMyWork);
+    EXPECT_FALSE(tab->isOn());
 }
 
 TEST_F(SceneManagerTest, WithoutACategoryPageTheHomeRowsStay) {

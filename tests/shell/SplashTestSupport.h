@@ -102,11 +102,6 @@ struct SplashRecorder : IIslandEntry,
 
     void MaskShow(int, const std::string&) override {}
     void MaskHide() override {}
-    void ShowMore(int, bool) override {}
-    bool MoreShown() const override { return false; }
-    void MoreBack() override {}
-    void ShowMyWork(bool) override {}
-    void ShowAchievement() override {}
 
     void ShowTutorial() override { Record("DrawPuzzleTutorial"); }
     bool InitGame(const std::shared_ptr<Pic>&) override { return true; }
