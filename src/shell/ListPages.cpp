@@ -1,6 +1,7 @@
 #include "shell/ListPages.h"
 
 #include "shell/AchievementScene.h"
+#include "shell/GalleryBottomSheet.h"
 #include "shell/HomePage.h"
 #include "shell/HomeScene.h"
 #include "shell/MoreScene.h"
@@ -193,6 +194,8 @@ MyWorkScene* BuildMyWorkPage(GameObject* homeRoot) {
         b->pressedScale = 0.94f;
         return Half{face, label, b};
     };
+    // The gallery sheet: the finished works to hang and decorate.
+    AddGalleryButton(bar);
     Half works = half("Works", "works_tab_works", -HALF_W / 2);
     Half albums = half("Albums", "works_tab_albums", HALF_W / 2);
     auto look = [works, albums](bool worksOn) {

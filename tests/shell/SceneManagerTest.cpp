@@ -421,12 +421,6 @@ TEST_F(SceneManagerTest, TheOfferButtonShowsTheNewcomerPackBeforeThePiggyBankAnd
 
 // ---------------------------------------------------------------- home tabs and pages
 
-struct RecordingLater : IShellLater {
-    std::vector<std::string> calls;
-    void MaskShow(int, const std::string&) override {}
-    void MaskHide() override {}
-};
-
 TEST_F(SceneManagerTest, ACategoryOpensByItsPlaceInTheListAndAnUnknownOneOpensTheFirst) {
     MoreScene* page = BuildMorePage(scene);
     manager->moreScene = page->gameObject();
