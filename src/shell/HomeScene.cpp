@@ -3,6 +3,7 @@
 #include "shell/ContinueTip.h"
 #include "shell/HomeBottomBar.h"
 #include "shell/ItemHome.h"
+#include "shell/ModalMask.h"
 #include "shell/SceneManager.h"
 #include "shell/ShellNeighbours.h"
 #include "shell/ui/PageWidgets.h"
@@ -44,6 +45,13 @@ void StoreNow(const char* key, int value) {
     prefs.SetInt(key, value);
     if (!prefs.Save())
         glint::Log::WarningF("home: the preference {} could not be saved", key);
+}
+
+void ShowMask(mask::Type type) {
+    if (ModalMask* m = ModalMask::instance)
+        m->Show(type, mask::Step::AREA);
+    else
+        glint::Log::WarningF("home: no tutorial spotlight for {}", mask::TypeName(type));
 }
 
 // The list position the scrim works from: the top tenth of the range.
@@ -134,7 +142,7 @@ void HomeScene::OnEnabled() {
                 HomeScene* home = self.Get();
                 if (!home)
                     return;
-                ShellNeighbours::Later().MaskShow(MASK_FIRST_PICK_GAME, MASK_AREA);
+                ShowMask(mask::Type::FirstPickGame);
                 StoreNow("showTutorial", 0);
                 home->showTutorial = false;
             });
@@ -170,7 +178,7 @@ bool HomeScene::CheckSign() {
                 HomeScene* h = self.Get();
                 if (!h || !h->showTutorial2)
                     return;
-                ShellNeighbours::Later().MaskShow(MASK_HOME, MASK_AREA);
+                ShowMask(mask::Type::Home);
                 StoreNow("showTutorial2", 0);
                 h->showTutorial2 = false;
             });

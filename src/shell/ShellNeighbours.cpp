@@ -1,6 +1,5 @@
 #include "shell/ShellNeighbours.h"
 
-#include "shell/SceneManager.h"
 #include "shell/StandInDialogs.h"
 
 #include "engine/core/Log.h"
@@ -81,13 +80,6 @@ struct NoStore : IStoreEntry {
 };
 
 struct NoLater : IShellLater {
-    void MaskShow(int type, const std::string& step) override {
-        Log::InfoF("tutorial mask {} {} asked for; no spotlight yet", type, step);
-        // The spotlight would take touches over the blocker; without it nothing may stay blocked.
-        if (SceneManager* manager = SceneManager::instance)
-            manager->SetBlockTouch(false);
-    }
-    void MaskHide() override {}
     void ShowTheme(const std::shared_ptr<Pic>&) override { Log::Info("album page asked for; not built yet"); }
     bool ThemeShown() const override { return false; }
     void SetThemeShown(bool) override {}

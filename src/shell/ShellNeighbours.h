@@ -8,11 +8,13 @@
 // The defaults are the shell's stand-ins until those subsystems exist: each logs what was asked
 // and answers so that the app goes on (no island, no offer, a closing dialog runs its action).
 
+#include "engine/core/Math.h"
 #include "engine/core/ServiceSlot.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace glintwork {
@@ -31,6 +33,22 @@ public:
     virtual void UpdateBanner(bool shown) = 0;
     // The shell is back from the game page (the game's music stops).
     virtual void Leave() {}
+
+    // What the tutorial spotlight points at and presses on the game page. The screen point
+    // (pixels, y up) of a diamond cell of the open board; nothing without a board.
+    virtual std::optional<glint::Vector3> BoardCellScreenPoint(int x, int y) const {
+        (void)x;
+        (void)y;
+        return std::nullopt;
+    }
+    virtual glint::GameObject* FillToolButton() const { return nullptr; }
+    virtual glint::GameObject* ForcepsToggle() const { return nullptr; }
+    virtual glint::GameObject* BackButton() const { return nullptr; }
+    // The fill tool as if its button were pressed; the tweezers toggle turned on.
+    virtual void ToolFill() {}
+    virtual void SetForcepsOn() {}
+    // The banner's height in pixels (UIManager.GetBannerHeight); 0 without a banner.
+    virtual float BannerHeight() const { return 0.f; }
 };
 
 class IStitchEntry {
@@ -149,13 +167,11 @@ public:
     virtual void Init() = 0;
 };
 
-// The shell's own pages that come later: the spotlight mask, the album, category, works and
+// The shell's own pages that come later: the album, category, works and
 // achievement pages and the survey.
 class IShellLater {
 public:
     virtual ~IShellLater() = default;
-    virtual void MaskShow(int type, const std::string& step) = 0;
-    virtual void MaskHide() = 0;
     virtual void ShowTheme(const std::shared_ptr<Pic>& theme) = 0;
     virtual bool ThemeShown() const = 0;
     virtual void SetThemeShown(bool shown) = 0;

@@ -7,6 +7,7 @@
 #include "shell/HomeScene.h"
 #include "shell/ImportTabScene.h"
 #include "shell/LoadingOverlay.h"
+#include "shell/ModalMask.h"
 #include "shell/ModalNotify.h"
 #include "shell/ModalPermission.h"
 #include "shell/ModalQuitWarn.h"
@@ -79,6 +80,8 @@ ShellScene BuildShellScene(GameObject* canvas, const GameHud& hud, Game* game) {
     BuildModalVideoGenerate(canvas);
     BuildModalTutorial(canvas);
     BuildSurveyDialogs(canvas);
+    // The spotlight over every page and the dialogs built so far.
+    AimAtHomeTabs(BuildModalMask(canvas), home.bottomBar);
 
     // The splash over everything until the start has finished.
     out.splash = BuildSplashPage(canvas);

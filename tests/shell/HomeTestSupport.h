@@ -10,6 +10,7 @@
 
 #include "../core/Fakes.h"
 #include "CellTestSupport.h"
+#include "MaskTestSupport.h"
 
 #include "core/Coroutines.h"
 #include "shell/ContinueTip.h"
@@ -21,6 +22,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UISystem.h"
+#include "engine/ui/Widgets.h"
 #include "engine/ui/input/Screen.h"
 
 #include <string>
@@ -36,10 +38,6 @@ class FakeLater : public IShellLater {
 public:
     explicit FakeLater(HomeCalls& c) : log(c) {}
     HomeCalls& log;
-    void MaskShow(int type, const std::string& step) override {
-        log.calls.push_back("mask " + std::to_string(type) + " " + step);
-    }
-    void MaskHide() override {}
     void ShowTheme(const std::shared_ptr<Pic>&) override {}
     bool ThemeShown() const override { return false; }
     void SetThemeShown(bool) override {}
@@ -158,6 +156,16 @@ protected:
     void Build() {
         page = BuildHomePage(canvasRoot);
         home = page.scene;
+        // The spotlight as the shell builds it, its openings recorded with the page's calls.
+        spotlight = BuildModalMask(canvasRoot);
+        AimAtHomeTabs(spotlight, page.bottomBar);
+        spotlight->targets = std::make_shared<FakeMaskTargets>();
+        glint::Ref<ModalMask> m(spotlight);
+        spotlight->window->onOn.AddListener([this, m] {
+            if (m)
+                log.calls.push_back("mask " + std::to_string(static_cast<int>(m->type)) + " " +
+                                    mask::StepName(m->step));
+        });
     }
     void Show() {
         page.root->SetActive(true);
@@ -195,6 +203,7 @@ protected:
     glint::GameObject* canvasRoot = nullptr;
     HomePage page;
     HomeScene* home = nullptr;
+    ModalMask* spotlight = nullptr;
 };
 
 }  // namespace glintwork::testing

@@ -406,8 +406,6 @@ TEST_F(SceneManagerTest, TheOfferButtonShowsTheNewcomerPackBeforeThePiggyBank) {
 
 struct RecordingLater : IShellLater {
     std::vector<std::string> calls;
-    void MaskShow(int, const std::string&) override {}
-    void MaskHide() override {}
     void ShowTheme(const std::shared_ptr<Pic>& theme) override { calls.push_back("theme " + theme->NameText()); }
     bool ThemeShown() const override { return false; }
     void SetThemeShown(bool) override {}

@@ -98,8 +98,6 @@ struct SplashRecorder : IIslandEntry,
 
     void Init() override { Record("StoreInit"); }
 
-    void MaskShow(int, const std::string&) override {}
-    void MaskHide() override {}
     void ShowTheme(const std::shared_ptr<Pic>&) override {}
     bool ThemeShown() const override { return false; }
     void SetThemeShown(bool) override {}
