@@ -2,6 +2,7 @@
 
 #include "shell/SceneManager.h"
 
+#include "core/sdk/RemoteControl.h"
 #include "data/Pic.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -78,6 +79,7 @@ void DiamondEntry::OnBackClick(bool goHome) {
 }
 
 void DiamondEntry::UpdateBanner(bool shown) {
+    bannerShown_ = shown;
     if (UIManager* u = TheUi())
         u->UpdateBanner(!shown);
 }
@@ -131,8 +133,10 @@ void DiamondEntry::SetForcepsOn() {
 }
 
 float DiamondEntry::BannerHeight() const {
+    // The device may report a height while the page hides its banner: only a shown one counts.
     UIManager* u = TheUi();
-    return u ? u->GetBannerHeight() : 0.f;
+    const bool allowed = RemoteControl::instance && RemoteControl::instance->ShouldShowBanner();
+    return u && bannerShown_ && allowed ? u->GetBannerHeight() : 0.f;
 }
 
 void DiamondEntry::LoadSounds(Game* g, const std::string& assetsDir) {

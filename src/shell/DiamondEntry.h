@@ -46,6 +46,8 @@ public:
 
 private:
     Game* TheGame() const;
+    // The last banner room asked for by the pages (UpdateBanner).
+    bool bannerShown_ = false;
     UIManager* TheUi() const;
 };
 

@@ -47,6 +47,8 @@ constexpr float RING_FROM = 0.6f, RING_TO = 1.5f, RING_FADE_DELAY = 0.2f;
 constexpr float SLIDE_LEG_SECONDS = 0.4f;
 constexpr float SLIDE_WAIT = 0.4f * 2.01f;
 constexpr float LOOP_PAUSE = 0.4f;
+// Space between the header bubble and the hole or the screen's edge, canvas units.
+constexpr float HEADER_GAP = 40.f;
 
 mask::Point Of(glint::Vector3 v) {
     return {v.x, v.y, v.z};
@@ -68,12 +70,12 @@ public:
     mask::Point GameBackButton() const override { return ItemPoint(&IDiamondEntry::BackButton, "back button"); }
     mask::Point FirstHomeTab() const override { return {}; }
     std::optional<mask::Point> PlayDiamondCell() const override { return CellPoint(HomeCell(0, 3)); }
-    std::optional<mask::Point> FirstPickCell() const override { return CellPoint(HomeCell(1, 2)); }
+    std::optional<mask::Point> FirstPickCell() const override { return CellPoint(FirstPickTarget()); }
     // The block-puzzle level list comes with its mode.
     std::optional<mask::Point> FirstPickLevel() const override { return std::nullopt; }
 
     std::function<void()> FirstPickOpen() const override {
-        HomeCellImage* cell = HomeCell(1, 2);
+        HomeCellImage* cell = FirstPickTarget();
         if (!cell)
             return nullptr;
         glint::Ref<HomeCellImage> ref(cell);
@@ -162,6 +164,16 @@ private:
             return nullptr;
         GameObject* cell = r->recyclableScrollRect->GetCell(index);
         return cell ? cell->GetComponent<HomeCellImage>() : nullptr;
+    }
+    // The third picture of the first row of pictures: album rows open albums, not pictures, and
+    // their cards run off the screen's edge.
+    static HomeCellImage* FirstPickTarget() {
+        for (int row = 0; row < 4; ++row) {
+            ItemHome* r = Row(row);
+            if (r && r->proto() == ItemHome::Proto::Image)
+                return HomeCell(row, 2);
+        }
+        return nullptr;
     }
     static std::optional<mask::Point> CellPoint(const HomeCellImage* cell) {
         if (!cell)
@@ -255,6 +267,7 @@ void ModalMask::Show(Type t, Step s) {
                 PlaceOnPoint(hand, aim->target);
             pendingAction.Set(t == Type::FirstPickGame ? Targets().FirstPickOpen() : Targets().FirstPickLevelOpen());
             SetSpot(aim->target, aim->radius);
+            PlaceHeader(aim->target, aim->radius);
             if (window)
                 window->TurnOn();
             return;
@@ -314,6 +327,7 @@ void ModalMask::ShowGame() {
     if (hand && !aim->slide)
         PlaceOnPoint(hand, aim->target);
     SetSpot(aim->target, aim->radius);
+    PlaceHeader(aim->target, aim->radius);
     TrackEventByStep(step);
     if (window)
         window->TurnOn();
@@ -336,7 +350,8 @@ void ModalMask::ShowHome() {
     walkStitch_ = layout.stitchOffered;
     steps = walk_.steps();
 
-    if (auto* bubble = hintHome ? RectTransform::Of(hintHome) : nullptr) {
+    glint::Transform* bubbleParent = hintHomeText ? hintHomeText->transform().parent() : nullptr;
+    if (auto* bubble = bubbleParent ? RectTransform::Of(bubbleParent->gameObject()) : nullptr) {
         if (!hintHomeYKept_) {
             hintHomeY_ = bubble->anchoredPosition().y;
             hintHomeYKept_ = true;
@@ -563,6 +578,25 @@ void ModalMask::SetHeader(const std::string& key) {
         bubble->gameObject()->SetActive(true);
 }
 
+void ModalMask::PlaceHeader(const mask::Point& target, float radius) {
+    glint::Transform* bubbleTransform = header ? header->transform().parent() : nullptr;
+    auto* bubble = bubbleTransform ? RectTransform::Of(bubbleTransform->gameObject()) : nullptr;
+    auto* parent = bubble ? bubble->parentRect() : nullptr;
+    if (!parent)
+        return;
+    // Beside the hole, never over it: below a target in the upper half, above one in the lower.
+    const float w = static_cast<float>(glint::Screen::width()), h = static_cast<float>(glint::Screen::height());
+    const float scale = bubble->lossyScale().y > 0 ? bubble->lossyScale().y : 1.f;
+    const float half = bubble->rect().height * 0.5f * scale;
+    const float gap = radius * w + HEADER_GAP * scale + half;
+    float y = target.y > h * 0.5f ? target.y - gap : target.y + gap;
+    y = std::clamp(y, half + HEADER_GAP * scale, h - half - HEADER_GAP * scale);
+    Vector2 local{0, 0};
+    parent->ScreenPointToLocalPoint({w * 0.5f, y}, local);
+    bubble->SetAnchors(parent->pivot(), parent->pivot());
+    bubble->SetAnchoredPosition(local);
+}
+
 void ModalMask::SetHomeText(const std::string& key) {
     if (!hintHomeText)
         return;
@@ -622,7 +656,9 @@ glint::Routine ModalMask::AnimTap() {
                 ->SetDelay(RING_FADE_DELAY)
                 .SetEase(glint::Ease::Smooth);
         }
-        co_await glint::Wait::Until([this, done, run] { return *done || !isAnimating || run != animationRun_; });
+        // Only plain pointers in the awaited predicate: the frame keeps `done` alive.
+        const bool* pressed = done.get();
+        co_await glint::Wait::Until([this, pressed, run] { return *pressed || !isAnimating || run != animationRun_; });
         if (!isAnimating || run != animationRun_)
             break;
         co_await glint::Wait::Seconds(LOOP_PAUSE);
@@ -826,9 +862,11 @@ ModalMask* BuildModalMask(GameObject* canvas) {
     glint::Text* header = Bubble("Header", windowObject, {0, -420}, {0.5f, 1.f});
 
     // The tab walk's bubble over the tab bar, and its hand pointing down at the tab.
-    glint::Text* hintText = Bubble("HintHome", windowObject, {0, 560}, {0.5f, 0.f});
-    GameObject* hintHome = hintText->transform().parent()->gameObject();
-    GameObject* holder = st::Node("HandleHolder", windowObject, {0, 300}, {200, 200}, {0.5f, 0.f});
+    GameObject* hintHome = st::Stretch("HintHome", windowObject);
+    glint::Text* hintText = Bubble("Bubble", hintHome, {0, 560}, {0.5f, 0.f});
+    hintText->transform().parent()->gameObject()->SetActive(true);
+    hintHome->SetActive(false);
+    GameObject* holder = st::Node("HandleHolder", hintHome, {0, 210}, {200, 200}, {0.5f, 0.f});
     glint::Image* homeHandle = Picture("homeHandle", holder, HandSprite(), {150, 200});
     auto* handleRt = RectTransform::Of(homeHandle->gameObject());
     handleRt->SetPivot({0.42f, 0.97f});

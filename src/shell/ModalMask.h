@@ -130,6 +130,7 @@ private:
     void PlaceOnPoint(glint::GameObject* item, const mask::Point& screen);
     glint::Vector2 ToHandSpace(const mask::Point& screen) const;
     void SetHeader(const std::string& key);
+    void PlaceHeader(const mask::Point& target, float radius);
     void ShowGame();
     void ShowHome();
     bool ShowAt(const std::optional<mask::Aim>& aim);

@@ -337,7 +337,7 @@ TEST_F(ModalMaskTest, WithCrossStitchOfferedTheWalkEndsIntoItsTutorial) {
     m->Show(Type::Home, Step::AREA);
     EXPECT_NEAR(HoleRadius(), 0.1036f * 540.f, 0.01f);
     EXPECT_EQ(Phrase(m->hintHomeText), "tutorial1");
-    EXPECT_FLOAT_EQ(m->hintHome->transform().localScale.y, -1.f);
+    EXPECT_FLOAT_EQ(m->hintHomeText->transform().parent()->localScale.y, -1.f);
     m->OnClick();
     EXPECT_EQ(Phrase(m->hintHomeText), "tutorial2");
     m->OnClick();
