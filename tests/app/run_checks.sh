@@ -163,7 +163,8 @@ check "home tab walk after the sign-in" 0 "$bin" --headless --frames 1000 --data
     --input-script "$here/data/home_walk.script"
 [ "$(grep -c "Tutorial click type:Home" "$tmp/out")" = 4 ] && echo "ok   the walk took one tap per tab" ||
     { echo "FAIL the tab walk"; cat "$tmp/out"; fail=1; }
-grep -q '"showTutorial2": *\[ *"i", *0 *\]' "$tmp/tut/prefs.json" && echo "ok   the walk is stored as shown" ||
+python3 -c 'import json, sys; sys.exit(json.load(open(sys.argv[1]))["showTutorial2"][1] != 0)' "$tmp/tut/prefs.json" &&
+    echo "ok   the walk is stored as shown" ||
     { echo "FAIL showTutorial2 not stored"; fail=1; }
 check "offscreen window" 0 env SDL_VIDEODRIVER=offscreen "$bin" --frames 5 --data-dir "$tmp/d"
 check "diamond demo scene" 0 "$bin" --headless --frames 600 --data-dir "$tmp/dd" --dev --scene diamond-demo \

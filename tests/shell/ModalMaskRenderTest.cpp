@@ -74,9 +74,9 @@ TEST_F(ModalMaskRenderTest, TheHomeWalkLightsATabUnderItsBubble) {
     engine->Step();
     engine->Step();
     glint::PngImage img = screen.Read("mask_home_walk");
-    // The tab at (263, 50) in pixels shows through a hole of 0.074 widths (40 px).
-    EXPECT_GT(Grey(img, 263, 50), 200);
-    EXPECT_GT(Grey(img, 263, 80), 200);
+    // The second tab at (199, 50) in pixels shows through a hole of 0.074 widths (40 px).
+    EXPECT_GT(Grey(img, 199, 50), 200);
+    EXPECT_GT(Grey(img, 199, 80), 200);
     EXPECT_LT(Grey(img, 64, 50), 110) << "the first tab is covered again";
     // The bubble over the tab bar is a white card (centre 280 px up, 84 px high).
     EXPECT_GT(Grey(img, 60, 280), 240);
