@@ -37,6 +37,10 @@ IMAGE_ROOT = "Assets/ImageAssets/"
 GROUNDS = [(250, 236, 214), (222, 240, 250), (232, 246, 222), (252, 228, 236), (238, 232, 250), (255, 246, 204),
            (226, 244, 240), (246, 236, 226)]
 STITCH_CLOTH = (244, 240, 228)
+# The tutorial picture's cells (column, row from the bottom) of its tap step and its slide, and
+# the colour the game selects first in their area.
+TUTORIAL_PLACED_CELLS = ((19, 26), (18, 25), (19, 25), (20, 25))
+TUTORIAL_FIRST_COLOUR = (0xF5, 0x21, 0x24, 255)
 
 
 class ContentError(Exception):
@@ -444,6 +448,14 @@ class Builder:
             for x in range(16, 24):
                 if rgba.getpixel((x, 39 - y))[3] != 255:
                     raise ContentError("tutorial picture has an empty cell in its fill area")
+        # The tutorial's tap cell and the row it slides over take the colour the game selects
+        # first in that area (the ninth of its colours), or its first steps could never be placed.
+        area_colours = {rgba.getpixel((x, 39 - y)) for y in range(14, 28) for x in range(16, 24)}
+        if TUTORIAL_FIRST_COLOUR not in area_colours:
+            raise ContentError("tutorial picture lacks the colour its first steps are placed in")
+        for x, y in TUTORIAL_PLACED_CELLS:
+            rgba.putpixel((x, 39 - y), TUTORIAL_FIRST_COLOUR)
+        img = rgba
         for folder in ("ex", "levels"):
             self.w.picture(f"{IMAGE_ROOT}{folder}/caomei.png", img, n, "tutorial")
         self.counts["tutorial"] += 2

@@ -2,10 +2,13 @@
 
 #include "shell/SceneManager.h"
 
+#include "core/sdk/RemoteControl.h"
 #include "data/Pic.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/storage/Audio.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
 #include "modes/diamond/Game.h"
 #include "modes/diamond/ui/UIManager.h"
 
@@ -76,6 +79,7 @@ void DiamondEntry::OnBackClick(bool goHome) {
 }
 
 void DiamondEntry::UpdateBanner(bool shown) {
+    bannerShown_ = shown;
     if (UIManager* u = TheUi())
         u->UpdateBanner(!shown);
 }
@@ -84,6 +88,55 @@ void DiamondEntry::Leave() {
     Game* g = TheGame();
     if (g && g->audioBgm)
         g->audioBgm->Stop();
+}
+
+std::optional<glint::Vector3> DiamondEntry::BoardCellScreenPoint(int x, int y) const {
+    Game* g = TheGame();
+    if (!g || !g->inited)
+        return std::nullopt;
+    glint::Camera* camera = g->cam ? g->cam : glint::Camera::main();
+    if (!camera)
+        return std::nullopt;
+    // The cell's centre is kept in the container's space; the camera projects world points.
+    const glint::Vector3 local = g->GetDiamondPosition(x, y);
+    const glint::Vector3 world = g->container ? g->container->TransformPoint(local) : local;
+    return camera->WorldToScreenPoint(world);
+}
+
+glint::GameObject* DiamondEntry::FillToolButton() const {
+    UIManager* u = TheUi();
+    return u ? u->toolFillButton : nullptr;
+}
+
+glint::GameObject* DiamondEntry::ForcepsToggle() const {
+    GamePage* page = GamePage::instance;
+    return page && page->toolForcep ? page->toolForcep->gameObject() : nullptr;
+}
+
+glint::GameObject* DiamondEntry::BackButton() const {
+    // The back button shares the top band with the home button.
+    GamePage* page = GamePage::instance;
+    glint::GameObject* home = page ? page->homeButton : nullptr;
+    glint::GameObject* band = home ? home->parent() : nullptr;
+    return band ? band->Find("backButton") : nullptr;
+}
+
+void DiamondEntry::ToolFill() {
+    if (Game* g = TheGame())
+        g->OnToolFillClick();
+}
+
+void DiamondEntry::SetForcepsOn() {
+    GamePage* page = GamePage::instance;
+    if (page && page->toolForcep)
+        page->toolForcep->SetIsOn(true);
+}
+
+float DiamondEntry::BannerHeight() const {
+    // The device may report a height while the page hides its banner: only a shown one counts.
+    UIManager* u = TheUi();
+    const bool allowed = RemoteControl::instance && RemoteControl::instance->ShouldShowBanner();
+    return u && bannerShown_ && allowed ? u->GetBannerHeight() : 0.f;
 }
 
 void DiamondEntry::LoadSounds(Game* g, const std::string& assetsDir) {

@@ -36,8 +36,18 @@ public:
     void UpdateBanner(bool shown) override;
     void Leave() override;
 
+    std::optional<glint::Vector3> BoardCellScreenPoint(int x, int y) const override;
+    glint::GameObject* FillToolButton() const override;
+    glint::GameObject* ForcepsToggle() const override;
+    glint::GameObject* BackButton() const override;
+    void ToolFill() override;
+    void SetForcepsOn() override;
+    float BannerHeight() const override;
+
 private:
     Game* TheGame() const;
+    // The last banner room asked for by the pages (UpdateBanner).
+    bool bannerShown_ = false;
     UIManager* TheUi() const;
 };
 

@@ -4,6 +4,7 @@
 #include "shell/ContinueTip.h"
 #include "shell/HomeBottomBar.h"
 #include "shell/ItemHome.h"
+#include "shell/ModalMask.h"
 #include "shell/ModalSurvey.h"
 #include "shell/SceneManager.h"
 #include "shell/ShellNeighbours.h"
@@ -46,6 +47,13 @@ void StoreNow(const char* key, int value) {
     prefs.SetInt(key, value);
     if (!prefs.Save())
         glint::Log::WarningF("home: the preference {} could not be saved", key);
+}
+
+void ShowMask(mask::Type type) {
+    if (ModalMask* m = ModalMask::instance)
+        m->Show(type, mask::Step::AREA);
+    else
+        glint::Log::WarningF("home: no tutorial spotlight for {}", mask::TypeName(type));
 }
 
 // The list position the scrim works from: the top tenth of the range.
@@ -137,7 +145,7 @@ void HomeScene::OnEnabled() {
                 HomeScene* home = self.Get();
                 if (!home)
                     return;
-                ShellNeighbours::Later().MaskShow(MASK_FIRST_PICK_GAME, MASK_AREA);
+                ShowMask(mask::Type::FirstPickGame);
                 StoreNow("showTutorial", 0);
                 home->showTutorial = false;
             });
@@ -154,6 +162,12 @@ void HomeScene::OnEnabled() {
     }
     if (RemoteControl* remote = RemoteControl::instance.Get())
         remote->UpdateRemoteParameters();
+}
+
+bool HomeScene::TutorialPending() const {
+    if (ModalMask::instance && ModalMask::instance->IsShowing())
+        return true;
+    return (showTutorial && !skipTutorial) || (showTutorial2 && Facade::platformMethods().HasVideo());
 }
 
 void HomeScene::UpdateCoinText() {
@@ -178,7 +192,7 @@ bool HomeScene::CheckSign() {
                 HomeScene* h = self.Get();
                 if (!h || !h->showTutorial2)
                     return;
-                ShellNeighbours::Later().MaskShow(MASK_HOME, MASK_AREA);
+                ShowMask(mask::Type::Home);
                 StoreNow("showTutorial2", 0);
                 h->showTutorial2 = false;
             });

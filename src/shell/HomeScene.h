@@ -32,10 +32,6 @@ public:
     static constexpr float TUTORIAL_DELAY = 0.16f;
     static constexpr float TIP_DELAY = 0.2f;
     static constexpr float SCRIM_TOP = 0.22f;
-    // The tutorial spotlight's kinds and step used here.
-    static constexpr int MASK_HOME = 1;
-    static constexpr int MASK_FIRST_PICK_GAME = 6;
-    static constexpr const char* MASK_AREA = "AREA";
 
     // Scrim opacity for the list's vertical normalized position (1 = top): SCRIM_TOP at the top,
     // 1 once the list has moved a tenth of its range.
@@ -74,6 +70,9 @@ public:
     bool showTutorial2 = false;
     bool skipTutorial = false;
     bool modalSignShown = false;
+    // A home tutorial is up or still to come (the first pick, the tab walk after the sign-in):
+    // other invitations wait for it.
+    bool TutorialPending() const;
     bool isPhoto = false;
     bool isDiamond = true;
     bool skipOnce = false;

@@ -59,6 +59,12 @@ void ModalSurvey::Check() {
     const int day = Utils::Now().Day();
     if (day == surveyLastShowDay)
         return;
+    // Not over a tutorial spotlight: the day is kept for the next visit of the home page.
+    if (SceneManager* manager = SceneManager::instance)
+        if (manager->innerHomeScene && manager->innerHomeScene->TutorialPending()) {
+            Log::Info("survey: invitation waits for the home tutorial");
+            return;
+        }
     surveyLastShowDay = day;
     Prefs().SetInt(KEY_LAST_SHOW_DAY, day);
     Prefs().Save();

@@ -7,6 +7,7 @@
 #include "data/UserAgent.h"
 #include "modes/diamond/Game.h"
 #include "modes/diamond/ui/UIManager.h"
+#include "shell/ModalMask.h"
 #include "shell/SceneManager.h"
 #include "shell/SettingNeighbours.h"
 #include "shell/ShellNeighbours.h"
@@ -90,7 +91,8 @@ void SettingScene::OnCreated() {
 
 void SettingScene::OnEnabled() {
     BaseScene::OnEnabled();
-    ShellNeighbours::Later().MaskHide();
+    if (ModalMask* mask = ModalMask::instance)
+        mask->Hide();
     SyncToggles();
     SetTopBarColor(subColor);
     if (auto* t = EventTracker::instance.Get())

@@ -107,16 +107,6 @@ struct NoStore : IStoreEntry {
     void Init() override {}
 };
 
-struct NoLater : IShellLater {
-    void MaskShow(int type, const std::string& step) override {
-        Log::InfoF("tutorial mask {} {} asked for; no spotlight yet", type, step);
-        // The spotlight would take touches over the blocker; without it nothing may stay blocked.
-        if (SceneManager* manager = SceneManager::instance)
-            manager->SetBlockTouch(false);
-    }
-    void MaskHide() override {}
-};
-
 template <class I, class D>
 I& Or(const glint::ServiceSlot<I>& slot) {
     static D fallback;
@@ -162,9 +152,6 @@ IAchievementEntry& ShellNeighbours::Achievements() {
 IStoreEntry& ShellNeighbours::Store() {
     return Or<IStoreEntry, NoStore>(store);
 }
-IShellLater& ShellNeighbours::Later() {
-    return Or<IShellLater, NoLater>(later);
-}
 
 void ShellNeighbours::ResetAll() {
     diamond.Reset();
@@ -182,7 +169,6 @@ void ShellNeighbours::ResetAll() {
     piggy.Reset();
     achievements.Reset();
     store.Reset();
-    later.Reset();
 }
 
 }  // namespace glintwork

@@ -8,18 +8,20 @@
 // The defaults are the shell's stand-ins until those subsystems exist: each logs what was asked
 // and answers so that the app goes on (no island, no offer, a closing dialog runs its action).
 
+#include "engine/core/Math.h"
 #include "engine/core/ServiceSlot.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace glint {
 class Sprite;
 class GameObject;
-}
+}  // namespace glint
 
 namespace glintwork {
 
@@ -37,6 +39,22 @@ public:
     virtual void UpdateBanner(bool shown) = 0;
     // The shell is back from the game page (the game's music stops).
     virtual void Leave() {}
+
+    // What the tutorial spotlight points at and presses on the game page. The screen point
+    // (pixels, y up) of a diamond cell of the open board; nothing without a board.
+    virtual std::optional<glint::Vector3> BoardCellScreenPoint(int x, int y) const {
+        (void)x;
+        (void)y;
+        return std::nullopt;
+    }
+    virtual glint::GameObject* FillToolButton() const { return nullptr; }
+    virtual glint::GameObject* ForcepsToggle() const { return nullptr; }
+    virtual glint::GameObject* BackButton() const { return nullptr; }
+    // The fill tool as if its button were pressed; the tweezers toggle turned on.
+    virtual void ToolFill() {}
+    virtual void SetForcepsOn() {}
+    // The banner's height in pixels (UIManager.GetBannerHeight); 0 without a banner.
+    virtual float BannerHeight() const { return 0.f; }
 };
 
 class IStitchEntry {
@@ -191,15 +209,6 @@ public:
     virtual void Init() = 0;
 };
 
-// The shell's own pages that come later: the spotlight mask, the album, category, works and
-// achievement pages.
-class IShellLater {
-public:
-    virtual ~IShellLater() = default;
-    virtual void MaskShow(int type, const std::string& step) = 0;
-    virtual void MaskHide() = 0;
-};
-
 struct ShellNeighbours {
     static inline glint::ServiceSlot<IDiamondEntry> diamond;
     static inline glint::ServiceSlot<IStitchEntry> stitch;
@@ -216,7 +225,6 @@ struct ShellNeighbours {
     static inline glint::ServiceSlot<IPiggyEntry> piggy;
     static inline glint::ServiceSlot<IAchievementEntry> achievements;
     static inline glint::ServiceSlot<IStoreEntry> store;
-    static inline glint::ServiceSlot<IShellLater> later;
 
     // The registered implementation, else the stand-in (never null). Modes without a stand-in
     // answer null from their slot: a caller checks `diamond.Get()` etc.
@@ -230,7 +238,6 @@ struct ShellNeighbours {
     static IPiggyEntry& Piggy();
     static IAchievementEntry& Achievements();
     static IStoreEntry& Store();
-    static IShellLater& Later();
 
     static void ResetAll();
 };

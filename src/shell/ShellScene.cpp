@@ -14,6 +14,7 @@
 #include "shell/ImportTabScene.h"
 #include "shell/ListPages.h"
 #include "shell/LoadingOverlay.h"
+#include "shell/ModalMask.h"
 #include "shell/ModalNotify.h"
 #include "shell/ModalPermission.h"
 #include "shell/ModalQuitWarn.h"
@@ -108,6 +109,8 @@ ShellScene BuildShellScene(GameObject* canvas, const GameHud& hud, Game* game) {
     BuildConfirmBuyStandIn(canvas);
     BuildModalBuyGalleySeat(canvas);
     BuildModalRemoveFromGallery(canvas);
+    // The spotlight over every page and the dialogs built so far.
+    AimAtHomeTabs(BuildModalMask(canvas), home.bottomBar);
 
     // The splash over everything until the start has finished.
     out.splash = BuildSplashPage(canvas);

@@ -80,7 +80,7 @@ check "bad value warned once" 0 "$bin" --headless --frames 2 --data-dir "$tmp/d"
 [ "$(grep -c -- "--ads-video: watched, skipped or never" "$tmp/out")" = 1 ] ||
     { echo "FAIL the warning for a bad value is not printed exactly once"; cat "$tmp/out"; fail=1; }
 assets=$(cd "$here/../../assets" && pwd)
-check "scripted photo import" 0 "$bin" --headless --frames 600 --data-dir "$tmp/imp" \
+check "scripted photo import" 0 "$bin" --headless --frames 2200 --data-dir "$tmp/imp" \
     --input-script "$here/data/import.script" --pick-image "$assets/ImageAssets/animal/free_animal_penguin.png" \
     --dump-tree "$tmp/imported.json"
 ls "$tmp/imp/custom/"*.png >/dev/null 2>&1 && echo "ok   imported picture stored" || { echo "FAIL no imported picture"; fail=1; }
@@ -92,13 +92,13 @@ game() {  # name, tree dump: a picture open on the game page
     fi
 }
 game "imported photo" "$tmp/imported.json"
-check "picture opened from the home page" 0 "$bin" --headless --frames 200 --data-dir "$tmp/d" \
+check "picture opened from the home page" 0 "$bin" --headless --frames 1800 --data-dir "$tmp/d" \
     --input-script "$here/data/open_picture.script" --dump-tree "$tmp/open.json" --screenshot "$tmp/open.png"
 game "picture opened from the splash" "$tmp/open.json"
 check "picture left with the back button" 0 "$bin" --headless --frames 400 --data-dir "$tmp/d" \
     --input-script "$here/data/open_and_leave.script" --dump-tree "$tmp/left.json"
 screen "picture left with the back button" "$tmp/left.json" home
-check "picture left half done" 0 "$bin" --headless --frames 1200 --data-dir "$tmp/half" \
+check "picture left half done" 0 "$bin" --headless --frames 2800 --data-dir "$tmp/half" \
     --input-script "$here/data/half_done.script"
 if progress=$(python3 "$here/check_play.py" saved "$tmp/half" daily_panda_face); then
     echo "ok   picture left half done is saved"
@@ -110,25 +110,25 @@ check "half-done picture reopened" 0 "$bin" --headless --frames 300 --data-dir "
 game "half-done picture reopened" "$tmp/reopened.json"
 python3 "$here/check_play.py" saved "$tmp/half" daily_panda_face "${progress%%$'\n'*}" >"$tmp/out" &&
     echo "ok   reopening keeps the saved state" || { echo "FAIL reopening changed the saved state"; cat "$tmp/out"; fail=1; }
-check "imported photo played" 0 "$bin" --headless --frames 1500 --data-dir "$tmp/photo" \
+check "imported photo played" 0 "$bin" --headless --frames 3100 --data-dir "$tmp/photo" \
     --input-script "$here/data/import_play.script" --pick-image "$assets/ImageAssets/animal/free_animal_penguin.png"
 python3 "$here/check_play.py" saved "$tmp/photo" @photo >"$tmp/out" &&
     echo "ok   imported photo played and saved" || { echo "FAIL imported photo not played"; cat "$tmp/out"; fail=1; }
-check "gems placed by hand" 0 "$bin" --headless --frames 2000 --data-dir "$tmp/hand" \
+check "gems placed by hand" 0 "$bin" --headless --frames 3600 --data-dir "$tmp/hand" \
     --input-script "$here/data/place_by_hand.script"
 python3 "$here/check_play.py" placed "$tmp/hand" daily_panda_face 9 >"$tmp/out" &&
     echo "ok   a colour picked, two taps and a drag stored nine gems" || { echo "FAIL gems by hand"; cat "$tmp/out"; fail=1; }
-check "photo played to the end" 0 "$bin" --headless --frames 3000 --data-dir "$tmp/photofin" \
+check "photo played to the end" 0 "$bin" --headless --frames 4600 --data-dir "$tmp/photofin" \
     --input-script "$here/data/photo_finish.script" --pick-image "$assets/ImageAssets/animal/free_animal_penguin.png" \
     --dump-tree "$tmp/photofin.json" --screenshot "$tmp/photofin.png"
 python3 "$here/check_play.py" paid "$tmp/photofin" >"$tmp/out" &&
     echo "ok   finished photo is stored and its reward is in the wallet" || { echo "FAIL photo reward"; cat "$tmp/out"; fail=1; }
-check "first day: tutorial, home, a daily picture played" 0 "$bin" --headless --frames 3000 --data-dir "$tmp/day" \
+check "first day: tutorial, home, a daily picture played" 0 "$bin" --headless --frames 4600 --data-dir "$tmp/day" \
     --input-script "$here/data/first_day.script" --dump-tree "$tmp/day.json" --screenshot "$tmp/day.png"
 says "first day opened the tutorial picture" "game init tutorial2"
 python3 "$here/check_home.py" "$tmp/day.json" "$tmp/day" daily_panda_face >"$tmp/out" &&
     echo "ok   home shows the played daily picture's progress" || { echo "FAIL first day"; cat "$tmp/out"; fail=1; }
-check "back twice on the home page" 0 "$bin" --headless --frames 600 --data-dir "$tmp/back" \
+check "back twice on the home page" 0 "$bin" --headless --frames 2200 --data-dir "$tmp/back" \
     --input-script "$here/data/back_twice.script"
 grep -q "\] quit$" "$tmp/out" && echo "ok   the second back press leaves the app" ||
     { echo "FAIL back twice did not leave"; cat "$tmp/out"; fail=1; }
@@ -160,6 +160,22 @@ check "unknown picture name" 0 "$bin" --headless --frames 120 --data-dir "$tmp/d
     --dump-tree "$tmp/unknown.json"
 says "unknown picture name reported" "no_such_picture: no such picture"
 screen "unknown picture name" "$tmp/unknown.json" home
+# The tutorial spotlight: a first run through the tutorial picture's steps as far as they lead,
+# home, and the first-pick spotlight's tap opening its picture; then a later start's tab walk
+# after the sign-in stand-in, tapped to its end.
+check "tutorial spotlight on a first run" 0 "$bin" --headless --frames 3000 --data-dir "$tmp/tut" \
+    --input-script "$here/data/tutorial.script" --dump-tree "$tmp/tut.json"
+says "the first-pick tap opened its picture" "Tutorial click type:FirstPickGame"
+game "first pick" "$tmp/tut.json"
+python3 "$here/check_play.py" saved "$tmp/tut" tutorial2 >"$tmp/out" &&
+    echo "ok   the tutorial picture is saved as far as it was played" || { echo "FAIL tutorial not saved"; cat "$tmp/out"; fail=1; }
+check "home tab walk after the sign-in" 0 "$bin" --headless --frames 1000 --data-dir "$tmp/tut" \
+    --input-script "$here/data/home_walk.script"
+[ "$(grep -c "Tutorial click type:Home" "$tmp/out")" = 4 ] && echo "ok   the walk took one tap per tab" ||
+    { echo "FAIL the tab walk"; cat "$tmp/out"; fail=1; }
+python3 -c 'import json, sys; sys.exit(json.load(open(sys.argv[1]))["showTutorial2"][1] != 0)' "$tmp/tut/prefs.json" &&
+    echo "ok   the walk is stored as shown" ||
+    { echo "FAIL showTutorial2 not stored"; fail=1; }
 check "offscreen window" 0 env SDL_VIDEODRIVER=offscreen "$bin" --frames 5 --data-dir "$tmp/d"
 check "diamond demo scene" 0 "$bin" --headless --frames 600 --data-dir "$tmp/dd" --dev --scene diamond-demo \
     --picture "$assets/ImageAssets/animal/free_animal_penguin.png" --screenshot "$tmp/demo.png"

@@ -10,6 +10,7 @@
 
 #include "../core/Fakes.h"
 #include "CellTestSupport.h"
+#include "MaskTestSupport.h"
 
 #include "core/Coroutines.h"
 #include "shell/ContinueTip.h"
@@ -21,6 +22,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UISystem.h"
+#include "engine/ui/Widgets.h"
 #include "engine/ui/input/Screen.h"
 
 #include <string>
@@ -30,16 +32,6 @@ namespace glintwork::testing {
 
 struct HomeCalls {
     std::vector<std::string> calls;
-};
-
-class FakeLater : public IShellLater {
-public:
-    explicit FakeLater(HomeCalls& c) : log(c) {}
-    HomeCalls& log;
-    void MaskShow(int type, const std::string& step) override {
-        log.calls.push_back("mask " + std::to_string(type) + " " + step);
-    }
-    void MaskHide() override {}
 };
 
 class FakeSign : public ISignEntry {
@@ -115,12 +107,10 @@ protected:
         canvas->matchWidthOrHeight = 0.5f;
         canvas->UpdateScale();
 
-        later = std::make_shared<FakeLater>(log);
         sign = std::make_shared<FakeSign>(log);
         newcomer = std::make_shared<FakeNewComer>(log);
         missions = std::make_shared<FakeMissions>();
         piggy = std::make_shared<FakePiggy>();
-        ShellNeighbours::later.Set(later);
         ShellNeighbours::sign.Set(sign);
         ShellNeighbours::newcomer.Set(newcomer);
         ShellNeighbours::missions.Set(missions);
@@ -147,6 +137,16 @@ protected:
     void Build() {
         page = BuildHomePage(canvasRoot);
         home = page.scene;
+        // The spotlight as the shell builds it, its openings recorded with the page's calls.
+        spotlight = BuildModalMask(canvasRoot);
+        AimAtHomeTabs(spotlight, page.bottomBar);
+        spotlight->targets = std::make_shared<FakeMaskTargets>();
+        glint::Ref<ModalMask> m(spotlight);
+        spotlight->window->onOn.AddListener([this, m] {
+            if (m)
+                log.calls.push_back("mask " + std::to_string(static_cast<int>(m->type)) + " " +
+                                    mask::StepName(m->step));
+        });
     }
     void Show() {
         page.root->SetActive(true);
@@ -173,7 +173,6 @@ protected:
     }
 
     HomeCalls log;
-    std::shared_ptr<FakeLater> later;
     std::shared_ptr<FakeSign> sign;
     std::shared_ptr<FakeNewComer> newcomer;
     std::shared_ptr<FakeMissions> missions;
@@ -184,6 +183,7 @@ protected:
     glint::GameObject* canvasRoot = nullptr;
     HomePage page;
     HomeScene* home = nullptr;
+    ModalMask* spotlight = nullptr;
 };
 
 }  // namespace glintwork::testing

@@ -51,7 +51,6 @@ struct SplashRecorder : IIslandEntry,
                         IPiggyEntry,
                         IAchievementEntry,
                         IStoreEntry,
-                        IShellLater,
                         IDrawPuzzleEntry {
     Calls* log = nullptr;
     std::string failAt;
@@ -100,8 +99,6 @@ struct SplashRecorder : IIslandEntry,
 
     void Init() override { Record("StoreInit"); }
 
-    void MaskShow(int, const std::string&) override {}
-    void MaskHide() override {}
 
     void ShowTutorial() override { Record("DrawPuzzleTutorial"); }
     bool InitGame(const std::shared_ptr<Pic>&) override { return true; }
@@ -166,7 +163,6 @@ protected:
         ShellNeighbours::piggy.Set(std::static_pointer_cast<IPiggyEntry>(recorder));
         ShellNeighbours::achievements.Set(std::static_pointer_cast<IAchievementEntry>(recorder));
         ShellNeighbours::store.Set(std::static_pointer_cast<IStoreEntry>(recorder));
-        ShellNeighbours::later.Set(std::static_pointer_cast<IShellLater>(recorder));
         if (withDrawPuzzle)
             ShellNeighbours::drawPuzzle.Set(std::static_pointer_cast<IDrawPuzzleEntry>(recorder));
         else
