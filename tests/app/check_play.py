@@ -47,6 +47,23 @@ def saved(data_dir, name, want=None):
     return failures
 
 
+def complete(data_dir, name):
+    """The picture is finished in the catalogue and its island diamonds are in the wallet."""
+    con = sqlite3.connect(f"file:{os.path.join(data_dir, 'catalogue.db')}?mode=ro", uri=True)
+    row = con.execute("select Progress, IsComplete from Pic where Name = ?", (name,)).fetchone()
+    con.close()
+    if not row:
+        return [f"no picture {name}"]
+    failures = []
+    if row[0] < 1 or not row[1]:
+        failures.append(f"{name} is not finished: progress {row[0]}, complete {row[1]}")
+    with open(os.path.join(data_dir, "prefs.json"), encoding="utf-8") as f:
+        prefs = json.load(f)
+    if prefs.get("diamonds", ["i", 0])[1] <= 0:
+        failures.append("no island diamonds were credited")
+    return failures
+
+
 def done(tree_path, data_dir, name):
     failures = []
     top = load(tree_path)
@@ -124,7 +141,10 @@ def main():
     elif mode == "placed":
         failures = placed(*sys.argv[2:5])
     else:
-        failures = saved(*sys.argv[2:5]) if mode == "saved" else done(*sys.argv[2:5])
+        if mode == "complete":
+            failures = complete(*sys.argv[2:4])
+        else:
+            failures = saved(*sys.argv[2:5]) if mode == "saved" else done(*sys.argv[2:5])
     for f in failures:
         print(f)
     return 1 if failures else 0

@@ -165,15 +165,16 @@ check "unknown picture name" 0 "$bin" --headless --frames 120 --data-dir "$tmp/d
     --dump-tree "$tmp/unknown.json"
 says "unknown picture name reported" "no_such_picture: no such picture"
 screen "unknown picture name" "$tmp/unknown.json" home
-# The tutorial spotlight: a first run through the tutorial picture's steps as far as they lead,
-# home, and the first-pick spotlight's tap opening its picture; then a later start's tab walk
+# The tutorial spotlight: a first run through the tutorial picture's steps to its reward, home,
+# and the first-pick spotlight's tap opening its picture; then a later start's tab walk
 # after the sign-in stand-in, tapped to its end.
 check "tutorial spotlight on a first run" 0 "$bin" --headless --frames 3000 --data-dir "$tmp/tut" \
     --input-script "$here/data/tutorial.script" --dump-tree "$tmp/tut.json"
 says "the first-pick tap opened its picture" "Tutorial click type:FirstPickGame"
 game "first pick" "$tmp/tut.json"
-python3 "$here/check_play.py" saved "$tmp/tut" tutorial2 >"$tmp/out" &&
-    echo "ok   the tutorial picture is saved as far as it was played" || { echo "FAIL tutorial not saved"; cat "$tmp/out"; fail=1; }
+python3 "$here/check_play.py" complete "$tmp/tut" tutorial2 >"$tmp/out" &&
+    echo "ok   the tutorial picture is finished and its reward credited" ||
+    { echo "FAIL tutorial not finished"; cat "$tmp/out"; fail=1; }
 check "home tab walk after the sign-in" 0 "$bin" --headless --frames 1000 --data-dir "$tmp/tut" \
     --input-script "$here/data/home_walk.script"
 [ "$(grep -c "Tutorial click type:Home" "$tmp/out")" = 4 ] && echo "ok   the walk took one tap per tab" ||

@@ -357,6 +357,11 @@ void DiamondLayerCore::PlantArea(Rect bound) {
         return diamondBoard ? diamondBoard->GetState(px, py) < 0.5f
                             : !IsOccupied(boardSize_.x - 1 - px, boardSize_.y - 1 - py);
     });
+    // The board is the truth: a wrong diamond the game took off itself (the wand clears an area's
+    // mistakes before it fills) still stands in the hit set and would keep its cell empty.
+    if (diamondBoard)
+        for (const auto& e : entries)
+            hitSet.erase(HitKey(e.x, e.y));
     glint::Component* host = game->RoutineHost();
     if (entries.empty() || !host)
         return;

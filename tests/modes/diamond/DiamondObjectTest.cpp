@@ -185,6 +185,21 @@ TEST_F(DiamondLayerTest, AreaFillPlacesItsWaveFrameByFrame) {
     EXPECT_FALSE(layer->IsAreaAllFill({1, 0}));
 }
 
+TEST_F(DiamondLayerTest, AreaFillRefillsCellsWhoseWrongDiamondTheGameTookOff) {
+    Picture(20, 20);
+    Init();
+    layer->Plant(19 - 1, 19 - 9, true);  // a wrong diamond at pixel (1, 9)
+    // The wand clears the area's mistakes itself: the board cell empties and the object goes.
+    board.SetState(1, 9, glint::Color::Clear(), glint::Color::Clear());
+    GameObject::Destroy(game->container->GetChild(0));
+    engine.Step();
+    game->changes.clear();
+    layer->PlantArea({0, 0, 10, 10});
+    engine.Run(60);
+    EXPECT_EQ(game->changes.size(), 100u);
+    EXPECT_TRUE(layer->IsAreaAllFill({0, 0}));
+}
+
 TEST_F(DiamondLayerTest, APlacementDuringTheWaveIsNotPlacedTwice) {
     Picture(20, 20);
     Init();
