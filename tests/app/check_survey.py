@@ -31,14 +31,27 @@ def read_prefs(data_dir):
         return json.load(f)
 
 
-def stored(prefs):
+def other_coins(data_dir):
+    """Coins granted before and beside the survey (the tutorial picture's reward)."""
+    total = 0
+    with open(os.path.join(data_dir, "analytics.jsonl"), encoding="utf-8") as f:
+        for line in f:
+            e = json.loads(line)
+            p = e.get("params", {})
+            if e.get("name") == "res_get" and p.get("res_id") == "golds" and p.get("res_evt_key") != "survey":
+                total += p.get("amount", 0)
+    return total
+
+
+def stored(prefs, data_dir):
     """The survey's marks and the wallet in the saved preferences."""
     failures = []
     if prefs.get("isSurveyComplete", ["i", 0])[1] != 1:
         failures.append("the survey is not stored complete")
     coins = prefs.get("coins", ["i", STARTING_COINS])[1]
-    if coins != STARTING_COINS + REWARD:
-        failures.append(f"the wallet holds {coins} coins, not {STARTING_COINS} + {REWARD}")
+    before = STARTING_COINS + other_coins(data_dir)
+    if coins != before + REWARD:
+        failures.append(f"the wallet holds {coins} coins, not {before} + {REWARD}")
     pending = prefs.get("obtainPending", ["s", ""])[1]
     if pending not in ("", "[]") and json.loads(pending).get("grants"):
         failures.append(f"a reward is still owed: {pending}")
@@ -47,7 +60,7 @@ def stored(prefs):
 
 def answered(tree_path, data_dir, answers, others):
     prefs = read_prefs(data_dir)
-    failures = stored(prefs)
+    failures = stored(prefs, data_dir)
     coins = prefs.get("coins", ["i", STARTING_COINS])[1]
     starts, submits, grants = 0, [], []
     with open(os.path.join(data_dir, "analytics.jsonl"), encoding="utf-8") as f:
@@ -84,7 +97,7 @@ def answered(tree_path, data_dir, answers, others):
 
 def main():
     if sys.argv[1] == "kept":
-        failures = stored(read_prefs(sys.argv[2]))
+        failures = stored(read_prefs(sys.argv[2]), sys.argv[2])
     else:
         failures = answered(*sys.argv[2:6])
     for f in failures:

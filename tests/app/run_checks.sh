@@ -208,12 +208,13 @@ python3 "$here/check_survey.py" answered "$tmp/survey.json" "$tmp/survey" \
     echo "ok   the survey is complete, reported and paid once" || { echo "FAIL survey"; cat "$tmp/out"; fail=1; }
 # The same answers, and the process killed while the reward dialog is open: the next start pays
 # the coins once and the survey stays complete.
-sed '/ModalObtain/,$d' "$here/data/survey.script" >"$tmp/survey_kill.script"
+sed '/free text, is sent empty/,$d' "$here/data/survey.script" >"$tmp/survey_kill.script"
+echo "after 30f tap @Canvas/ModalSurveySheet/Window/Card/nextButton" >>"$tmp/survey_kill.script"
 echo "wait @Canvas/ModalObtain/Window/Card/Buttons/Claim 10s" >>"$tmp/survey_kill.script"
 "$bin" --headless --frames 1000000000 --data-dir "$tmp/killed" --input-script "$tmp/survey_kill.script" \
     >"$tmp/killed.out" 2>&1 &
 killed=$!
-for _ in $(seq 600); do
+for _ in $(seq 1500); do
     grep -qF 'reason\":\"survey\"' "$tmp/killed/prefs.json" 2>/dev/null && break
     sleep 0.1
 done

@@ -282,6 +282,7 @@ TEST_F(ThemeSceneTest, ThePaidVideoUnlocksEveryPictureWithoutMovingCoins) {
     EXPECT_FALSE(page->BuyPanelShown());
     EXPECT_EQ(user->coins, coins);
     EXPECT_EQ(achievements->buys, 0);
+    Frames(2);  // the reloaded cells finish binding
 }
 
 TEST_F(ThemeSceneTest, ClosingClearsTheNewMarkOnceAndWritesNothingForAnAlbumNoLongerNew) {
@@ -328,6 +329,7 @@ TEST_F(ThemeSceneTest, APictureFinishedInTheGameCountsWhenThePageComesBack) {
     EXPECT_EQ(page->progressText->text(), "1/3");
     EXPECT_FLOAT_EQ(page->progressImg->fillAmount(), 1.f / 3.f);
     EXPECT_EQ(manager->currentScene, page);
+    Frames(2);  // the cells shown again finish binding
 }
 
 TEST_F(ThemeSceneTest, AnAlbumClosedWhileItsHeaderLoadsKeepsAnEmptyPage) {
