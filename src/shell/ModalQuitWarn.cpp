@@ -12,30 +12,6 @@ namespace glintwork {
 
 using glint::GameObject;
 
-void ModalQuitWarn::OnCreated() {
-    instance = this;
-}
-
-void ModalQuitWarn::OnDestroyed() {
-    if (instance == this)
-        instance = nullptr;
-}
-
-void ModalQuitWarn::Show(std::function<void()> newAction) {
-    action = std::move(newAction);
-    if (window)
-        window->TurnOn();
-}
-
-void ModalQuitWarn::OnClick() {
-    if (window)
-        window->TurnOff();
-    std::function<void()> run = std::move(action);
-    action = nullptr;
-    if (run)
-        run();
-}
-
 ModalQuitWarn* BuildModalQuitWarn(GameObject* canvas) {
     const glint::Vector2 size{880, 700};
     style::Dialog d = style::DialogFrame("ModalQuitWarn", canvas, "quit_warn_title", size);

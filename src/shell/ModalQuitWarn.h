@@ -5,9 +5,7 @@
 //   BuildModalQuitWarn(canvas);
 //   ModalQuitWarn::instance->Show([] { /* restart */ });
 
-#include "engine/core/Object.h"
-
-#include <functional>
+#include "shell/ActionDialog.h"
 
 namespace glint {
 class Button;
@@ -16,20 +14,13 @@ class Window;
 
 namespace glintwork {
 
-class ModalQuitWarn : public glint::Component {
+class ModalQuitWarn : public ActionDialog<ModalQuitWarn> {
 public:
-    static inline ModalQuitWarn* instance = nullptr;
-
-    glint::Window* window = nullptr;
     glint::Button* confirmButton = nullptr;
     glint::Button* cancelButton = nullptr;
-    std::function<void()> action;
 
-    void OnCreated() override;
-    void OnDestroyed() override;
-    void Show(std::function<void()> action);
     // The confirm button.
-    void OnClick();
+    void OnClick() { Confirm(); }
 };
 
 // Built closed under canvas, named "ModalQuitWarn".

@@ -83,32 +83,6 @@ void ModalSurvey::OnClick() {
         ModalSurveySheet::instance->Show();
 }
 
-// ---------------------------------------------------------------- leave confirmation
-
-void ModalSurveyQuit::OnCreated() {
-    instance = this;
-}
-
-void ModalSurveyQuit::OnDestroyed() {
-    if (instance == this)
-        instance = nullptr;
-}
-
-void ModalSurveyQuit::Show(std::function<void()> newAction) {
-    action = std::move(newAction);
-    if (window)
-        window->TurnOn();
-}
-
-void ModalSurveyQuit::OnClickQuit() {
-    if (window)
-        window->TurnOff();
-    std::function<void()> run = std::move(action);
-    action = nullptr;
-    if (run)
-        run();
-}
-
 // ---------------------------------------------------------------- questionnaire
 
 void ModalSurveySheet::OnCreated() {

@@ -7,6 +7,7 @@
 //   BuildSurveyDialogs(canvas);
 //   ModalSurvey::instance->Check();   // at launch and when the offer button is free
 
+#include "shell/ActionDialog.h"
 #include "shell/SurveyFlow.h"
 
 #include "engine/core/Object.h"
@@ -43,17 +44,9 @@ public:
     void OnClick();
 };
 
-class ModalSurveyQuit : public glint::Component {
+class ModalSurveyQuit : public ActionDialog<ModalSurveyQuit> {
 public:
-    static inline ModalSurveyQuit* instance = nullptr;
-
-    glint::Window* window = nullptr;
-    std::function<void()> action;
-
-    void OnCreated() override;
-    void OnDestroyed() override;
-    void Show(std::function<void()> action);
-    void OnClickQuit();
+    void OnClickQuit() { Confirm(); }
 };
 
 class ModalSurveySheet : public glint::Component {
