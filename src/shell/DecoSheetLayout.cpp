@@ -2,6 +2,7 @@
 // the close (x), three tab pills, a grid of entry tiles and the "done" button.
 #include "shell/DecoBottomSheet.h"
 #include "shell/DecoLook.h"
+#include "shell/ui/SheetFrame.h"
 
 #include "core/ui/HouseStyle.h"
 
@@ -137,31 +138,15 @@ DecoArt LoadDecoArt() {
 DecoBottomSheet* BuildDecoBottomSheet(GameObject* canvas) {
     GameObject* root = style::Stretch("DecoBottomSheet", canvas);
     root->AddComponent<glint::CanvasGroup>();
-    GameObject* scrim = style::Stretch("Scrim", root);
-    scrim->AddComponent<glint::Image>()->SetColor({0.f, 0.f, 0.f, 0.f});
-    auto* scrimButton = scrim->AddComponent<glint::Button>();
+    // The picture behind stays clear: its decoration is what the player looks at.
+    SheetFrame frame = BuildSheetFrame(root, SHEET_H, "deco_title", {0.f, 0.f, 0.f, 0.f}, true);
+    GameObject* scrim = frame.scrim;
+    glint::Button* scrimButton = frame.scrimButton;
     scrim->SetActive(false);
-    GameObject* guard = style::Stretch("BackGuard", root);
-    auto* backGuard = guard->AddComponent<glint::Window>();
-    backGuard->transition = false;
-    backGuard->TurnOff();
-
-    GameObject* panel = glint::CreateUIObject("Sheet", root, {0.f, 0.f}, {1.f, 0.f}, {0.f, 0.f}, {0.f, 0.f});
-    RectTransform* rt = RectTransform::Of(panel);
-    rt->SetPivot({0.5f, 0.f});
-    rt->SetSizeDelta({0.f, SHEET_H});
-    rt->SetAnchoredPosition({0.f, -SHEET_H});
-    // The lower corners go below the screen.
-    GameObject* shadow = style::Stretch("Shadow", panel, {0.f, -60.f}, {0.f, 8.f});
-    style::Sliced(shadow, "card", style::CARD_RADIUS, style::Hex(0x000000, 0.08f))->raycastTarget = false;
-    GameObject* face = style::Stretch("Face", panel, {0.f, -60.f}, {0.f, 0.f});
-    style::Sliced(face, "card", style::CARD_RADIUS, style::CARD)->raycastTarget = true;
-
-    GameObject* grip = style::Node("Grip", panel, {0.f, -24.f}, {120.f, 12.f}, {0.5f, 1.f});
-    style::Sliced(grip, "pill", 6.f, style::DISABLED)->raycastTarget = false;
-    style::PhraseLabel("Title", style::Node("TitleBox", panel, {0.f, -96.f}, {700.f, 80.f}, {0.5f, 1.f}), "deco_title",
-                       style::DIALOG_TITLE, style::TEXT, {0.f, 0.f}, {700.f, 80.f}, true);
-    glint::Button* close = style::IconButton("closeButton", panel, "close", {-72.f, -96.f}, 96, false, {1.f, 1.f});
+    glint::Window* backGuard = frame.backGuard;
+    GameObject* panel = frame.panel;
+    RectTransform* rt = frame.rt;
+    glint::Button* close = frame.close;
 
     GameObject* tabs = style::Node("Tabs", panel, {0.f, -208.f}, {3 * TAB_W + 2 * 24.f, TAB_H}, {0.5f, 1.f});
     auto* group = tabs->AddComponent<glint::ToggleGroup>();

@@ -4,6 +4,7 @@
 #include "shell/GalleryBottomSheet.h"
 #include "shell/GalleryCellImage.h"
 #include "shell/GalleryDialogs.h"
+#include "shell/ui/SheetFrame.h"
 #include "shell/ui/SwitchRow.h"
 
 #include "core/ui/HouseStyle.h"
@@ -138,22 +139,11 @@ glint::Text* SectionLabel(const char* name, GameObject* panel, const char* key, 
 GalleryBottomSheet* BuildGalleryBottomSheet(GameObject* canvas) {
     GameObject* root = style::Stretch("GalleryBottomSheet", canvas);
     // The page behind dims; a tap on it closes the sheet.
-    GameObject* scrim = style::Stretch("Scrim", root);
-    scrim->AddComponent<glint::Image>()->SetColor(style::Hex(0x000000, 0.35f));
-    auto* scrimButton = scrim->AddComponent<glint::Button>();
-
-    GameObject* panel = glint::CreateUIObject("Sheet", root, {0.f, 0.f}, {1.f, 0.f}, {0.f, 0.f}, {0.f, 0.f});
-    RectTransform* rt = RectTransform::Of(panel);
-    rt->SetPivot({0.5f, 0.f});
-    rt->SetSizeDelta({0.f, SHEET_H});
-    rt->SetAnchoredPosition({0.f, -SHEET_H});
-    GameObject* face = style::Stretch("Face", panel, {0.f, -60.f}, {0.f, 0.f});
-    style::Sliced(face, "card", style::CARD_RADIUS, style::CARD)->raycastTarget = true;
-    GameObject* grip = style::Node("Grip", panel, {0.f, -24.f}, {120.f, 12.f}, {0.5f, 1.f});
-    style::Sliced(grip, "pill", 6.f, style::DISABLED)->raycastTarget = false;
-    style::PhraseLabel("Title", style::Node("TitleBox", panel, {0.f, -96.f}, {700.f, 80.f}, {0.5f, 1.f}),
-                       "gallery_title", style::DIALOG_TITLE, style::TEXT, {0.f, 0.f}, {700.f, 80.f}, true);
-    glint::Button* close = style::IconButton("closeButton", panel, "close", {-72.f, -96.f}, 96, false, {1.f, 1.f});
+    SheetFrame frame = BuildSheetFrame(root, SHEET_H, "gallery_title", style::Hex(0x000000, 0.35f), false);
+    glint::Button* scrimButton = frame.scrimButton;
+    GameObject* panel = frame.panel;
+    RectTransform* rt = frame.rt;
+    glint::Button* close = frame.close;
 
     // The gallery row: what hangs there and the free seats.
     SectionLabel("GalleryLabel", panel, "gallery_hung", 176.f);
@@ -211,10 +201,7 @@ GalleryBottomSheet* BuildGalleryBottomSheet(GameObject* canvas) {
     sheet->doneButton = done;
     sheet->panel = rt;
     sheet->seatText = seatText;
-    GameObject* guard = style::Stretch("BackGuard", root);
-    sheet->backGuard = guard->AddComponent<glint::Window>();
-    sheet->backGuard->transition = false;
-    sheet->backGuard->TurnOff();
+    sheet->backGuard = frame.backGuard;
     sheet->galleryRow.onLongPress = [](const std::shared_ptr<Pic>& pic) {
         if (ModalRemoveFromGallery* m = ModalRemoveFromGallery::instance)
             m->Show(pic);
