@@ -72,10 +72,6 @@ GameObject* PageObject(GameScene* page) {
 }
 
 // The album page on the scene's album object, or null when this scene has none.
-ThemeScene* ThemePageOf(GameObject* g) {
-    return g ? g->GetComponent<ThemeScene>() : nullptr;
-}
-
 void ShowPermission() {
     if (ModalPermission::instance) {
         ModalPermission::instance->Show();
@@ -442,7 +438,7 @@ void SceneManager::ShowMore(int index, bool isPhoto) {
 }
 
 void SceneManager::ShowTheme(const std::shared_ptr<Pic>& theme) {
-    if (ThemeScene* page = ThemePageOf(themeScene))
+    if (ThemeScene* page = ThemePage())
         page->Show(theme).Forget();
     else
         Log::Info("album page asked for; it is not in this scene");
@@ -464,7 +460,7 @@ void SceneManager::ShowGallery() {
     if (UserAgent::instance && UserAgent::instance->hasDrawPuzzle)
         return;
     if (Shown(themeScene))
-        if (ThemeScene* page = ThemePageOf(themeScene))
+        if (ThemeScene* page = ThemePage())
             page->OnCloseClick();
     if (Shown(moreScene) && moreBackButton)
         moreBackButton->Press();
@@ -734,7 +730,7 @@ void SceneManager::RemoveBonusPic(const std::shared_ptr<Pic>& pic) {
 }
 
 void SceneManager::BuyThemePic(const std::shared_ptr<Pic>& pic) {
-    if (ThemeScene* page = ThemePageOf(themeScene)) {
+    if (ThemeScene* page = ThemePage()) {
         page->OnBuyClick();
         return;
     }
@@ -759,6 +755,10 @@ std::shared_ptr<glint::Sprite> SceneManager::GetPreviewSprite(const std::string&
 void SceneManager::ReloadMyWorks() {
     if (MyWorkScene* works = MyWorkPage())
         works->ReloadList();
+}
+
+ThemeScene* SceneManager::ThemePage() const {
+    return themeScene ? themeScene->GetComponent<ThemeScene>() : nullptr;
 }
 
 MoreScene* SceneManager::MorePage() const {

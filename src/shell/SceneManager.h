@@ -43,6 +43,7 @@ class SettingScene;
 class HomeBottomBar;
 class ContinueTip;
 class MoreScene;
+class ThemeScene;
 class MyWorkScene;
 class AchievementScene;
 
@@ -187,7 +188,8 @@ public:
     bool IsStitchGameOpen() const override { return gameType == GameType::Stitch; }
     void ReloadMyWorks() override;
 
-    // The category, works and achievement pages on their objects (null: not in this scene).
+    // The album, category, works and achievement pages on their objects (null: not in this scene).
+    ThemeScene* ThemePage() const;
     MoreScene* MorePage() const;
     MyWorkScene* MyWorkPage() const;
     AchievementScene* AchievementPage() const;
