@@ -7,6 +7,7 @@
 #include "data/CoreBridges.h"
 #include "data/Dao.h"
 #include "data/UserAgent.h"
+#include "economy/EconomyScene.h"
 #include "economy/ObtainView.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FileUtil.h"
@@ -88,7 +89,9 @@ void BuildMainScene() {
     // The game page waits for its first picture.
     if (hud.ui)
         hud.ui->gameObject()->SetActive(false);
-    // The reward dialog over every page; it credits what was owed when the app last stopped.
+    // The economy's dialogs over the pages, and the reward dialog over them all (it credits
+    // what was owed when the app last stopped).
+    BuildEconomyScene(root);
     ObtainView::Build(root);
     shell.Activate();
 

@@ -1,0 +1,20 @@
+#include "economy/GameOffers.h"
+
+#include "shell/ModalRate.h"
+
+namespace glintwork {
+
+void GameOffers::Register() {
+    static const auto offers = std::make_shared<GameOffers>();
+    GameNeighbours::offers.Set(std::static_pointer_cast<IGameOffers>(offers));
+}
+
+void GameOffers::CheckPropPack(int usedPropCount) {
+    (void)usedPropCount;
+}
+
+bool GameOffers::IsFirstRate() const {
+    return ModalRate::instance ? ModalRate::instance->isFirstRate : true;
+}
+
+}  // namespace glintwork
