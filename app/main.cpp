@@ -51,9 +51,11 @@ int main(int argc, char** argv) {
     glintwork::AppPaths::SetDataFolder(opt.dataDir);
     glintwork::UseDesktopStandIns();
     glintwork::UseDesktopImportGallery();
+    glintwork::UseDesktopStore();
 
     std::vector<std::string> errors;
     auto settings = glint::LoadPlatformSettings(opt.dataDir, opt.extra, &errors, identity);
+    settings.storeDefaultCatalog = glintwork::DefaultStoreCatalogPath();
     for (auto& e : errors)
         glint::Log::Warning(e);
     // Declared after the host, so both go before the GL context and the engine.

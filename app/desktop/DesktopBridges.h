@@ -1,9 +1,11 @@
 #pragma once
 // Where the game meets the engine's desktop stand-ins. The game's libraries only know their own
-// interfaces (IDeviceHost, the SDK transport, IImportGallery); these functions register the
-// desktop answers to them, all of which follow DesktopPlatform::Current().
+// interfaces (IDeviceHost, the SDK transport, IImportGallery, IStoreBackend); these functions
+// register the desktop answers to them, all of which follow DesktopPlatform::Current().
 
 #include "engine/core/AppIdentity.h"
+
+#include <string>
 
 namespace glintwork {
 
@@ -16,5 +18,11 @@ void UseDesktopStandIns();
 
 // The platform's gallery for photo import: its picker and read permission.
 void UseDesktopImportGallery();
+
+// The platform's store simulator as the store front's store (DesktopStore).
+void UseDesktopStore();
+// The game's own catalogue, for a data folder without "store.json" (every product id the game
+// sells, with prices).
+std::string DefaultStoreCatalogPath();
 
 }  // namespace glintwork

@@ -4,10 +4,146 @@
 #include "data/UserAgent.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Preferences.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 
 namespace glintwork {
+
+using glint::Log;
+using glint::Preferences;
+using nlohmann::json;
+
+namespace {
+
+Preferences& Prefs() {
+    return Preferences::Current();
+}
+
+void SaveStore() {
+    if (!Prefs().Save())
+        Log::Error("store: the preference store could not be saved");
+}
+
+// Nothing here can tell what a damaged entry meant, so it is kept for a look by hand, after
+// whatever was kept aside before.
+void MoveAside(const std::string& key, const json& damaged) {
+    auto& p = Prefs();
+    const std::string badKey = key + ".bad";
+    json bad = json::array();
+    if (p.HasKey(badKey)) {
+        std::string earlier = p.GetString(badKey);
+        json old = json::parse(earlier, nullptr, false);
+        if (old.is_array())
+            bad = std::move(old);
+        else
+            bad.push_back(earlier);
+    }
+    for (const auto& d : damaged)
+        bad.push_back(d);
+    p.SetString(badKey, bad.dump());
+    Log::ErrorF("store: {} damaged entr{} of \"{}\" kept aside in \"{}\"", damaged.size(),
+                damaged.size() == 1 ? "y" : "ies", key, badKey);
+}
+
+// The list under key: the entries that read, the others moved aside (and the store saved).
+template <class T, class ReadOne>
+std::vector<T> ReadList(const std::string& key, ReadOne readOne) {
+    auto& p = Prefs();
+    if (!p.HasKey(key))
+        return {};
+    const std::string text = p.GetString(key);
+    json doc = json::parse(text, nullptr, false);
+    std::vector<T> out;
+    json damaged = json::array();
+    if (doc.is_discarded() || !doc.is_array()) {
+        damaged.push_back(text);
+    } else {
+        for (const auto& e : doc) {
+            if (auto v = readOne(e))
+                out.push_back(std::move(*v));
+            else
+                damaged.push_back(e);
+        }
+    }
+    if (!damaged.empty()) {
+        MoveAside(key, damaged);
+        // What did read stays; the damaged entries are gone from the list itself.
+        json list = json::array();
+        for (const auto& e : doc.is_array() ? doc : json::array())
+            if (readOne(e))
+                list.push_back(e);
+        p.SetString(key, list.dump());
+        SaveStore();
+    }
+    return out;
+}
+
+std::optional<std::string> NonEmptyString(const json& j, const char* field) {
+    if (!j.is_object() || !j.contains(field) || !j[field].is_string())
+        return std::nullopt;
+    std::string s = j[field].get<std::string>();
+    if (s.empty())
+        return std::nullopt;
+    return s;
+}
+
+std::vector<OwedPurchase> ReadOwed() {
+    return ReadList<OwedPurchase>(IAPManager::OWED_KEY, [](const json& e) -> std::optional<OwedPurchase> {
+        auto order = NonEmptyString(e, "orderId");
+        auto product = NonEmptyString(e, "productId");
+        if (!order || !product)
+            return std::nullopt;
+        return OwedPurchase{*order, *product};
+    });
+}
+
+void WriteOwed(const std::vector<OwedPurchase>& owed) {
+    json list = json::array();
+    for (const auto& o : owed)
+        list.push_back({{"orderId", o.orderId}, {"productId", o.productId}});
+    Prefs().SetString(IAPManager::OWED_KEY, list.dump());
+}
+
+std::vector<std::string> ReadSettled() {
+    return ReadList<std::string>(IAPManager::SETTLED_KEY, [](const json& e) -> std::optional<std::string> {
+        if (!e.is_string() || e.get<std::string>().empty())
+            return std::nullopt;
+        return e.get<std::string>();
+    });
+}
+
+void WriteSettled(const std::vector<std::string>& settled) {
+    Prefs().SetString(IAPManager::SETTLED_KEY, json(settled).dump());
+}
+
+// For a store that answers a completed purchase without an order id: it is still owed, under an
+// id of ours that no store order can take.
+std::string LocalOrderId() {
+    static int n = 0;
+    auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
+    return "local-" + std::to_string(ms.count()) + "-" + std::to_string(++n);
+}
+
+const char* StateName(StoreResult::State s) {
+    switch (s) {
+        case StoreResult::State::Completed:
+            return "completed";
+        case StoreResult::State::Failed:
+            return "failed";
+        case StoreResult::State::Pending:
+            return "pending";
+    }
+    return "failed";
+}
+
+}  // namespace
+
+IAPManager::~IAPManager() = default;
 
 IAPManager* IAPManager::Get() {
     return Facade::iapManager();
@@ -15,12 +151,48 @@ IAPManager* IAPManager::Get() {
 
 void IAPManager::Register() {
     Facade::SetIapManagerFactory([] { return std::make_shared<IAPManager>(); });
+    // The shell's slot asks the locator on use, so it always reaches the locator's instance.
+    struct Entry : IStoreEntry {
+        void Init() override {
+            if (IAPManager* m = IAPManager::Get())
+                m->Init();
+        }
+    };
+    static const auto entry = std::make_shared<Entry>();
+    ShellNeighbours::store.Set(std::static_pointer_cast<IStoreEntry>(entry));
 }
 
 void IAPManager::Init() {
-    if (auto backend = StoreServices::backend)
+    // Taken before the listener is set: a store that holds settled purchases reports them as
+    // soon as it is, and those reach onOwed through the listener, not a second time here.
+    std::vector<OwedPurchase> earlier;
+    if (!reportedEarlier_)
+        earlier = Owed();
+
+    auto backend = StoreServices::backend;
+    if (backend) {
         products_ = backend->Products();
+        backend->SetPurchaseListener(Answer());
+        listening_ = backend;
+        Log::InfoF("store: {} products", products_.size());
+    } else {
+        products_.clear();
+        Log::Warning("store: no store on this device; no products");
+    }
     inited_ = true;
+
+    if (reportedEarlier_)
+        return;
+    reportedEarlier_ = true;
+    if (!earlier.empty())
+        Log::InfoF("store: {} purchases of an earlier run are still owed", earlier.size());
+    if (!onOwed)
+        return;
+    for (const OwedPurchase& p : earlier) {
+        const auto now = Owed();
+        if (std::find(now.begin(), now.end(), p) != now.end())
+            onOwed(p);
+    }
 }
 
 bool IAPManager::HasProducts() const {
@@ -36,7 +208,7 @@ std::string IAPManager::LocalizedPrice(const std::string& productId) const {
 
 std::optional<double> IAPManager::Price(const std::string& productId) const {
     for (const StoreItem& p : products_)
-        if (p.id == productId)
+        if (p.id == productId && p.priceMicros > 0)
             return static_cast<double>(p.priceMicros) / 1e6;
     return std::nullopt;
 }
@@ -47,24 +219,92 @@ void IAPManager::Purchase(const std::string& productId, bool throughProfile) {
             user->hasLaunchPurchase = true;
     auto backend = StoreServices::backend;
     if (!backend) {
-        glint::Log::WarningF("store: no store to buy {} from", productId);
+        Log::WarningF("store: no store to buy {} from", productId);
         return;
     }
-    backend->Purchase(productId, [](const StoreResult& r) {
-        if (IAPManager* m = IAPManager::Get())
-            m->OnResult(r);
-    });
+    Log::InfoF("store: {} requested", productId);
+    backend->Purchase(productId, Answer());
 }
 
 std::vector<OwedPurchase> IAPManager::Owed() const {
-    return {};
+    return ReadOwed();
 }
 
-void IAPManager::Settle(const std::string&) {}
+void IAPManager::Settle(const std::string& orderId) {
+    auto owed = ReadOwed();
+    auto it = std::find_if(owed.begin(), owed.end(), [&](const OwedPurchase& p) { return p.orderId == orderId; });
+    if (it == owed.end()) {
+        Log::WarningF("store: order {} is not owed; nothing to settle", orderId);
+        return;
+    }
+    Log::InfoF("store: order {} ({}) granted", orderId, it->productId);
+    owed.erase(it);
+    WriteOwed(owed);
+    auto settled = ReadSettled();
+    settled.push_back(orderId);
+    if (settled.size() > SETTLED_KEPT)
+        settled.erase(settled.begin(), settled.end() - SETTLED_KEPT);
+    WriteSettled(settled);
+    SaveStore();
+}
+
+std::optional<OwedPurchase> IAPManager::RecordOwed(const StoreResult& result) {
+    if (result.productId.empty()) {
+        Log::ErrorF("store: order {} completed without a product id; nothing can be granted", result.orderId);
+        return std::nullopt;
+    }
+    OwedPurchase p{result.orderId, result.productId};
+    if (p.orderId.empty()) {
+        p.orderId = LocalOrderId();
+        Log::WarningF("store: {} completed without an order id; owed as {}", p.productId, p.orderId);
+    }
+    auto owed = ReadOwed();
+    if (std::any_of(owed.begin(), owed.end(), [&](const OwedPurchase& o) { return o.orderId == p.orderId; })) {
+        Log::InfoF("store: order {} reported again; it is owed already", p.orderId);
+        return std::nullopt;
+    }
+    auto settled = ReadSettled();
+    if (std::find(settled.begin(), settled.end(), p.orderId) != settled.end()) {
+        Log::InfoF("store: order {} reported again; it was granted already", p.orderId);
+        return std::nullopt;
+    }
+    owed.push_back(p);
+    WriteOwed(owed);
+    SaveStore();
+    return p;
+}
 
 void IAPManager::OnResult(const StoreResult& result) {
-    glint::Log::InfoF("store: {} {}", result.productId,
-                      result.state == StoreResult::State::Completed ? "bought" : "not bought");
+    switch (result.state) {
+        case StoreResult::State::Completed:
+            if (auto p = RecordOwed(result)) {
+                Log::InfoF("store: {} bought (order {}); owed until granted", p->productId, p->orderId);
+                if (onOwed)
+                    onOwed(*p);
+            }
+            break;
+        case StoreResult::State::Failed:
+            Log::WarningF("store: {} not bought: {}", result.productId,
+                          result.error.empty() ? std::string("no reason given") : result.error);
+            break;
+        case StoreResult::State::Pending:
+            Log::InfoF("store: {} waits for payment (order {})", result.productId, result.orderId);
+            break;
+    }
+}
+
+std::function<void(const StoreResult&)> IAPManager::Answer() {
+    std::weak_ptr<bool> alive = alive_;
+    return [this, alive](const StoreResult& r) {
+        if (alive.lock()) {
+            OnResult(r);
+            return;
+        }
+        if (r.state == StoreResult::State::Completed && RecordOwed(r))
+            Log::InfoF("store: {} bought after the store front closed; owed for the next start", r.productId);
+        else
+            Log::InfoF("store: {} {} after the store front closed", r.productId, StateName(r.state));
+    };
 }
 
 }  // namespace glintwork

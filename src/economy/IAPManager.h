@@ -3,6 +3,8 @@
 // purchase (a request's answer, or a pending one settled later) is first stored as owed under
 // "iapOwed" (order id, product id) and saved, before anything is granted; the grant step pays
 // what is owed and then drops it, so a purchase is paid once even when the process dies between.
+// The last settled order ids are kept under "iapSettled", so a store that reports an order again
+// pays nothing the second time.
 //
 // Made once by the service locator (Facade::iapManager) after Register; the splash's store step
 // calls Init.
@@ -11,6 +13,7 @@
 #include "shell/ShellNeighbours.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,37 +29,58 @@ struct OwedPurchase {
 class IAPManager : public IStoreEntry {
 public:
     static constexpr const char* OWED_KEY = "iapOwed";
+    static constexpr const char* SETTLED_KEY = "iapSettled";
+    // How many settled order ids are remembered; a store replays recent orders, not old ones.
+    static constexpr size_t SETTLED_KEPT = 64;
+
+    IAPManager() = default;
+    ~IAPManager() override;
+    IAPManager(const IAPManager&) = delete;
+    IAPManager& operator=(const IAPManager&) = delete;
 
     // The locator's instance (made on first ask); null before Register.
     static IAPManager* Get();
     // The locator's factory and the shell's store slot.
     static void Register();
 
-    // Reads the catalogue and listens for purchases settled later; pays nothing itself.
+    // Reads the catalogue and listens for purchases settled later; the purchases still owed from
+    // an earlier run go to onOwed (on the first Init only). Pays nothing itself.
     void Init() override;
     bool inited() const { return inited_; }
 
     bool HasProducts() const;
     // The store's localized price text; "" for an unknown product.
     std::string LocalizedPrice(const std::string& productId) const;
-    // The price as a number (priceMicros / 1e6); none for an unknown product.
+    // The price as a number (priceMicros / 1e6); none for an unknown product or one the store
+    // gives no amount for.
     std::optional<double> Price(const std::string& productId) const;
 
     // Requests a product. A request through the profile marks UserAgent.hasLaunchPurchase.
     void Purchase(const std::string& productId, bool throughProfile = false);
 
-    // Completed purchases not yet granted, oldest first.
+    // Completed purchases not yet granted, oldest first. A damaged entry is moved aside to
+    // "iapOwed.bad" (logged) and left out.
     std::vector<OwedPurchase> Owed() const;
-    // The grant of one owed purchase is done: it is dropped and saved.
+    // The grant of one owed purchase is done: it is dropped, its order remembered as settled,
+    // and the store saved.
     void Settle(const std::string& orderId);
     // Runs for each purchase once it is stored as owed (and for each owed one at Init); the
     // grant step settles it. Unset: purchases stay owed.
     std::function<void(const OwedPurchase&)> onOwed;
 
 private:
+    // Stores a completed purchase as owed and saves; none when it is owed or settled already.
+    static std::optional<OwedPurchase> RecordOwed(const StoreResult& result);
     void OnResult(const StoreResult& result);
+    // Answers for this manager only while it lives; a completed purchase that arrives after it
+    // is gone is still stored as owed, for the next start.
+    std::function<void(const StoreResult&)> Answer();
+
     std::vector<StoreItem> products_;
+    std::weak_ptr<IStoreBackend> listening_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool inited_ = false;
+    bool reportedEarlier_ = false;
 };
 
 }  // namespace glintwork

@@ -103,8 +103,9 @@ struct NoAchievements : IAchievementEntry {
     void BuyTheme() override { Log::Info("achievements: an album bought; no achievements yet"); }
 };
 
+// Shell tests run without the economy's store front.
 struct NoStore : IStoreEntry {
-    void Init() override {}
+    void Init() override { Log::Info("store: no store front registered; nothing to sell"); }
 };
 
 template <class I, class D>

@@ -24,8 +24,16 @@ DesktopPlatform::DesktopPlatform(Engine& engine, PlatformSettings settings)
     analytics_ = std::make_unique<AnalyticsLog>(settings_.dataDir.empty() ? "" : settings_.AnalyticsLogPath());
     sdk_ = std::make_unique<DesktopSdk>(engine, settings_, analytics_.get());
     store_ = std::make_unique<StoreSimulator>(sdk_->scheduler(), settings_.storeDelayMs, analytics_.get());
-    if (!settings_.dataDir.empty())
+    if (!settings_.dataDir.empty() && FileExists(settings_.StoreCatalogPath())) {
         store_->LoadCatalog(settings_.StoreCatalogPath());
+    } else if (!settings_.storeDefaultCatalog.empty()) {
+        Log::InfoF("store: no {} in the data folder; the default catalogue {}", STORE_CATALOG_FILE,
+                   settings_.storeDefaultCatalog);
+        if (!FileExists(settings_.storeDefaultCatalog))
+            Log::ErrorF("store: no default catalogue at {}; the store is empty", settings_.storeDefaultCatalog);
+        else
+            store_->LoadCatalog(settings_.storeDefaultCatalog);
+    }
     gallery_ = std::make_unique<Gallery>(engine, settings_, analytics_.get());
     device_ = std::make_unique<DeviceFacts>(settings_, &sdk_->scheduler());
 

@@ -51,6 +51,9 @@ struct PlatformSettings {
     bool networkAvailable = true;
     int launchDelayMs = 0;   // from the SDK's Init to its launch-complete message
     int storeDelayMs = 300;  // from a purchase request to its answer
+    // The store's catalogue when the data folder has no "store.json"; "" = an empty store. The
+    // app names its own.
+    std::string storeDefaultCatalog;
     std::string channel = "desktop";
     std::string safeArea;  // the SDK's "x-y-width-height" text; "" = the screen's own safe area
     std::string uniqueId;  // "" = made once and kept in the data folder

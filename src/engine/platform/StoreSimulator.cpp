@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 
 namespace glint {
 
@@ -24,7 +25,14 @@ const char* PurchaseStateName(PurchaseState s) {
 }
 
 StoreSimulator::StoreSimulator(FrameScheduler& scheduler, int delayMs, AnalyticsLog* log)
-    : scheduler_(scheduler), delayMs_(std::max(0, delayMs)), log_(log) {}
+    : scheduler_(scheduler), delayMs_(std::max(0, delayMs)), log_(log) {
+    // The wall clock, not the engine's: tests run the engine on a fake clock that starts at the
+    // same time in every run, and a game remembers settled order ids across runs.
+    auto us =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch());
+    static int made = 0;
+    runTag_ = std::to_string(us.count()) + "." + std::to_string(++made);
+}
 
 StoreSimulator::~StoreSimulator() {
     for (auto& [key, t] : timers_)
@@ -102,7 +110,7 @@ void StoreSimulator::SetOutcome(const std::string& productId, PurchaseState outc
 
 void StoreSimulator::Purchase(const std::string& productId, Callback done) {
     StorePurchase p;
-    p.orderId = "desktop-order-" + std::to_string(nextOrder_++);
+    p.orderId = "desktop-order-" + runTag_ + "-" + std::to_string(nextOrder_++);
     p.productId = productId;
     const StoreProduct* prod = Product(productId);
     bool alreadyPending =

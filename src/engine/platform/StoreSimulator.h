@@ -6,7 +6,8 @@
 // product ends: "complete", "fail" or "pending" (waiting for payment; settled later with
 // SettlePending). Every completed purchase is reported exactly once: to the request's own
 // callback when it completes at once, else to the purchase listener when a pending one
-// completes (held until a listener is set).
+// completes (held until a listener is set). Order ids carry the time the simulator was made, so
+// no two runs give the same id, as on a real store.
 
 #include <cstdint>
 #include <functional>
@@ -74,6 +75,7 @@ private:
     Callback listener_;
     std::map<int, int> timers_;  // our key -> scheduler id, for the answers still to come
     int nextTimer_ = 1;
+    std::string runTag_;
     int nextOrder_ = 1;
 };
 
