@@ -117,34 +117,19 @@ TEST_F(DesktopStoreTest, APendingPurchasePaidLaterReachesTheStoreFront) {
 }
 
 TEST_F(DesktopStoreTest, TheDefaultCatalogueSellsEveryProductOfTheGame) {
-    const std::vector<std::string> ids = {"coin_new_1",
-                                          "coin_new_2",
-                                          "coin_new_3",
-                                          "coin_new_4",
-                                          "coin_new_5",
-                                          "novice_shop_1",
-                                          "novice_shop_2",
-                                          "novice_shop_3",
-                                          "novice_shop_3_off",
-                                          "novice_shop_3_off_2",
-                                          "novice_shop_3_off_3",
-                                          "novice_shop_3_off_4",
-                                          "novice_6",
-                                          "novice_10",
-                                          "novice_12",
-                                          "novice_13",
-                                          "piggybank_1",
-                                          "piggybank_2",
-                                          "piggybank_3",
-                                          "coin_pack_big",
-                                          "coin_pack_small",
-                                          "coin_pack_plus",
-                                          "coin_pack_mega",
-                                          "item_pack_big",
-                                          "item_pack_small",
-                                          "item_pack_plus",
-                                          "item_pack_consume_first",
-                                          "item_pack_consume_more"};
+    // Every family the game buys: shop rows, special packs, newcomer steps, piggy-bank tiers and
+    // the pack offers.
+    const std::vector<std::vector<std::string>> families = {
+        {"coin_new_1", "coin_new_2", "coin_new_3", "coin_new_4", "coin_new_5"},
+        {"novice_shop_1", "novice_shop_2", "novice_shop_3", "novice_shop_3_off", "novice_shop_3_off_2",
+         "novice_shop_3_off_3", "novice_shop_3_off_4"},
+        {"novice_6", "novice_10", "novice_12", "novice_13"},
+        {"piggybank_1", "piggybank_2", "piggybank_3"},
+        {"coin_pack_big", "coin_pack_small", "coin_pack_plus", "coin_pack_mega", "item_pack_big", "item_pack_small",
+         "item_pack_plus", "item_pack_consume_first", "item_pack_consume_more"}};
+    std::vector<std::string> ids;
+    for (const auto& f : families)
+        ids.insert(ids.end(), f.begin(), f.end());
     auto text = glint::ReadTextFile(DefaultStoreCatalogPath());
     ASSERT_TRUE(text);
     const size_t listed = nlohmann::json::parse(*text).at("products").size();
