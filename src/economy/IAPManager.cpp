@@ -230,7 +230,7 @@ std::vector<OwedPurchase> IAPManager::Owed() const {
     return ReadOwed();
 }
 
-void IAPManager::Settle(const std::string& orderId) {
+void IAPManager::Settle(const std::string& orderId, bool save) {
     auto owed = ReadOwed();
     auto it = std::find_if(owed.begin(), owed.end(), [&](const OwedPurchase& p) { return p.orderId == orderId; });
     if (it == owed.end()) {
@@ -245,7 +245,8 @@ void IAPManager::Settle(const std::string& orderId) {
     if (settled.size() > SETTLED_KEPT)
         settled.erase(settled.begin(), settled.end() - SETTLED_KEPT);
     WriteSettled(settled);
-    SaveStore();
+    if (save)
+        SaveStore();
 }
 
 std::optional<OwedPurchase> IAPManager::RecordOwed(const StoreResult& result) {

@@ -61,9 +61,12 @@ public:
     // Completed purchases not yet granted, oldest first. A damaged entry is moved aside to
     // "iapOwed.bad" (logged) and left out.
     std::vector<OwedPurchase> Owed() const;
-    // The grant of one owed purchase is done: it is dropped, its order remembered as settled,
-    // and the store saved.
-    void Settle(const std::string& orderId);
+    // The grant of one owed purchase is done: it is dropped and its order remembered as settled.
+    // save false leaves the save to the caller's next one, so that the grant and the settle reach
+    // the file together (the reward dialog saves its pending grant as it opens):
+    //   store->Settle(order, false);
+    //   ModalObtain::instance->Show(...);   // one save: the reward owed, the purchase not
+    void Settle(const std::string& orderId, bool save = true);
     // Runs for each purchase once it is stored as owed (and for each owed one at Init); the
     // grant step settles it. Unset: purchases stay owed.
     std::function<void(const OwedPurchase&)> onOwed;

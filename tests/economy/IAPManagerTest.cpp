@@ -103,6 +103,24 @@ TEST_F(IAPManagerTest, ACompletedPurchaseIsSavedAsOwedBeforeItIsReportedAndStays
     EXPECT_TRUE(manager->Owed().empty());
 }
 
+// The grant step's hand-over: whenever the process dies, the purchase is either still owed or
+// its reward is, never both and never neither.
+TEST_F(IAPManagerTest, ASettleLeftToTheRewardsSaveReachesTheFileWithTheGrant) {
+    manager->Purchase("coin_new_1");
+    store->Answer(0, State::Completed, "order-a");
+    manager->Settle("order-a", false);
+    EXPECT_TRUE(manager->Owed().empty());
+    EXPECT_EQ(SavedOwed().size(), 1u) << "a kill now leaves the purchase owed";
+    dialog->Show(1000, ObtainType::Coin, "internal_purchase", false, nullptr, 0, 0, false, false);
+    EXPECT_TRUE(SavedOwed().empty()) << "the reward's save carries the settle";
+
+    RestartAll();  // killed with the reward dialog up
+    EXPECT_TRUE(owed.empty());
+    EXPECT_EQ(Balance().coins, 300 + 1000);
+    store->listener({"order-a", "coin_new_1", State::Completed, ""});
+    EXPECT_TRUE(owed.empty()) << "a replay after the hand-over";
+}
+
 TEST_F(IAPManagerTest, OnlyCompletedPurchasesBecomeOwed) {
     struct Case {
         const char* name;
