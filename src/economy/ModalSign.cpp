@@ -79,6 +79,7 @@ std::array<int, 7> ModalSign::CoinTable() {
 
 void ModalSign::OnCreated() {
     instance = glint::Ref<ModalSign>(this);
+    Facade::slots.modalSign.Set(this);
     if (!window)
         window = glint::Ref<glint::Window>(gameObject()->GetComponentInChildren<glint::Window>(true));
     CollectDays();
@@ -187,6 +188,12 @@ void ModalSign::Grant(int coins) {
         Log::Warning("sign-in claim without a profile");
         return;
     }
+    // A second tap while the window leaves, or a bridge answering twice, pays nothing more.
+    if (!user->CanSign()) {
+        Log::Info("sign-in: the day is already claimed");
+        return;
+    }
+    canSign = false;
     // The day goes into the store unsaved: the reward dialog's save of the owed grant carries it,
     // so the coins and the day count reach the file together.
     user->SignIn(false);
@@ -210,12 +217,6 @@ void ModalSign::OnDoubleClaimClick() {
     Track("button_click", "button_id", "signin");
     const int coins = 2 * coinCount;
     auto reward = [coins] {
-        // A bridge that answers twice, or a day claimed meanwhile, pays nothing more.
-        UserAgent* user = UserAgent::instance.Get();
-        if (!user || !user->CanSign()) {
-            Log::Info("sign-in: the double video paid for a day already claimed");
-            return;
-        }
         if (ModalSign* d = instance.Get())
             d->Grant(coins);
     };

@@ -52,6 +52,7 @@ std::shared_ptr<glint::Material> ModalUnlock::AlbumMaterial() {
 
 void ModalUnlock::OnCreated() {
     instance = glint::Ref<ModalUnlock>(this);
+    Facade::slots.modalUnlock.Set(this);
     if (!window)
         window = glint::Ref<glint::Window>(gameObject()->GetComponentInChildren<glint::Window>(true));
     ShellNeighbours::unlock.Set(this);

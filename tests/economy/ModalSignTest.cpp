@@ -145,9 +145,11 @@ TEST_F(ModalSignTest, AClaimPaysTheDayThroughTheRewardDialogAndCountsIt) {
     int closed = 0;
     Open([&] { ++closed; });
     sign->OnClaimClick();
+    sign->OnClaimClick();  // a second tap while the window leaves
     EXPECT_FALSE(sign->window->on());
     EXPECT_EQ(closed, 1);
     ASSERT_TRUE(dialog->isOpen());
+    EXPECT_EQ(dialog->queued(), 0u) << "one reward";
     EXPECT_EQ(dialog->count, 100);
     EXPECT_EQ(dialog->reason, "sign_in");
     EXPECT_EQ(user->signDays, 3);
