@@ -235,12 +235,13 @@ void UserAgent::ReturnGallerySeat(Pic& pic) {
 
 // ---------------------------------------------------------------- sign-in
 
-void UserAgent::SignIn() {
+void UserAgent::SignIn(bool save) {
     ++signDays;
     Prefs().SetInt("signDays", signDays);
     lastSignTime = Utils::ElapsedRealtime();
     Utils::SetLong("lastSignTime", lastSignTime);
-    SaveStore();
+    if (save)
+        SaveStore();
 }
 
 bool UserAgent::CanSign() const {

@@ -106,7 +106,8 @@ public:
     void ReturnGallerySeat(Pic& pic);
 
     // ---- sign-in
-    void SignIn();
+    // save false leaves the store unsaved for a save the caller makes next (the reward's).
+    void SignIn(bool save = true);
     bool CanSign() const;
 
     // ---- owned styles and frames

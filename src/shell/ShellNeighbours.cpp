@@ -5,7 +5,6 @@
 #include "shell/StandInDialogs.h"
 
 #include "data/Pic.h"
-#include "modes/diamond/Game.h"
 
 #include "engine/core/Log.h"
 
@@ -36,10 +35,12 @@ struct NoMissions : IMissionEntry {
     }
 };
 
+// Without the economy's sign-in (shell tests) the home page goes on as if it had closed.
 struct NoSign : ISignEntry {
     void Show(std::function<void()> closeAction) override {
-        Log::Info("sign-in: the stand-in dialog");
-        StandInDialog::Show("signin_title", "signin_body", std::move(closeAction));
+        Log::Info("sign-in: no sign-in dialog in this scene");
+        if (closeAction)
+            closeAction();
     }
 };
 
@@ -52,24 +53,8 @@ struct NoShop : IShopEntry {
 };
 
 struct NoUnlock : IUnlockEntry {
-    void Show(const std::shared_ptr<Pic>& pic, std::function<void()> action) override {
-        if (pic && pic->IsValid() && pic->IsTheme()) {
-            // An album goes straight to the video; the reward unlocks it, the caller does the rest.
-            Log::Info("unlock: the album's video, without the unlock dialog");
-            Game::ShowVideo(
-                "unlock_theme",
-                [pic, action = std::move(action)] {
-                    if (!pic->IsValid())
-                        return;
-                    pic->Unlock(false);
-                    if (action)
-                        action();
-                },
-                [] { Log::Info("unlock: the album's video paid nothing"); });
-            return;
-        }
-        Log::Info("unlock: the stand-in dialog");
-        StandInDialog::Show("unlock_title", "unlock_body", nullptr);
+    void Show(const std::shared_ptr<Pic>&, std::function<void()>) override {
+        Log::Info("unlock: no unlock dialog in this scene; the picture stays locked");
     }
 };
 

@@ -28,10 +28,11 @@ def main():
     for over in ("GamePage", "SplashScene", "ImportScene"):
         if active(find(top, over)):
             failures.append(f"{over} is on screen over the home page")
-    dialog = find(top, "StandInDialog")
-    window = find(dialog, "Window") if dialog else None
-    if active(window):
-        failures.append("a dialog is still open over the home page")
+    for dialog_name in ("StandInDialog", "ModalSign"):
+        dialog = find(top, dialog_name)
+        window = find(dialog, "Window") if dialog else None
+        if active(window):
+            failures.append(f"a dialog ({dialog_name}) is still open over the home page")
     cell = find(home, "CellImage") if home else None
     image = find(cell, "Image") if cell else None
     look = (image or {}).get("material", "")

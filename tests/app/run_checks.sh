@@ -167,7 +167,7 @@ says "unknown picture name reported" "no_such_picture: no such picture"
 screen "unknown picture name" "$tmp/unknown.json" home
 # The tutorial spotlight: a first run through the tutorial picture's steps to its reward, home,
 # and the first-pick spotlight's tap opening its picture; then a later start's tab walk
-# after the sign-in stand-in, tapped to its end.
+# after the sign-in dialog, tapped to its end.
 check "tutorial spotlight on a first run" 0 "$bin" --headless --frames 3000 --data-dir "$tmp/tut" \
     --input-script "$here/data/tutorial.script" --dump-tree "$tmp/tut.json"
 says "the first-pick tap opened its picture" "Tutorial click type:FirstPickGame"

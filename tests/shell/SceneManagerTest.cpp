@@ -662,22 +662,13 @@ TEST_F(DrawPuzzleStyleTest, ThePuzzleLeavesTheAlbumAsItIs) {
 
 // ---------------------------------------------------------------- stand-ins
 
-TEST_F(SceneManagerTest, TheSignInStandInRunsItsCloseActionAndHoldsTheBackKey) {
+TEST_F(SceneManagerTest, WithoutASignInDialogTheHomePageGoesOnAsIfItClosed) {
     int closed = 0;
     ShellNeighbours::Sign().Show([&] { ++closed; });
-    glint::Window* w = StandInDialog::Window();
-    ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(w->on());
+    EXPECT_EQ(closed, 1);
     more->SetCurrentScene();
     Press();
-    EXPECT_EQ(more->backs, 0);
-    EXPECT_EQ(closed, 0);
-    w->TurnOff();
-    EXPECT_EQ(closed, 1);
-    StepSeconds(0.4f);
-    Press();
-    EXPECT_EQ(more->backs, 1);
-    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(more->backs, 1) << "nothing holds the back key";
 }
 
 }  // namespace

@@ -87,9 +87,6 @@ TEST_F(ShellRenderTest, TheNoticeAndTheConfirmationOverADimmedPage) {
     img = Shot("quit_warn");
     EXPECT_TRUE(Near(At(img, 540, 960 + 350 - 48 - 112 - 66), style::BRAND)) << "the confirm button";
     CloseWindowAtOnce(warn->window);
-
-    ShellNeighbours::Unlock().Show(nullptr, nullptr);
-    Shot("standin_unlock");
 }
 
 TEST_F(ShellRenderTest, ThePressAgainToastAndTheGamePage) {
