@@ -2,14 +2,19 @@
 
 #include "economy/GameOffers.h"
 #include "economy/IAPManager.h"
+#include "economy/ModalConfirmBuy.h"
+#include "economy/ModalConfirmBuyProp.h"
+#include "economy/ModalPack.h"
 
 namespace glintwork {
 
 void BuildEconomyScene(glint::GameObject* canvas) {
-    (void)canvas;
     IAPManager::Register();
     GameOffers::Register();
     // The dialogs, in drawing order.
+    BuildModalConfirmBuy(canvas);
+    BuildModalConfirmBuyProp(canvas);
+    BuildModalPack(canvas);
 }
 
 }  // namespace glintwork
