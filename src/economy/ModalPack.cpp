@@ -5,6 +5,7 @@
 #include "core/Coroutines.h"
 #include "core/Facade.h"
 #include "core/Utils.h"
+#include "core/sdk/EventTracker.h"
 #include "data/UserAgent.h"
 
 #include "engine/core/Log.h"
@@ -184,6 +185,7 @@ void ModalPack::CheckShow(int propUsedCount) {
 }
 
 void ModalPack::Show(const Type& pack) {
+    Log::InfoF("pack offers: {}", pack.skuId);
     gameObject()->SetAsLastSibling();
     if (glint::Window* w = window.Get())
         w->TurnOn();
@@ -207,6 +209,8 @@ void ModalPack::Show(const Type& pack) {
         bgImage->SetSprite(bgSprites[bg]);
     if (badgeLabel)
         badgeLabel->SetText("+" + std::to_string(pack.discount) + "%");
+    if (auto* t = EventTracker::instance.Get())
+        t->TrackEvent("popup_window", {{"popup_id", "pack"}});
     if (hasShownPackSkus.find(pack.skuId) == std::string::npos) {
         hasShownPackSkus += "," + pack.skuId;
         auto& prefs = glint::Preferences::Current();
