@@ -4,6 +4,9 @@
 #include "economy/IAPManager.h"
 #include "economy/ModalSign.h"
 #include "economy/ModalUnlock.h"
+#include "economy/ModalConfirmBuy.h"
+#include "economy/ModalConfirmBuyProp.h"
+#include "economy/ModalPack.h"
 
 namespace glintwork {
 
@@ -13,6 +16,9 @@ void BuildEconomyScene(glint::GameObject* canvas) {
     // The dialogs, in drawing order.
     BuildModalUnlock(canvas);
     BuildModalSign(canvas);
+    BuildModalConfirmBuy(canvas);
+    BuildModalConfirmBuyProp(canvas);
+    BuildModalPack(canvas);
 }
 
 }  // namespace glintwork

@@ -1,5 +1,7 @@
 #include "economy/GameOffers.h"
 
+#include "economy/ModalPack.h"
+
 #include "shell/ModalRate.h"
 
 namespace glintwork {
@@ -10,7 +12,8 @@ void GameOffers::Register() {
 }
 
 void GameOffers::CheckPropPack(int usedPropCount) {
-    (void)usedPropCount;
+    if (ModalPack* pack = ModalPack::instance.Get())
+        pack->CheckShow(usedPropCount);
 }
 
 bool GameOffers::IsFirstRate() const {

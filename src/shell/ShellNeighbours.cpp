@@ -1,10 +1,10 @@
 #include "shell/ShellNeighbours.h"
 
-#include "shell/ConfirmBuyStandIn.h"
 #include "shell/SceneManager.h"
 #include "shell/StandInDialogs.h"
 
 #include "data/Pic.h"
+#include "data/UserAgent.h"
 
 #include "engine/core/Log.h"
 
@@ -58,10 +58,19 @@ struct NoUnlock : IUnlockEntry {
     }
 };
 
+// Without the dialog the balance decides at once against the price to pay.
 struct NoConfirmBuy : IConfirmBuyEntry {
-    void Show(std::shared_ptr<glint::Sprite> sprite, std::vector<int> prices, std::function<void()> okAction,
-              Type type) override {
-        ConfirmBuyStandIn::Show(std::move(sprite), std::move(prices), std::move(okAction), static_cast<int>(type));
+    void Show(std::shared_ptr<glint::Sprite>, std::vector<int> prices, std::function<void()> okAction, Type) override {
+        if (prices.empty())
+            return;
+        const int coins = UserAgent::instance ? UserAgent::instance->coins : 0;
+        if (coins < prices.back()) {
+            Log::InfoF("spend confirmation: no dialog; {} coins, {} asked: nothing bought", coins, prices.back());
+            return;
+        }
+        Log::Info("spend confirmation: no dialog; the coins cover the price");
+        if (okAction)
+            okAction();
     }
 };
 

@@ -1,8 +1,7 @@
 #include "shell/ShellScene.h"
 
-#include "shell/ConfirmBuyStandIn.h"
-#include "shell/DecoBottomSheet.h"
 #include "shell/AchievementScene.h"
+#include "shell/DecoBottomSheet.h"
 #include "shell/DiamondEntry.h"
 #include "shell/GalleryBottomSheet.h"
 #include "shell/GalleryDialogs.h"
@@ -106,7 +105,6 @@ ShellScene BuildShellScene(GameObject* canvas, const GameHud& hud, Game* game) {
     BuildModalVideoGenerate(canvas);
     BuildModalTutorial(canvas);
     BuildSurveyDialogs(canvas);
-    BuildConfirmBuyStandIn(canvas);
     BuildModalBuyGalleySeat(canvas);
     BuildModalRemoveFromGallery(canvas);
     // The spotlight over every page and the dialogs built so far.

@@ -1,14 +1,12 @@
 // The album page drawn over the shipped catalogue at 540 x 960 and 540 x 1200: the album's own
 // picture in its header, the grid inside the page's margins, the buy panel's brand button at the
-// bottom edge, and the spend confirmation over it. With GLINT_SCREENSHOT_DIR set, the frames are
-// also written there to be looked at.
+// bottom edge. With GLINT_SCREENSHOT_DIR set, the frames are also written there to be looked at.
 #include "ScreenTestSupport.h"
 #include "ThemeTestSupport.h"
 
 #include "data/CatalogueStart.h"
 #include "data/CatalogueTexts.h"
 #include "shell/CellMaterials.h"
-#include "shell/ConfirmBuyStandIn.h"
 
 #include "engine/core/FileUtil.h"
 #include "engine/storage/Localization.h"
@@ -118,31 +116,6 @@ TEST_P(ThemeRenderTest, ALockedAlbumShowsItsPictureTextsGridAndBuyButton) {
     glint::Rect pack = OnScreen(page->paidpackRect->gameObject());
     EXPECT_LE(pack.y + pack.height, panel.y);
     EXPECT_GT(pack.y, 0.f);
-}
-
-TEST_P(ThemeRenderTest, TheConfirmationShowsBothPricesOverTheScrim) {
-    auto album = dao->FindByName("zhuti_102");
-    ASSERT_NE(album, nullptr);
-    ShellNeighbours::confirmBuy.Reset();
-    ConfirmBuyStandIn* dialog = BuildConfirmBuyStandIn(scene);
-    Open(album);
-    page->OnBuyClick();
-    glint::PngImage img = Shot("confirm");
-    ASSERT_TRUE(dialog->window->on());
-    EXPECT_TRUE(dialog->oldPriceGroup->activeSelf());
-    EXPECT_EQ(dialog->priceText->text(), std::to_string(page->price()));
-    // The struck price and the price to pay sit side by side, apart.
-    glint::Rect old = OnScreen(dialog->oldPriceText->gameObject());
-    glint::Rect pay = OnScreen(dialog->priceText->gameObject()->parent());
-    EXPECT_LT(old.x + old.width / 2 +
-                  dialog->oldPriceText->preferredWidth() / 2 * old.width /
-                      glint::RectTransform::Of(dialog->oldPriceText->gameObject())->rect().width,
-              pay.x);
-    // The scrim darkens the page around the card.
-    glint::Color32 corner = At(img, 6, 6);
-    EXPECT_LT(corner.r, 200);
-    glint::Rect buy = OnScreen(dialog->buyButton->gameObject());
-    EXPECT_TRUE(Near(At(img, buy.x + buy.width * 0.15f, buy.y + buy.height / 2), style::BRAND));
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, ThemeRenderTest, ::testing::Values(960, 1200));

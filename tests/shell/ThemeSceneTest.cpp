@@ -2,7 +2,6 @@
 // video, closing, and coming back to it after a game.
 #include "ThemeTestSupport.h"
 
-#include "shell/ConfirmBuyStandIn.h"
 #include "shell/ThemeRules.h"
 
 #include "engine/storage/Localization.h"
@@ -371,48 +370,22 @@ TEST_F(ThemeSceneTest, APurchaseOfOnePictureRaisesTheAlbumsProgressByItsShare) {
     EXPECT_FLOAT_EQ(album->Progress(), 0.25f);
 }
 
-// ---------------------------------------------------------------- the stand-in confirmation
+// ---------------------------------------------------------------- without the economy
 
-TEST_F(ThemeSceneTest, TheStandInConfirmationRunsTheActionOnlyWhenTheCoinsCoverThePriceToPay) {
-    struct ShopSpy : IShopEntry {
-        std::vector<std::string> sections;
-        void ShowFromScene(BaseScene*) override {}
-        void Show(const std::string& section) override { sections.push_back(section); }
-    };
-    auto shop = std::make_shared<ShopSpy>();
-    ShellNeighbours::shop.Set(std::static_pointer_cast<IShopEntry>(shop));
+TEST_F(ThemeSceneTest, WithoutTheConfirmationDialogTheCoinsForThePriceToPayDecideAtOnce) {
     ShellNeighbours::confirmBuy.Reset();
-    ConfirmBuyStandIn* dialog = BuildConfirmBuyStandIn(scene);
     const std::pair<int, bool> cases[] = {{1850, true}, {1849, false}};
     for (auto [coins, runs] : cases) {
         SCOPED_TRACE(coins);
         user->AddCoins(coins - user->coins, "test");
         int ran = 0;
-        shop->sections.clear();
         // The first price only shows: the second is what must be covered.
         ShellNeighbours::ConfirmBuy().Show(
             nullptr, {100, 1850}, [&] { ++ran; }, IConfirmBuyEntry::Type::Theme);
-        ASSERT_TRUE(dialog->window->on());
-        EXPECT_TRUE(dialog->oldPriceGroup->activeSelf());
-        EXPECT_EQ(dialog->oldPriceText->text(), "100");
-        EXPECT_EQ(dialog->priceText->text(), "1850");
-        dialog->OnConfirmBuy();
         EXPECT_EQ(ran, runs ? 1 : 0);
-        EXPECT_EQ(shop->sections, runs ? std::vector<std::string>{} : std::vector<std::string>{"coins"});
         // It charges nothing itself.
         EXPECT_EQ(user->coins, coins);
-        StepSeconds(0.5f);
-        EXPECT_FALSE(dialog->window->on());
     }
-    // One price: no struck price; closing the window drops the action.
-    int ran = 0;
-    ConfirmBuyStandIn::Show(
-        nullptr, {10}, [&] { ++ran; }, 1);
-    EXPECT_FALSE(dialog->oldPriceGroup->activeSelf());
-    dialog->window->TurnOff();
-    StepSeconds(0.5f);
-    dialog->OnConfirmBuy();
-    EXPECT_EQ(ran, 0);
 }
 
 }  // namespace

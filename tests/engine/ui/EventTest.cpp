@@ -432,6 +432,29 @@ TEST_F(EventTest, ScriptWaitsForObjects) {
     EXPECT_TRUE(ui.inputScript()->finished());
 }
 
+TEST_F(EventTest, AMaybeCommandRunsOnAShownObjectAndSkipsAMissingOneAtOnce) {
+    Image* shown = ImageBox("Shown", canvasObject, {0, 0, 100, 100});
+    auto* b = shown->gameObject()->AddComponent<Button>();
+    int clicks = 0;
+    b->onClick.AddListener([&] { ++clicks; });
+    std::string err;
+    auto player = InputScriptPlayer::Parse(
+        "maybe tap @Canvas/Shown\nafter 1f maybe tap @Canvas/Missing\nmaybe drag @Canvas/Missing 1,1 2f\nkey Escape\n",
+        &err);
+    ASSERT_TRUE(player) << err;
+    ui.SetInputScript(std::move(player));
+    bool sawBack = false;
+    for (int i = 0; i < 10; ++i) {
+        Step();
+        sawBack |= Input::backKeyDown();
+    }
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(sawBack) << "long before a wait's time-out";
+    EXPECT_EQ(ui.inputScript()->errorCount(), 0);
+    EXPECT_TRUE(ui.inputScript()->finished());
+    EXPECT_FALSE(InputScriptPlayer::Parse("maybe\n", &err));
+}
+
 TEST_F(EventTest, AWaitDoesNotTimeOutWhileOtherWorkIsBusy) {
     std::string err;
     auto player = InputScriptPlayer::Parse("wait @Canvas/Late 3f\nkey Escape\n", &err);

@@ -147,6 +147,12 @@ std::unique_ptr<InputScriptPlayer> InputScriptPlayer::Parse(const std::string& t
             c.relative = true;
             c.when = {0, true};
         }
+        if (tok[i] == "maybe") {
+            if (i + 1 >= tok.size())
+                return fail("a command must follow 'maybe'");
+            c.optional = true;
+            ++i;
+        }
         const std::string& cmd = tok[i];
         std::vector<std::string> args(tok.begin() + static_cast<long>(i) + 1, tok.end());
         auto need = [&](size_t lo, size_t hi) { return args.size() >= lo && args.size() <= hi; };
@@ -276,6 +282,13 @@ void InputScriptPlayer::Tick(Engine& engine) {
         ok = Resolve(engine, c.a, pa_);
         if (ok && c.kind == Kind::Drag)
             ok = Resolve(engine, c.b, pb_);
+    }
+    if (!ok && c.optional) {
+        Log::InfoF("input script line {}: nothing at '{}'; skipped", c.line, c.a.path.empty() ? c.b.path : c.a.path);
+        ++index_;
+        lastEndFrame_ = frame_;
+        lastEndMs_ = ms_;
+        return;
     }
     if (!ok) {
         if (waitStartMs_ < 0) {

@@ -17,6 +17,8 @@
 //   key NAME                     an SDL key name ("Escape", "Return", "A") pressed and released
 //   wait @PATH [TIMEOUT]         until the object is active (TIMEOUT 5s unless given)
 //   quit                         asks the engine to quit
+// "maybe" before a command with @PATH runs it when the object is active at its time and
+// otherwise skips it at once, without an error (a dialog that may or may not come up).
 // Example:
 //   at 30f tap @Canvas/Dialog/Ok
 //   after 200ms drag 270,800 270,300 300ms
@@ -69,6 +71,7 @@ public:
         Pos a, b;
         Time duration{1, true};
         bool hasTimeout = false;
+        bool optional = false;
         float from = 0, to = 0;
         int key = 0;
     };
