@@ -1,5 +1,6 @@
 #include "economy/ModalUnlock.h"
 
+#include "economy/ModalConfirmBuy.h"
 #include "economy/ModalObtain.h"
 
 #include "shell/CellMaterials.h"
@@ -44,9 +45,11 @@ void PlayVideo(const std::string& placement, std::function<void()> reward) {
 
 }  // namespace
 
-// The album dialog's material, once the spend confirmation brings its own: until then the
-// full-colour thumbnail material of the cells.
+// An album shows as the spend confirmation shows it; without that dialog, in the cells' full
+// colour.
 std::shared_ptr<glint::Material> ModalUnlock::AlbumMaterial() {
+    if (ModalConfirmBuy* confirm = ModalConfirmBuy::instance.Get(); confirm && confirm->themeMaterial)
+        return confirm->themeMaterial;
     return CellMaterials::Shared().fitAspectRoundNoStyleMaterial;
 }
 
