@@ -116,6 +116,9 @@ void HomeScene::OnCreated() {
 
 void HomeScene::OnStarted() {
     UpdateTopUI();
+    // Rewards land while the page shows (the sign-in, a survey): the balance follows the wallet.
+    if (UserAgent* user = UserAgent::instance.Get())
+        user->OnCoinsChange.Subscribe(this, [this](int) { UpdateCoinText(); });
     if (homeContainer)
         homeContainer->ReloadData();
     ResetScrim();

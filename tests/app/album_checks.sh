@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # An album bought with coins on a prepared folder, one of its pictures played and left, and the
-# album page back with the album's progress; and on a copy with too few coins, the refusal and the
-# pack offer it brings.
+# album page back with the album's progress.
 set -u
 bin="$1"
 here=$(cd "$(dirname "$0")" && pwd)
@@ -14,16 +13,8 @@ fail=0
 album=zhuti_102
 check "first start" 0 "$bin" --headless --frames 2000 --data-dir "$tmp/d" \
     --input-script "$here/data/tutorial_to_home.script"
-cp -r "$tmp/d" "$tmp/r"
-python3 "$here/check_album.py" prepare "$tmp/d" "$album" 2500 >"$tmp/out" &&
-    python3 "$here/check_album.py" prepare "$tmp/r" "$album" 100 >"$tmp/out" ||
+python3 "$here/check_album.py" prepare "$tmp/d" "$album" 2500 >"$tmp/out" ||
     { echo "FAIL the folder cannot be prepared"; cat "$tmp/out"; exit 1; }
-check "album refused for lack of coins" 0 "$bin" --headless --frames 2000 --data-dir "$tmp/r" \
-    --input-script "$here/data/album_refused.script" --dump-tree "$tmp/refused.json" --screenshot "$tmp/refused.png"
-python3 "$here/check_album.py" refused "$tmp/refused.json" "$tmp/r" "$album" 100 >"$tmp/out" &&
-    echo "ok   a refused album confirmation counts the refusal and offers the small coin pack" ||
-    { echo "FAIL album refused"; cat "$tmp/out"; fail=1; }
-[ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/refused.png" "$GLINT_SCREENSHOT_DIR/album_refused_pack.png"
 check "album bought and a picture of it played" 0 "$bin" --headless --frames 3000 --data-dir "$tmp/d" \
     --input-script "$here/data/album_buy.script" --dump-tree "$tmp/album.json" --screenshot "$tmp/album.png"
 python3 "$here/check_album.py" bought "$tmp/album.json" "$tmp/d" "$album" 650 >"$tmp/out" &&

@@ -8,12 +8,7 @@ check_album.py bought TREE.json DATA_DIR ALBUM COINS
     the wallet holds COINS, the album row and every picture of it are free, its first picture
     (as the album page lists them) holds the peeled area and state that play saved, and the
     album page is on screen with no game page or buy panel, its count of finished pictures
-    shown and its first cell drawing that picture's saved progress.
-check_album.py refused TREE.json DATA_DIR ALBUM COINS
-    the wallet still holds COINS, the album is still locked, the refusal was counted once and
-    the lack-of-coins offer of the first refusal (the small coin pack) is on screen and stored
-    as offered.
-Prints each failure; exit status 1 on any.
+    shown and its first cell drawing that picture's saved progress. Prints each failure; exit status 1 on any.
 """
 import json
 import os
@@ -85,45 +80,11 @@ def bought(tree_path, data_dir, album, coins):
     return failures
 
 
-def refused(tree_path, data_dir, album, coins):
-    failures = []
-    with open(os.path.join(data_dir, "prefs.json"), encoding="utf-8") as f:
-        prefs = json.load(f)
-    saved = prefs.get("coins", [None, None])[1]
-    if saved != coins:
-        failures.append(f"the wallet holds {saved} coins, not {coins}")
-    count = prefs.get("lackOfCoinByThemeCount", [None, None])[1]
-    if count != 1:
-        failures.append(f"the refusals counted read {count}, not 1")
-    shown = prefs.get("hasShownPackSkus", [None, None])[1]
-    if shown != ",coin_pack_small":
-        failures.append(f"the offered packs read {shown!r}")
-    con = sqlite3.connect(f"file:{os.path.join(data_dir, 'catalogue.db')}?mode=ro", uri=True)
-    row = con.execute("select AccessFlag from Pic where Name = ?", (album,)).fetchone()
-    con.close()
-    if not row or row[0] == 0:
-        failures.append(f"the album {album} was unlocked: {row}")
-
-    top = load(tree_path)
-    offer = find(find(top, "ModalPack") or {}, "Window")
-    if not active(offer):
-        failures.append("the pack offer is not on screen")
-    else:
-        text = (find(find(offer, "Hero") or {}, "Count") or {}).get("text", "")
-        if text != "x1200":
-            failures.append(f"the offer's count reads {text!r}, not the small coin pack's")
-    if active(find(find(top, "ModalConfirmBuy") or {}, "Window")):
-        failures.append("the spend confirmation still shows")
-    return failures
-
-
 def main(args):
     if len(args) == 4 and args[0] == "prepare":
         failures = prepare(args[1], args[2], int(args[3]))
     elif len(args) == 5 and args[0] == "bought":
         failures = bought(args[1], args[2], args[3], int(args[4]))
-    elif len(args) == 5 and args[0] == "refused":
-        failures = refused(args[1], args[2], args[3], int(args[4]))
     else:
         print(__doc__)
         return 2

@@ -228,4 +228,17 @@ if grep -qF 'reason\":\"survey\"' "$tmp/killed/prefs.json" 2>/dev/null; then
 else
     echo "FAIL the survey's reward was never owed before the kill"; cat "$tmp/killed.out"; fail=1
 fi
+# The coin dialogs on a folder past the tutorials: the daily sign-in claimed, a locked picture
+# unlocked by a video and opened, an album refused for lack of coins and the pack offer shown.
+check "first start for the coin dialogs" 0 "$bin" --headless --frames 2000 --data-dir "$tmp/coins" \
+    --input-script "$here/data/tutorial_to_home.script"
+python3 "$here/check_coins.py" prepare "$tmp/coins" zhuti_102 daily_panda_face 100 >"$tmp/out" ||
+    { echo "FAIL the coin dialogs' folder cannot be prepared"; cat "$tmp/out"; fail=1; }
+check "sign-in, unlock by video, album refused" 0 "$bin" --headless --frames 3000 --data-dir "$tmp/coins" \
+    --input-script "$here/data/coin_dialogs.script" --dump-tree "$tmp/coins.json" --screenshot "$tmp/coins.png"
+says "the unlocked picture opened" "game init daily_panda_face"
+python3 "$here/check_coins.py" after "$tmp/coins.json" "$tmp/coins" zhuti_102 daily_panda_face 100 >"$tmp/out" &&
+    echo "ok   the sign-in paid 50 coins once, the picture is free, the refusal offers the small coin pack" ||
+    { echo "FAIL coin dialogs"; cat "$tmp/out"; fail=1; }
+[ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/coins.png" "$GLINT_SCREENSHOT_DIR/album_refused_pack.png"
 exit $fail
