@@ -2,11 +2,11 @@
 
 #include "economy/GameOffers.h"
 #include "economy/IAPManager.h"
-#include "economy/ModalSign.h"
-#include "economy/ModalUnlock.h"
 #include "economy/ModalConfirmBuy.h"
 #include "economy/ModalConfirmBuyProp.h"
 #include "economy/ModalPack.h"
+#include "economy/ModalSign.h"
+#include "economy/ModalUnlock.h"
 
 namespace glintwork {
 

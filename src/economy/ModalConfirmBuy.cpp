@@ -17,7 +17,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
 #include "engine/render/Material.h"
-#include "engine/storage/Localization.h"
 #include "engine/storage/LocalizedText.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -33,11 +32,6 @@ using glint::GameObject;
 using glint::Log;
 
 namespace {
-
-std::string Phrase(const std::string& key, const char* fallback) {
-    auto phrase = glint::Localization::Main().TryGet(key);
-    return phrase ? *phrase : std::string(fallback);
-}
 
 // Lays the shown children of a button out in a row centred on it, each as wide as it draws.
 void CentreRow(std::initializer_list<std::pair<GameObject*, float>> items, float gap) {
@@ -172,7 +166,7 @@ bool ModalConfirmBuy::DidBuy(int price, const std::function<void()>& action) {
     if (coins < price) {
         Log::InfoF("spend confirmation: {} coins, {} asked; to the shop", coins, price);
         ShellNeighbours::Shop().Show("coins");
-        ShellToast::Show(Phrase("lack_of_coin", "Not enough coins"), LACK_TOAST_SECONDS);
+        ShellToast::Show(style::PhraseOr("lack_of_coin", "Not enough coins"), LACK_TOAST_SECONDS);
         if (isBuyTheme) {
             ++lackOfCoinByThemeCount;
             auto& prefs = glint::Preferences::Current();

@@ -13,7 +13,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
-#include "engine/storage/Localization.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -24,15 +23,6 @@ namespace glintwork {
 
 using glint::GameObject;
 using glint::Log;
-
-namespace {
-
-std::string Phrase(const std::string& key, const char* fallback) {
-    auto phrase = glint::Localization::Main().TryGet(key);
-    return phrase ? *phrase : std::string(fallback);
-}
-
-}  // namespace
 
 void ModalConfirmBuyProp::OnCreated() {
     instance = glint::Ref<ModalConfirmBuyProp>(this);
@@ -71,7 +61,7 @@ void ModalConfirmBuyProp::OnClick() {
     const int coins = user ? user->coins : 0;
     if (!user || coins < price) {
         Log::InfoF("prop purchase: {} coins, {} asked", coins, price);
-        ShellToast::Show(Phrase("lack_of_coin", "Not enough coins"), LACK_TOAST_SECONDS);
+        ShellToast::Show(style::PhraseOr("lack_of_coin", "Not enough coins"), LACK_TOAST_SECONDS);
         ++lackOfCoinByPropCount;
         auto& prefs = glint::Preferences::Current();
         prefs.SetInt(PROP_COUNT_KEY, lackOfCoinByPropCount);

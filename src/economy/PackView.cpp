@@ -12,7 +12,6 @@
 #include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
-#include "engine/storage/Localization.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -112,11 +111,6 @@ std::shared_ptr<glint::Sprite> BurstArt() {
     return MakeSprite(std::move(tex));
 }
 
-std::string Phrase(const std::string& key, const char* fallback) {
-    auto phrase = glint::Localization::Main().TryGet(key);
-    return phrase ? *phrase : std::string(fallback);
-}
-
 }  // namespace
 
 std::string ReadPackConfig() {
@@ -174,7 +168,7 @@ ModalPack* BuildModalPack(GameObject* canvas, std::string config) {
     buy->targetGraphic = face;
     buy->transition = glint::Selectable::Transition::Scale;
     buy->pressedScale = 0.94f;
-    glint::Text* price = st::Label("Label", buyObject, Phrase("buy", "Buy"), st::BUTTON, st::ON_BRAND, {0, 0},
+    glint::Text* price = st::Label("Label", buyObject, style::PhraseOr("buy", "Buy"), st::BUTTON, st::ON_BRAND, {0, 0},
                                    {buttonW - 80, st::PRIMARY_H}, true);
 
     auto* pack = d.root->AddComponent<ModalPack>();

@@ -5,6 +5,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "engine/storage/Localization.h"
 #include "engine/storage/LocalizedText.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
@@ -255,6 +256,11 @@ Dialog DialogFrame(const char* name, GameObject* parent, const std::string& titl
         });
     }
     return d;
+}
+
+std::string PhraseOr(const std::string& key, const char* fallback) {
+    auto phrase = glint::Localization::Main().TryGet(key);
+    return phrase ? *phrase : std::string(fallback);
 }
 
 }  // namespace glintwork::style

@@ -75,6 +75,8 @@ glint::Image* IconImage(const char* name, glint::GameObject* parent, const std::
 glint::Text* Label(const char* name, glint::GameObject* parent, const std::string& text, int size, glint::Color c,
                    glint::Vector2 pos, glint::Vector2 box, bool heading,
                    glint::TextAnchor align = glint::TextAnchor::MiddleCenter);
+// A phrase of the current language for text set in code; fallback when the table lacks the key.
+std::string PhraseOr(const std::string& key, const char* fallback);
 // The same label showing a phrase of the current language (follows language changes).
 glint::Text* PhraseLabel(const char* name, glint::GameObject* parent, const std::string& key, int size, glint::Color c,
                          glint::Vector2 pos, glint::Vector2 box, bool heading,
