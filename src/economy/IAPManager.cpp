@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <stdexcept>
 
 namespace glintwork {
 
@@ -162,7 +163,44 @@ void IAPManager::Register() {
     ShellNeighbours::store.Set(std::static_pointer_cast<IStoreEntry>(entry));
 }
 
+namespace {
+
+struct SpecialPack {
+    const char* sku;
+    int coins;
+    int props;
+};
+constexpr SpecialPack SPECIAL_PACKS[IAPManager::SPECIAL_PACK_COUNT] = {
+    {"novice_shop_1", 2000, 5},         {"novice_shop_2", 3000, 10},       {"novice_shop_3", 6000, 20},
+    {"novice_shop_3_off", 6000, 20},    {"novice_shop_3_off_2", 8000, 30}, {"novice_shop_3_off_3", 16000, 60},
+    {"novice_shop_3_off_4", 24000, 90},
+};
+
+const SpecialPack& SpecialAt(int index) {
+    if (index < 0 || index >= IAPManager::SPECIAL_PACK_COUNT)
+        throw std::out_of_range("no special pack at index " + std::to_string(index));
+    return SPECIAL_PACKS[index];
+}
+
+}  // namespace
+
+std::string IAPManager::GetSpecialPackSku(int index) {
+    return SpecialAt(index).sku;
+}
+
+std::pair<int, int> IAPManager::GetSpecialPackAward(int index) {
+    const SpecialPack& p = SpecialAt(index);
+    return {p.coins, p.props};
+}
+
 void IAPManager::Init() {
+    // A damaged or hand-edited value must not index past the table.
+    const int stored = Prefs().GetInt(LAST_SPECIAL_KEY, 3);
+    lastSpecialBoughtIdx = std::clamp(stored, 0, SPECIAL_PACK_COUNT - 1);
+    if (stored != lastSpecialBoughtIdx)
+        Log::WarningF("store: {} {} is outside the special packs; {} used", LAST_SPECIAL_KEY, stored,
+                      lastSpecialBoughtIdx);
+
     // Taken before the listener is set: a store that holds settled purchases reports them as
     // soon as it is, and those reach onOwed through the listener, not a second time here.
     std::vector<OwedPurchase> earlier;

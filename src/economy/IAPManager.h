@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace glintwork {
@@ -47,6 +48,18 @@ public:
     // an earlier run go to onOwed (on the first Init only). Pays nothing itself.
     void Init() override;
     bool inited() const { return inited_; }
+
+    // The special packs of the shop, by index in ascending id order: "novice_shop_1" .. "_3"
+    // the regular ones, "novice_shop_3_off" .. "_off_4" the discount ladder of the third.
+    static constexpr int SPECIAL_PACK_COUNT = 7;
+    // Both throw std::out_of_range outside 0 .. SPECIAL_PACK_COUNT - 1.
+    static std::string GetSpecialPackSku(int index);
+    // (coins, props).
+    static std::pair<int, int> GetSpecialPackAward(int index);
+    // The discounted special pack on offer; "lastSpecialBoughtIdx", read by Init (default 3) and
+    // kept inside the table.
+    static constexpr const char* LAST_SPECIAL_KEY = "lastSpecialBoughtIdx";
+    int lastSpecialBoughtIdx = 3;
 
     bool HasProducts() const;
     // The store's localized price text; "" for an unknown product.
