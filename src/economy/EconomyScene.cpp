@@ -5,6 +5,7 @@
 #include "economy/ModalConfirmBuy.h"
 #include "economy/ModalConfirmBuyProp.h"
 #include "economy/ModalPack.h"
+#include "economy/ModalRidAd.h"
 #include "economy/ModalSign.h"
 #include "economy/ModalUnlock.h"
 
@@ -19,6 +20,8 @@ void BuildEconomyScene(glint::GameObject* canvas) {
     BuildModalConfirmBuy(canvas);
     BuildModalConfirmBuyProp(canvas);
     BuildModalPack(canvas);
+    BuildModalRidAd(canvas);
+    BuildModalRidAd2(canvas);
 }
 
 }  // namespace glintwork

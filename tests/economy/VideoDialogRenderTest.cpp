@@ -1,7 +1,9 @@
 #include "VideoDialogTestSupport.h"
 
 #include "core/AssetLoadManager.h"
+#include "core/sdk/RemoteControl.h"
 #include "data/Pic.h"
+#include "economy/ModalRidAd.h"
 
 #include "engine/core/FileUtil.h"
 #include "engine/render/Texture.h"
@@ -135,6 +137,39 @@ TEST_P(VideoDialogRenderTest, TheUnlockOfferIsLegible) {
     ExpectTidy(card, {card->Find("Title"), card->Find("ImageFrame"), card->Find("Body"), card->Find("Watch"),
                       card->Find("Close")});
     Shoot("unlock_pic");
+}
+
+TEST_P(VideoDialogRenderTest, TheWatchInsteadOffersAreLegible) {
+    // The widest texts: the most minutes the offer grows to.
+    auto* rc = services->AddComponent<RemoteControl>();
+    rc->dialog_removeAd_time = 10;
+    ModalRidAd* older = BuildModalRidAd(canvasObject);
+    ModalRidAd2* newer = BuildModalRidAd2(canvasObject);
+    engine->Run(1);
+    struct Shot {
+        const char* name;
+        bool video;
+    };
+    for (const Shot& shot : {Shot{"rid_ad_countdown", true}, Shot{"rid_ad_no_video", false}}) {
+        SCOPED_TRACE(shot.name);
+        sdk->hasVideo = shot.video;
+        older->Show(nullptr);
+        Step(0.5f);
+        GameObject* card = older->leanWindow->gameObject()->Find("Card");
+        ExpectTidy(card, {card->Find("Title"), card->Find("Art"), card->Find("Minutes"), card->Find("Coins"),
+                          card->Find("Watch"), card->Find("Close")});
+        Shoot(shot.name);
+        older->Dispose();
+        older->leanWindow->TurnOff();
+        Step(0.5f);
+    }
+    newer->Show(nullptr);
+    Step(0.5f);
+    GameObject* card = newer->leanWindow->gameObject()->Find("Card");
+    ExpectTidy(card, {card->Find("Title"), card->Find("Art"), card->Find("Minutes"), card->Find("Watch"),
+                      card->Find("Close")});
+    Shoot("rid_ad2");
+    SdkNeighbours::ResetAll();
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneSizes, VideoDialogRenderTest,
