@@ -283,10 +283,10 @@ glint::Button* BuildWatchButton(GameObject* card, float y, glint::Text** label) 
 }  // namespace
 
 ModalRidAd2* BuildModalRidAd2(GameObject* canvas) {
-    const glint::Vector2 size{880, 960};
+    const glint::Vector2 size{880, 880};
     st::Dialog d = st::DialogFrame("ModalRidAd2", canvas, "rid_ad_title", size);
-    BuildNoAdArt(d.card, {0, 130});
-    glint::Text* minutes = BuildMinutesLine(d.card, -110, size.x - 2 * st::MARGIN);
+    BuildNoAdArt(d.card, {0, 110});
+    glint::Text* minutes = BuildMinutesLine(d.card, -120, size.x - 2 * st::MARGIN);
     glint::Text* caption = nullptr;
     glint::Button* watch = BuildWatchButton(d.card, -size.y / 2 + st::MARGIN + st::PRIMARY_H / 2, &caption);
     caption->SetText(st::PhraseOr("watch_video", "Watch video"));
