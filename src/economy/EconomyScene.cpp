@@ -6,9 +6,15 @@
 #include "economy/ModalConfirmBuyProp.h"
 #include "economy/ModalPack.h"
 #include "economy/ModalSign.h"
+#include "economy/ModalSpecialPack.h"
 #include "economy/ModalUnlock.h"
+#include "economy/RewardedPopup.h"
+
+#include "shell/GameScene.h"
 
 namespace glintwork {
+
+using glint::GameObject;
 
 void BuildEconomyScene(glint::GameObject* canvas) {
     IAPManager::Register();
@@ -19,6 +25,10 @@ void BuildEconomyScene(glint::GameObject* canvas) {
     BuildModalConfirmBuy(canvas);
     BuildModalConfirmBuyProp(canvas);
     BuildModalPack(canvas);
+    BuildModalSpecialPack(canvas);
+    // The floating video offer lives on the game page, not over the pages.
+    if (GameObject* gamePage = canvas->Find("GamePage"))
+        BuildRewardedPopup(gamePage->GetComponent<GameScene>());
 }
 
 }  // namespace glintwork
