@@ -166,7 +166,7 @@ ModalSpecialPack* BuildModalSpecialPack(GameObject* canvas) {
     };
     glint::Text* coins = item("Coins", "coin", -180);
     glint::Text* props = item("Props", "wand", 180);
-    st::Label("Plus", hero, "+", 80, st::REWARD, {0, 40}, {80, 100}, true);
+    st::Label("Plus", hero, "+", 72, st::REWARD, {0, 40}, {100, 120}, true);
 
     st::PhraseLabel("Body", d.card, "special_pack_body", st::BODY, st::TEXT_SECONDARY, {0, HERO_Y - HERO.y / 2 - 70},
                     {CARD.x - 2 * st::MARGIN, 100}, false);
