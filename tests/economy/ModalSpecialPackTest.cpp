@@ -4,6 +4,7 @@
 #include "EconomyTestSupport.h"
 
 #include "core/sdk/EventTracker.h"
+#include "economy/GameOffers.h"
 #include "economy/IAPManager.h"
 #include "economy/ModalSpecialPack.h"
 #include "economy/SpecialOffer.h"
@@ -212,6 +213,17 @@ TEST_F(ModalSpecialPackTest, TheDialogShowsTheLadderPacksContentAndItsButtonOpen
         EXPECT_FALSE(pack->countdownRunning());
     }
     EXPECT_EQ(shop->sections, (std::vector<std::string>{"pack3", "pack3"}));
+    store->lastSpecialBoughtIdx = 3;
+}
+
+TEST_F(ModalSpecialPackTest, TheGamesEndReachesTheOffer) {
+    GameOffers::Register();
+    ASSERT_NE(GameNeighbours::offers.Get(), nullptr);
+    user->totalSpends = 1.f;
+    tracker->pixelCompleteCount = 3;
+    GameNeighbours::offers.Get()->CheckSpecialPack();
+    EXPECT_TRUE(Open());
+    GameNeighbours::offers.Reset();
 }
 
 }  // namespace

@@ -4,10 +4,14 @@
 #include "VideoDialogTestSupport.h"
 
 #include "core/AndroidMethods.h"
+#include "economy/GameOffers.h"
 #include "economy/RewardedPopup.h"
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+
+#include <signal.h>
+#include <sys/wait.h>
 
 #include <functional>
 #include <utility>
@@ -278,6 +282,55 @@ TEST_F(RewardedPopupTest, AButtonTurnedOffWithThePageCountsDownAfreshWhenThePage
     EXPECT_FALSE(popup->showing());
     EXPECT_EQ(RunPlan(), 50.f);
     EXPECT_EQ(Offer(), "x2 wand");
+}
+
+TEST_F(RewardedPopupTest, TheGamesBoardBuildAndLeavingReachTheButton) {
+    GameOffers::Register();
+    IGameOffers* offers = GameNeighbours::offers.Get();
+    ASSERT_NE(offers, nullptr);
+    offers->ScheduleRewardedPopup(60.f);
+    EXPECT_EQ(RunPlan(), 60.f);
+    EXPECT_TRUE(popup->showing());
+    offers->ResetRewardedPopup();
+    EXPECT_FALSE(popup->showing());
+    EXPECT_EQ(popup->index, -1);
+    GameNeighbours::offers.Reset();
+}
+
+// The video paid, then the process killed with the reward dialog up: the next start pays the
+// 150 coins once.
+TEST_F(RewardedPopupTest, AKillWithTheRewardUpPaysTheCoinsOnce) {
+    const int start = Balance().coins;
+    ASSERT_TRUE(prefs->Save());
+    CloseEngine();
+
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        OpenEngine();
+        OpenDialogs();
+        BuildPopup();
+        popup->ScheduleShow(60);
+        RunPlan();
+        popup->OnClick();
+        video.Pay();
+        Step(0.5f);  // the gift is opening
+        if (!dialog->isOpen())
+            ::_exit(3);
+        ::raise(SIGKILL);
+        ::_exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child exit " << WEXITSTATUS(status);
+    ASSERT_EQ(WTERMSIG(status), SIGKILL);
+
+    OpenEngine();
+    OpenDialogs();
+    BuildPopup();
+    EXPECT_EQ(Balance().coins, start + 150);
+    Restart();
+    EXPECT_EQ(Balance().coins, start + 150);
 }
 
 }  // namespace
