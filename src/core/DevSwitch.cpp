@@ -39,7 +39,8 @@ glint::OptionGroup CoreOptionGroup() {
             "    debug.velmora.abtest       the A/B test group, e.g. Ad_20240904_B\n"
             "    debug.velmora.localtime    1: the local time is taken as the server's\n"
             "    debug.velmora.items        a number: bombs and props (in memory only)\n"
-            "    debug.velmora.countryCode  the country code the device reports\n"};
+            "    debug.velmora.countryCode  the country code the device reports\n"
+            "    debug.velmora.ct           seconds: every later floating video offer waits this long\n"};
 }
 
 void ApplyCoreCommandLine(int argc, const char* const* argv) {

@@ -7,9 +7,15 @@
 #include "economy/ModalPack.h"
 #include "economy/ModalRidAd.h"
 #include "economy/ModalSign.h"
+#include "economy/ModalSpecialPack.h"
 #include "economy/ModalUnlock.h"
+#include "economy/RewardedPopup.h"
+
+#include "shell/GameScene.h"
 
 namespace glintwork {
+
+using glint::GameObject;
 
 void BuildEconomyScene(glint::GameObject* canvas) {
     IAPManager::Register();
@@ -22,6 +28,10 @@ void BuildEconomyScene(glint::GameObject* canvas) {
     BuildModalPack(canvas);
     BuildModalRidAd(canvas);
     BuildModalRidAd2(canvas);
+    BuildModalSpecialPack(canvas);
+    // The floating video offer lives on the game page, not over the pages.
+    if (GameObject* gamePage = canvas->Find("GamePage"))
+        BuildRewardedPopup(gamePage->GetComponent<GameScene>());
 }
 
 }  // namespace glintwork

@@ -1,6 +1,8 @@
 #include "economy/GameOffers.h"
 
 #include "economy/ModalPack.h"
+#include "economy/ModalSpecialPack.h"
+#include "economy/RewardedPopup.h"
 
 #include "shell/ModalRate.h"
 
@@ -9,6 +11,21 @@ namespace glintwork {
 void GameOffers::Register() {
     static const auto offers = std::make_shared<GameOffers>();
     GameNeighbours::offers.Set(std::static_pointer_cast<IGameOffers>(offers));
+}
+
+void GameOffers::ScheduleRewardedPopup(float seconds) {
+    if (RewardedPopup* popup = RewardedPopup::instance.Get())
+        popup->ScheduleShow(seconds);
+}
+
+void GameOffers::ResetRewardedPopup() {
+    if (RewardedPopup* popup = RewardedPopup::instance.Get())
+        popup->Reset();
+}
+
+void GameOffers::CheckSpecialPack() {
+    if (ModalSpecialPack* pack = ModalSpecialPack::instance.Get())
+        pack->CheckShow();
 }
 
 void GameOffers::CheckPropPack(int usedPropCount) {

@@ -13,9 +13,11 @@ public:
     // Registers the one instance behind GameNeighbours::offers.
     static void Register();
 
-    void ScheduleRewardedPopup(float) override {}
-    void ResetRewardedPopup() override {}
-    void CheckSpecialPack() override {}
+    // The floating video offer (RewardedPopup) of the game page.
+    void ScheduleRewardedPopup(float seconds) override;
+    void ResetRewardedPopup() override;
+    // ModalSpecialPack.CheckShow.
+    void CheckSpecialPack() override;
     void SkipNewComerOnce(bool) override {}
     // ModalPack.CheckShow with the count of prop uses.
     void CheckPropPack(int usedPropCount) override;

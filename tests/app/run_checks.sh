@@ -241,4 +241,14 @@ python3 "$here/check_coins.py" after "$tmp/coins.json" "$tmp/coins" zhuti_102 da
     echo "ok   the sign-in paid 50 coins once, the picture is free, the refusal offers the small coin pack" ||
     { echo "FAIL coin dialogs"; cat "$tmp/out"; fail=1; }
 [ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/coins.png" "$GLINT_SCREENSHOT_DIR/album_refused_pack.png"
+# The floating video offer: a later start on a folder past the tutorials opens a picture, and a
+# minute after its board is built the offer floats on the game page.
+check "first start for the floating offer" 0 "$bin" --headless --frames 2000 --data-dir "$tmp/popup" \
+    --input-script "$here/data/tutorial_to_home.script"
+check "a picture played for a minute" 0 "$bin" --headless --frames 8000 --data-dir "$tmp/popup" \
+    --input-script "$here/data/floating_offer.script" --dump-tree "$tmp/popup.json" --screenshot "$tmp/popup.png"
+python3 "$here/check_popup.py" "$tmp/popup.json" >"$tmp/out" &&
+    echo "ok   the floating offer shows 150 coins a minute into the picture" ||
+    { echo "FAIL floating offer"; cat "$tmp/out"; fail=1; }
+[ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/popup.png" "$GLINT_SCREENSHOT_DIR/floating_offer.png"
 exit $fail

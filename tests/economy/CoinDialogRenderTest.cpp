@@ -2,6 +2,9 @@
 // software at phone sizes. Set GLINT_SCREENSHOT_DIR to keep the pictures.
 #include "CoinDialogTestSupport.h"
 
+#include "economy/ModalSpecialPack.h"
+#include "economy/SpecialOffer.h"
+
 #include "engine/core/FileUtil.h"
 #include "engine/render/Texture.h"
 #include "engine/storage/Localization.h"
@@ -140,6 +143,17 @@ TEST_P(CoinDialogRenderTest, EachPackHasItsOwnLookAndEveryTextFits) {
     for (size_t i = 0; i < heroes.size(); ++i)
         for (size_t j = i + 1; j < heroes.size(); ++j)
             EXPECT_FALSE(heroes[i] == heroes[j]) << skus[i] << " looks like " << skus[j];
+}
+
+TEST_P(CoinDialogRenderTest, TheSpecialPackOfferIsLegibleWithItsCountdown) {
+    ModalSpecialPack* special = BuildModalSpecialPack(canvasObject);
+    engine->Run(1);
+    Utils::SetLong(KEY_SPECIAL_PACK_OFF, Utils::CurrentTimeMillis());
+    special->Show();
+    Shoot("special_pack");
+    ExpectTidy(Card(special->window.Get()));
+    EXPECT_TRUE(special->countdown->gameObject()->activeInHierarchy());
+    special->Hide();
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneSizes, CoinDialogRenderTest, ::testing::Values(std::pair{540, 960}, std::pair{540, 1200}),
