@@ -7,18 +7,25 @@
 #include "economy/ModalPack.h"
 #include "economy/ModalSign.h"
 #include "economy/ModalUnlock.h"
+#include "economy/ModalWatchAd.h"
+#include "economy/ShopScene.h"
 
 namespace glintwork {
 
 void BuildEconomyScene(glint::GameObject* canvas) {
     IAPManager::Register();
     GameOffers::Register();
+    // Before the splash's version fix, which refunds the owned styles through the shop.
+    RegisterShopServices();
+    // The shop page over the shell's pages, under every dialog.
+    BuildShopPage(canvas);
     // The dialogs, in drawing order.
     BuildModalUnlock(canvas);
     BuildModalSign(canvas);
     BuildModalConfirmBuy(canvas);
     BuildModalConfirmBuyProp(canvas);
     BuildModalPack(canvas);
+    BuildModalWatchAd(canvas);
 }
 
 }  // namespace glintwork

@@ -95,8 +95,7 @@ int SpecialBadge(int index) {
     return BADGES[static_cast<size_t>(index > 3 ? 3 : index)];
 }
 
-bool ShouldOfferExit(const std::string& preScene, bool hasLaunchPurchase, bool hasTryPurchaseOrWatchAd,
-                     bool hasVideo) {
+bool ShouldOfferExit(const std::string& preScene, bool hasLaunchPurchase, bool hasTryPurchaseOrWatchAd, bool hasVideo) {
     return preScene == "home" && !hasLaunchPurchase && !hasTryPurchaseOrWatchAd && hasVideo;
 }
 

@@ -76,8 +76,7 @@ std::optional<int64_t> CountdownLeft(int64_t start, int64_t now);
 int SpecialBadge(int index);
 
 // Leaving the shop offers a video for coins.
-bool ShouldOfferExit(const std::string& preScene, bool hasLaunchPurchase, bool hasTryPurchaseOrWatchAd,
-                     bool hasVideo);
+bool ShouldOfferExit(const std::string& preScene, bool hasLaunchPurchase, bool hasTryPurchaseOrWatchAd, bool hasVideo);
 
 // The coins the owned diamond styles cost.
 int OwnDiamondsValue(const std::array<bool, 5>& owns);

@@ -15,12 +15,21 @@ TEST(ShopRulesTest, CompletedPurchaseGrantsWhatTheCellShows) {
         int grant;
     };
     const Case cases[] = {
-        {1, true, false, false, 600},     {2, true, false, false, 2700},  {2, true, false, true, 1890},
-        {3, true, false, true, 3960},     {4, true, false, true, 7200},   {5, true, false, true, 11700},
+        {1, true, false, false, 600},
+        {2, true, false, false, 2700},
+        {2, true, false, true, 1890},
+        {3, true, false, true, 3960},
+        {4, true, false, true, 7200},
+        {5, true, false, true, 11700},
         // An install on the earlier tables gets the cell's 2800 + 900, not the current 1800 + 900.
-        {2, true, true, false, 3700},     {1, false, false, false, 1},    {2, false, false, false, 7},
-        {3, false, false, false, 15},     {4, false, false, false, 32},   {5, false, false, false, 90},
-        {6, true, false, false, 0},       {-1, false, false, false, 0},
+        {2, true, true, false, 3700},
+        {1, false, false, false, 1},
+        {2, false, false, false, 7},
+        {3, false, false, false, 15},
+        {4, false, false, false, 32},
+        {5, false, false, false, 90},
+        {6, true, false, false, 0},
+        {-1, false, false, false, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(R::GetTotalCount(c.index, c.isCoin, c.previous, c.boughtOnceOnly), c.grant)
@@ -78,7 +87,7 @@ TEST(ShopRulesTest, ScrollTargets) {
         std::optional<float> y;
     };
     const Case cases[] = {
-        {"top", 0.f},     {"bottom", 700.f}, {"coins", 300.f}, {"items", 900.f},
+        {"top", 0.f},      {"bottom", 700.f},           {"coins", 300.f},   {"items", 900.f},
         {"pack3", 2100.f}, {"elsewhere", std::nullopt}, {"", std::nullopt},
     };
     for (const Case& c : cases)
@@ -92,8 +101,7 @@ TEST(ShopRulesTest, DiscountWindowAndItsCountdown) {
         int pack;
     };
     const Case cases[] = {
-        {start, 1, 4},          {start, 86'399'999, 4}, {start, 86'400'000, 2},
-        {start, 0, 2},          {start, -5000, 2},      {0, 1000, 2},
+        {start, 1, 4}, {start, 86'399'999, 4}, {start, 86'400'000, 2}, {start, 0, 2}, {start, -5000, 2}, {0, 1000, 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(R::ThirdPackIndex(c.start, start + c.since, 4), c.pack) << "since " << c.since;
@@ -116,14 +124,12 @@ TEST(ShopRulesTest, ExitOffer) {
         bool launchPurchase, triedOrWatched, hasVideo, offer;
     };
     const Case cases[] = {
-        {"home", false, false, true, true},   {"home", true, false, true, false},
-        {"home", false, true, true, false},   {"home", false, false, false, false},
-        {"game", false, false, true, false},  {"album", false, false, true, false},
+        {"home", false, false, true, true},   {"home", true, false, true, false},  {"home", false, true, true, false},
+        {"home", false, false, false, false}, {"game", false, false, true, false}, {"album", false, false, true, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(R::ShouldOfferExit(c.preScene, c.launchPurchase, c.triedOrWatched, c.hasVideo), c.offer)
-            << c.preScene << " launch " << c.launchPurchase << " tried " << c.triedOrWatched << " video "
-            << c.hasVideo;
+            << c.preScene << " launch " << c.launchPurchase << " tried " << c.triedOrWatched << " video " << c.hasVideo;
 }
 
 TEST(ShopRulesTest, OwnedStylesValue) {
