@@ -289,7 +289,7 @@ ShopScene* BuildShopPage(GameObject* canvas) {
         RectTransform* rt = RectTransform::Of(cell);
         rt->SetAnchors({0.5f, 1.f}, {0.5f, 1.f});
         rt->SetAnchoredPosition(GridSpot(i, STYLE_H));
-        GameObject* art = st::Node("Image", cell, {0, 56}, {220, 220});
+        GameObject* art = st::Node("Image", cell, {0, 74}, {190, 190});
         auto* image = art->AddComponent<glint::Image>();
         image->preserveAspect = true;
         image->raycastTarget = false;
@@ -297,7 +297,7 @@ ShopScene* BuildShopPage(GameObject* canvas) {
             image->SetSprite(s);
         else
             image->SetSprite(st::Icon("diamond"));
-        st::PhraseLabel("Name", cell, "shop_style_" + std::to_string(i + 1), st::SMALLEST, st::TEXT_SECONDARY, {0, -84},
+        st::PhraseLabel("Name", cell, "shop_style_" + std::to_string(i + 1), st::SMALLEST, st::TEXT_SECONDARY, {0, -44},
                         {CELL_W - 24, 40}, false);
         glint::Text* price = nullptr;
         glint::Button* b =
