@@ -447,11 +447,16 @@ void ShopScene::Back() {
 }
 
 void ShopScene::Show(const std::string& scrollTo) {
-    preScene = EventTracker::instance ? EventTracker::instance->CurrentScene() : "";
+    // Asked for again while up (a dialog over the page sends the player to its coins): the page
+    // it was opened from stays the one to go back to.
+    const bool alreadyUp = gameObject()->activeInHierarchy();
+    if (!alreadyUp) {
+        preScene = EventTracker::instance ? EventTracker::instance->CurrentScene() : "";
+        if (!fromScene && SceneManager::instance)
+            returnScene_ = glint::Ref<BaseScene>(SceneManager::instance->GetCurrentScene());
+    }
     if (UserAgent* user = UserAgent::instance.Get())
         user->hasLaunchPurchase = false;
-    if (!fromScene && SceneManager::instance)
-        returnScene_ = glint::Ref<BaseScene>(SceneManager::instance->GetCurrentScene());
     gameObject()->SetActive(true);
 
     if (!scrollTo.empty())

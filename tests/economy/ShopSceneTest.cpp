@@ -8,6 +8,7 @@
 #include "economy/ModalWatchAd.h"
 #include "economy/ShopScene.h"
 
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
 
@@ -135,6 +136,39 @@ TEST_F(ShopSceneTest, OwnedStylesAreRefundableThroughTheCatalogueSlot) {
     user->SetDiamondOwn(3);
     ASSERT_NE(CatalogueServices::ownedStyles.Get(), nullptr);
     EXPECT_EQ(CatalogueServices::ownedStyles.Get()->GetOwnDiamondsValue(), 50 + 4000);
+}
+
+TEST_F(ShopSceneTest, SectionsScrollTheColumn) {
+    auto* content = glint::RectTransform::Of(shop->content.Get());
+    auto top = [&](const char* child) {
+        return glint::RectTransform::Of(shop->content->Find(child))->anchoredPosition().y;
+    };
+    struct Case {
+        const char* section;
+        float y;
+    };
+    const Case cases[] = {
+        {"items", -top("ItemContainer")}, {"elsewhere", -top("ItemContainer")},  // kept
+        {"coins", -top("CoinContainer")}, {"bottom", -200.f - top("ItemContainer")},
+        {"pack3", -top("SpecialPack3")},  {"top", 0.f},
+    };
+    for (const Case& c : cases) {
+        shop->Show(c.section);
+        EXPECT_FLOAT_EQ(content->anchoredPosition().y, c.y) << c.section;
+    }
+    EXPECT_GT(top("CoinContainer"), top("ItemContainer"));
+    EXPECT_GT(top("ItemContainer"), top("SpecialPack3"));
+}
+
+TEST_F(ShopSceneTest, ShownAgainWhileUpKeepsThePageItCameFrom) {
+    shop->Show("top");
+    shop->preScene = "home";
+    Step(0.2f);
+    shop->Show("coins");
+    EXPECT_EQ(shop->preScene, "home");
+    shop->Hide();
+    Step(0.3f);
+    EXPECT_TRUE(offer->leanWindow->on());
 }
 
 // The process killed with the coin video's reward up: the next start pays it once.
