@@ -5,6 +5,8 @@
 #include "VideoDialogTestSupport.h"
 
 #include "data/DaoSeed.h"
+#include "economy/Countdown.h"
+#include "economy/IAPManager.h"
 #include "economy/ModalWatchAd.h"
 #include "economy/ShopScene.h"
 
@@ -169,6 +171,43 @@ TEST_F(ShopSceneTest, ShownAgainWhileUpKeepsThePageItCameFrom) {
     shop->Hide();
     Step(0.3f);
     EXPECT_TRUE(offer->leanWindow->on());
+}
+
+TEST_F(ShopSceneTest, DiscountedThirdPackCountsDownAndTurnsOff) {
+    IAPManager::Register();
+    IAPManager* store = IAPManager::Get();
+    ASSERT_NE(store, nullptr);
+    store->lastSpecialBoughtIdx = 4;
+    struct Case {
+        int64_t since;
+        std::string sku;
+        bool countdown;
+    };
+    const Case cases[] = {
+        {1000, IAPManager::GetSpecialPackSku(4), true},
+        {86'399'999, IAPManager::GetSpecialPackSku(4), false},  // 1 ms left: no countdown
+        {86'400'000, IAPManager::GetSpecialPackSku(2), false},
+    };
+    for (const Case& c : cases) {
+        Utils::SetLong(ShopRules::KEY_SPECIAL_PACK_OFF, T0 - c.since);
+        shop->Show("pack3");
+        Step(0.1f);
+        SpecialPack* third = shop->specialPacks[2].Get();
+        EXPECT_EQ(third->sku, c.sku) << c.since;
+        EXPECT_EQ(third->countdown->gameObject()->activeSelf(), c.countdown) << c.since;
+        if (c.countdown) {
+            EXPECT_EQ(third->countdown->text(), CountdownText(86'400'000 - c.since));
+        }
+        shop->Hide();
+        Step(0.3f);
+    }
+
+    Utils::SetLong(ShopRules::KEY_SPECIAL_PACK_OFF, T0 - 1000);
+    shop->Show("top");
+    Step(0.1f);
+    shop->TurnOffSpecialPackDiscount();
+    EXPECT_EQ(shop->specialPacks[2]->sku, IAPManager::GetSpecialPackSku(2));
+    EXPECT_EQ(Utils::GetLong(ShopRules::KEY_SPECIAL_PACK_OFF, -1), 0);
 }
 
 // The process killed with the coin video's reward up: the next start pays it once.
