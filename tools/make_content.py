@@ -912,6 +912,11 @@ ui/deco/ holds the decoration sheet's frame icons, wallpaper thumbnails and full
 wallpapers: gradients and simple patterns in the house colours, drawn by the same
 tool; they are our own.
 
+## Shop
+
+ui/shop/ holds the shop's diamond-style gems and special-pack cards: flat facets, gradients and
+stars drawn by the same tool (--shop-only); they are our own. The shop's icons are the atlas's.
+
 ## Survey
 
 The survey's questions (config/survey.json) and their phrases are our own, written for this
