@@ -8,6 +8,7 @@
 #include "economy/ModalWatchAd.h"
 
 #include "shell/SceneManager.h"
+#include "shell/ShellToast.h"
 
 #include "core/Facade.h"
 #include "core/IPlatformMethods.h"
@@ -54,6 +55,14 @@ float DeltaTime() {
 
 bool HasVideo() {
     return Facade::platformMethods().HasVideo();
+}
+
+// The daily video limit; its counters never move, so this never refuses as built.
+bool ReachedDayLimit(int todayCount) {
+    if (todayCount <= ShopRules::WATCH_AD_LIMIT_COUNT - 1)
+        return false;
+    ShellToast::Show(style::PhraseOr("reach_day_watch_ad_limit", "No more free videos today"), 0.7f);
+    return true;
 }
 
 void PlayVideo(const std::string& placement, std::function<void()> reward) {
@@ -488,7 +497,8 @@ void ShopScene::ShowFromScene(BaseScene* from) {
 void ShopScene::Hide() {
     gameObject()->SetActive(false);
     UserAgent* user = UserAgent::instance.Get();
-    if (ShopRules::ShouldOfferExit(preScene, user && user->hasLaunchPurchase, hasTryPurchaseOrWatchAd, HasVideo()))
+    if (todayWatchAdGetCoinCount <= 2 &&
+        ShopRules::ShouldOfferExit(preScene, user && user->hasLaunchPurchase, hasTryPurchaseOrWatchAd, HasVideo()))
         if (ModalWatchAd* offer = ModalWatchAd::instance.Get())
             offer->Show();
     hasTryPurchaseOrWatchAd = false;
@@ -511,7 +521,7 @@ void ShopScene::OnCoinClick(glint::Transform* t) {
             store->Purchase("coin_new_" + std::to_string(i), true);
         return;
     }
-    if (!HasVideo())
+    if (ReachedDayLimit(todayWatchAdGetCoinCount) || !HasVideo())
         return;
     hasTryPurchaseOrWatchAd = true;
     glint::Ref<ShopScene> self(this);
@@ -543,7 +553,7 @@ void ShopScene::OnItemClick(glint::Transform* t) {
             dialog->Show(ShopRules::ITEM_COUNTS[k] + ShopRules::ITEM_COUNTS_PLUS[k], ShopRules::ITEM_PRICES[k]);
         return;
     }
-    if (i != 0 || !HasVideo())
+    if (i != 0 || ReachedDayLimit(todayWatchAdGetItemCount) || !HasVideo())
         return;
     hasTryPurchaseOrWatchAd = true;
     PlayVideo("Magic_Wand", [] {
