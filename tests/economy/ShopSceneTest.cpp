@@ -197,10 +197,23 @@ TEST_F(ShopSceneTest, DiscountedThirdPackCountsDownAndTurnsOff) {
         EXPECT_EQ(third->countdown->gameObject()->activeSelf(), c.countdown) << c.since;
         if (c.countdown) {
             EXPECT_EQ(third->countdown->text(), CountdownText(86'400'000 - c.since));
+            Step(1.f);
+            EXPECT_EQ(third->countdown->text(), CountdownText(86'400'000 - c.since - 1000)) << "a second later";
         }
         shop->Hide();
         Step(0.3f);
     }
+
+    // Three seconds left: the countdown runs out and the regular pack comes back.
+    Utils::SetLong(ShopRules::KEY_SPECIAL_PACK_OFF, T0 - 86'397'000);
+    shop->Show("top");
+    Step(0.1f);
+    EXPECT_EQ(shop->specialPacks[2]->sku, IAPManager::GetSpecialPackSku(4));
+    Step(4.5f);
+    EXPECT_EQ(shop->specialPacks[2]->sku, IAPManager::GetSpecialPackSku(2));
+    EXPECT_FALSE(shop->specialPacks[2]->countdown->gameObject()->activeSelf());
+    shop->Hide();
+    Step(0.3f);
 
     Utils::SetLong(ShopRules::KEY_SPECIAL_PACK_OFF, T0 - 1000);
     shop->Show("top");
