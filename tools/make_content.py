@@ -912,6 +912,11 @@ ui/deco/ holds the decoration sheet's frame icons, wallpaper thumbnails and full
 wallpapers: gradients and simple patterns in the house colours, drawn by the same
 tool; they are our own.
 
+## Shop
+
+ui/shop/ holds the shop's diamond-style gems and special-pack cards: flat facets, gradients and
+stars drawn by the same tool (--shop-only); they are our own. The shop's icons are the atlas's.
+
 ## Survey
 
 The survey's questions (config/survey.json) and their phrases are our own, written for this
@@ -1021,10 +1026,104 @@ def deco_only(out, manifest):
     return 0
 
 
+# The shop's diamond styles (body colour, light, dark) and special-pack cards (top, bottom, ink).
+SHOP_STYLES = [
+    ((92, 170, 255), (208, 236, 255), (40, 98, 204)),
+    ((255, 92, 122), (255, 210, 220), (176, 30, 70)),
+    ((60, 200, 130), (200, 248, 222), (20, 120, 70)),
+    ((255, 196, 40), (255, 242, 180), (196, 120, 0)),
+    ("rainbow", None, None),
+]
+SHOP_PACKS = [
+    ((232, 250, 226), (170, 226, 150), (255, 255, 255)),
+    ((255, 236, 244), (255, 170, 204), (255, 255, 255)),
+    ((255, 246, 214), (255, 196, 110), (255, 255, 255)),
+]
+SHOP_STYLE_SIZE = 256
+SHOP_PACK_SIZE = (984, 400)
+
+
+def shop_gem(body, light, dark, size=SHOP_STYLE_SIZE, ss=4):
+    """A cut gem: a crown of light facets over a pavilion of dark ones, with a sparkle."""
+    import colorsys
+    n = size * ss
+    img = Image.new("RGBA", (n, n), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    top, girdle, tip = n * 0.24, n * 0.42, n * 0.88
+    left, right, inl, inr = n * 0.1, n * 0.9, n * 0.3, n * 0.7
+    cols = []
+    for k in range(6):
+        if body == "rainbow":
+            r, g, b = colorsys.hsv_to_rgb(k / 6, 0.55, 1.0)
+            c = (int(r * 255), int(g * 255), int(b * 255))
+            cols.append((c, tuple(min(255, v + 60) for v in c), tuple(int(v * 0.7) for v in c)))
+        else:
+            cols.append((body, light, dark))
+    xs = [left, inl, n * 0.5, inr, right]
+    # The crown: four facets between the table and the girdle.
+    d.polygon([(inl, top), (inr, top), (right, girdle), (left, girdle)], fill=cols[0][1])
+    for k in range(4):
+        a, b = xs[k], xs[k + 1]
+        ta = inl + (inr - inl) * (k / 4)
+        tb = inl + (inr - inl) * ((k + 1) / 4)
+        fill = cols[k][1] if k % 2 == 0 else cols[k][0]
+        d.polygon([(ta, top), (tb, top), (b, girdle), (a, girdle)], fill=fill)
+    # The pavilion: facets from the girdle down to the tip.
+    for k in range(4):
+        a, b = xs[k], xs[k + 1]
+        fill = cols[k + 1][2] if k % 2 == 0 else cols[k + 1][0]
+        d.polygon([(a, girdle), (b, girdle), (n * 0.5, tip)], fill=fill)
+    d.line([(left, girdle), (right, girdle)], fill=(255, 255, 255, 200), width=ss * 3)
+    _star(d, n * 0.7, n * 0.2, n * 0.09, (255, 255, 255, 235))
+    _star(d, n * 0.22, n * 0.6, n * 0.045, (255, 255, 255, 200))
+    return img.resize((size, size), Image.LANCZOS)
+
+
+def shop_pack_bg(top, bottom, ink, size=SHOP_PACK_SIZE, ss=2):
+    """A special-pack card: a rounded gradient with soft stars."""
+    w, h = size[0] * ss, size[1] * ss
+    img = _gradient((w, h), top, bottom)
+    layer = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(layer)
+    rnd = random.Random("shop-pack-%s" % (top,))
+    for _ in range(18):
+        x, y, r = rnd.randrange(w), rnd.randrange(h), rnd.randrange(h // 30, h // 12)
+        _star(d, x, y, r, ink + (90,))
+    img.alpha_composite(layer)
+    mask = Image.new("L", (w, h), 0)
+    ImageDraw.Draw(mask).rounded_rectangle((0, 0, w - 1, h - 1), radius=40 * ss, fill=255)
+    img.putalpha(mask)
+    return img.resize(size, Image.LANCZOS)
+
+
+def shop_only(out, manifest):
+    """Writes the shop's diamond-style images and special-pack cards (needs no emoji set)."""
+    written = []
+    folder = os.path.join(out, "ui", "shop")
+    os.makedirs(folder, exist_ok=True)
+    for i, (body, light, dark) in enumerate(SHOP_STYLES):
+        rel = "ui/shop/diamond_style_%d.png" % i
+        shop_gem(body, light, dark).save(os.path.join(out, rel), optimize=True)
+        written.append(rel)
+    for i, (top, bottom, ink) in enumerate(SHOP_PACKS):
+        rel = "ui/shop/pack_bg_%d.png" % i
+        shop_pack_bg(top, bottom, ink).save(os.path.join(out, rel), optimize=True)
+        written.append(rel)
+    listed = set()
+    if os.path.exists(manifest):
+        with open(manifest, encoding="utf-8") as f:
+            listed = {line.strip() for line in f if line.strip()}
+    listed |= set(written)
+    with open(manifest, "w", encoding="utf-8") as f:
+        f.write("".join(rel + "\n" for rel in sorted(listed)))
+    print(f"{len(written)} shop images")
+    return 0
+
+
 def main():
     global PNGQUANT
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--emoji", required="--deco-only" not in sys.argv, help="folder of the emoji-datasource-google package")
+    ap.add_argument("--emoji", required="--deco-only" not in sys.argv and "--shop-only" not in sys.argv, help="folder of the emoji-datasource-google package")
     ap.add_argument("--out", default=os.path.join(REPO, "assets"),
                     help="assets folder to write (default: repo assets/)")
     ap.add_argument("--pngquant", default=shutil.which("pngquant") or "/usr/bin/pngquant")
@@ -1034,11 +1133,15 @@ def main():
     ap.add_argument("--manifest", default=MANIFEST, help="list of the files the last run wrote")
     ap.add_argument("--deco-only", action="store_true",
                     help="write only the decoration sheet's frames and wallpapers (needs no emoji set)")
+    ap.add_argument("--shop-only", action="store_true",
+                    help="write only the shop's diamond styles and special-pack cards (needs no emoji set)")
     args = ap.parse_args()
     PNGQUANT = args.pngquant
 
     if args.deco_only:
         return deco_only(args.out, args.manifest)
+    if args.shop_only:
+        return shop_only(args.out, args.manifest)
 
     try:
         emoji = EmojiSet(args.emoji)

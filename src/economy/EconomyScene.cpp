@@ -12,6 +12,8 @@
 #include "economy/RewardedPopup.h"
 
 #include "shell/GameScene.h"
+#include "economy/ModalWatchAd.h"
+#include "economy/ShopScene.h"
 
 namespace glintwork {
 
@@ -20,6 +22,10 @@ using glint::GameObject;
 void BuildEconomyScene(glint::GameObject* canvas) {
     IAPManager::Register();
     GameOffers::Register();
+    // Before the splash's version fix, which refunds the owned styles through the shop.
+    RegisterShopServices();
+    // The shop page over the shell's pages, under every dialog.
+    BuildShopPage(canvas);
     // The dialogs, in drawing order.
     BuildModalUnlock(canvas);
     BuildModalSign(canvas);
@@ -32,6 +38,7 @@ void BuildEconomyScene(glint::GameObject* canvas) {
     // The floating video offer lives on the game page, not over the pages.
     if (GameObject* gamePage = canvas->Find("GamePage"))
         BuildRewardedPopup(gamePage->GetComponent<GameScene>());
+    BuildModalWatchAd(canvas);
 }
 
 }  // namespace glintwork

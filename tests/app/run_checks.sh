@@ -251,4 +251,23 @@ python3 "$here/check_popup.py" "$tmp/popup.json" >"$tmp/out" &&
     echo "ok   the floating offer shows 150 coins a minute into the picture" ||
     { echo "FAIL floating offer"; cat "$tmp/out"; fail=1; }
 [ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/popup.png" "$GLINT_SCREENSHOT_DIR/floating_offer.png"
+# The shop on a folder past the tutorials with 3000 coins: from home the cart opens it, the coin
+# cell's video pays 100 coins, 7 props are bought for 2500 coins and a diamond style for 50, and
+# leaving after a watched video offers nothing. Then a look at its prop row and its packs.
+check "first start for the shop walk" 0 "$bin" --headless --frames 2000 --data-dir "$tmp/shop" \
+    --input-script "$here/data/tutorial_to_home.script"
+if shop_props=$(python3 "$here/check_shop.py" prepare "$tmp/shop" 3000); then
+    check "shop walk: video coins, props and a style bought" 0 "$bin" --headless --frames 3000 \
+        --data-dir "$tmp/shop" --input-script "$here/data/shop_walk.script" --dump-tree "$tmp/shop.json"
+    python3 "$here/check_shop.py" after "$tmp/shop.json" "$tmp/shop" 3000 "$shop_props" >"$tmp/out" &&
+        echo "ok   the shop paid the video, sold 7 props and a style, and left without an exit offer" ||
+        { echo "FAIL shop walk"; cat "$tmp/out"; fail=1; }
+    for look in items packs; do
+        check "shop scrolled to its $look" 0 "$bin" --headless --frames 1500 --data-dir "$tmp/shop" \
+            --input-script "$here/data/shop_$look.script" --screenshot "$tmp/shop_$look.png"
+        [ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/shop_$look.png" "$GLINT_SCREENSHOT_DIR/shop_$look.png"
+    done
+else
+    echo "FAIL the shop walk's folder cannot be prepared"; fail=1
+fi
 exit $fail
