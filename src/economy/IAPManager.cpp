@@ -59,25 +59,23 @@ std::vector<T> ReadList(const std::string& key, ReadOne readOne) {
     const std::string text = p.GetString(key);
     json doc = json::parse(text, nullptr, false);
     std::vector<T> out;
-    json damaged = json::array();
+    json kept = json::array(), damaged = json::array();
     if (doc.is_discarded() || !doc.is_array()) {
         damaged.push_back(text);
     } else {
         for (const auto& e : doc) {
-            if (auto v = readOne(e))
+            if (auto v = readOne(e)) {
                 out.push_back(std::move(*v));
-            else
+                kept.push_back(e);
+            } else {
                 damaged.push_back(e);
+            }
         }
     }
     if (!damaged.empty()) {
         MoveAside(key, damaged);
         // What did read stays; the damaged entries are gone from the list itself.
-        json list = json::array();
-        for (const auto& e : doc.is_array() ? doc : json::array())
-            if (readOne(e))
-                list.push_back(e);
-        p.SetString(key, list.dump());
+        p.SetString(key, kept.dump());
         SaveStore();
     }
     return out;
@@ -237,18 +235,23 @@ bool IAPManager::HasProducts() const {
     return !products_.empty();
 }
 
-std::string IAPManager::LocalizedPrice(const std::string& productId) const {
+const StoreItem* IAPManager::Find(const std::string& productId) const {
     for (const StoreItem& p : products_)
         if (p.id == productId)
-            return p.price;
-    return {};
+            return &p;
+    return nullptr;
+}
+
+std::string IAPManager::LocalizedPrice(const std::string& productId) const {
+    const StoreItem* p = Find(productId);
+    return p ? p->price : std::string();
 }
 
 std::optional<double> IAPManager::Price(const std::string& productId) const {
-    for (const StoreItem& p : products_)
-        if (p.id == productId && p.priceMicros > 0)
-            return static_cast<double>(p.priceMicros) / 1e6;
-    return std::nullopt;
+    const StoreItem* p = Find(productId);
+    if (!p || p->priceMicros <= 0)
+        return std::nullopt;
+    return static_cast<double>(p->priceMicros) / 1e6;
 }
 
 void IAPManager::Purchase(const std::string& productId, bool throughProfile) {

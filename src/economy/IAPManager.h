@@ -88,6 +88,7 @@ private:
     // Stores a completed purchase as owed and saves; none when it is owed or settled already.
     static std::optional<OwedPurchase> RecordOwed(const StoreResult& result);
     void OnResult(const StoreResult& result);
+    const StoreItem* Find(const std::string& productId) const;
     // Answers for this manager only while it lives; a completed purchase that arrives after it
     // is gone is still stored as owed, for the next start.
     std::function<void(const StoreResult&)> Answer();

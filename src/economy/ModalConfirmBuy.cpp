@@ -166,16 +166,9 @@ bool ModalConfirmBuy::DidBuy(int price, const std::function<void()>& action) {
     if (coins < price) {
         Log::InfoF("spend confirmation: {} coins, {} asked; to the shop", coins, price);
         ShellNeighbours::Shop().Show("coins");
-        ShellToast::Show(style::PhraseOr("lack_of_coin", "Not enough coins"), LACK_TOAST_SECONDS);
-        if (isBuyTheme) {
-            ++lackOfCoinByThemeCount;
-            auto& prefs = glint::Preferences::Current();
-            prefs.SetInt(THEME_COUNT_KEY, lackOfCoinByThemeCount);
-            if (!prefs.Save())
-                Log::Warning("spend confirmation: the refusal count could not be saved");
-            if (ModalPack* pack = ModalPack::instance.Get())
-                pack->CheckShow(true, lackOfCoinByThemeCount);
-        }
+        LackOfCoins::Toast();
+        if (isBuyTheme)
+            LackOfCoins::Count(lackOfCoinByThemeCount, THEME_COUNT_KEY, true);
         return false;
     }
     if (isBuyTheme && pic && user) {
@@ -196,10 +189,25 @@ void ModalConfirmBuy::OnDismiss() {
 
 void ModalConfirmBuy::ResetNotEnoughCount() {
     lackOfCoinByThemeCount = 0;
+    LackOfCoins::Store(THEME_COUNT_KEY, 0);
+}
+
+void LackOfCoins::Toast() {
+    ShellToast::Show(style::PhraseOr("lack_of_coin", "Not enough coins"), TOAST_SECONDS);
+}
+
+void LackOfCoins::Count(int& counter, const char* key, bool isCoin) {
+    ++counter;
+    Store(key, counter);
+    if (ModalPack* pack = ModalPack::instance.Get())
+        pack->CheckShow(isCoin, counter);
+}
+
+void LackOfCoins::Store(const char* key, int value) {
     auto& prefs = glint::Preferences::Current();
-    prefs.SetInt(THEME_COUNT_KEY, 0);
+    prefs.SetInt(key, value);
     if (!prefs.Save())
-        Log::Warning("spend confirmation: the refusal count could not be saved");
+        Log::WarningF("spend confirmation: {} could not be saved", key);
 }
 
 // ---------------------------------------------------------------- layout

@@ -33,7 +33,6 @@ class ModalConfirmBuy : public glint::Component, public IConfirmBuyEntry {
 public:
     static inline glint::Ref<ModalConfirmBuy> instance;
     static constexpr const char* THEME_COUNT_KEY = "lackOfCoinByThemeCount";
-    static constexpr float LACK_TOAST_SECONDS = 0.6f;
     // The card's height whatever it shows (its width stays).
     static constexpr float PANEL_HEIGHT = 1226;
 
@@ -77,6 +76,18 @@ public:
 
 private:
     void Confirm(size_t priceIndex);
+};
+
+// What both spend confirmations share when the coins fall short.
+struct LackOfCoins {
+    static constexpr float TOAST_SECONDS = 0.6f;
+    // The "lack_of_coin" toast.
+    static void Toast();
+    // One more refusal: counter grows, is stored under key and saved, and the pack offers for
+    // coins (isCoin) or props are asked with the new count.
+    static void Count(int& counter, const char* key, bool isCoin);
+    // Stores a counter's value and saves (its reset after a larger purchase).
+    static void Store(const char* key, int value);
 };
 
 // Builds the dialog under the canvas, closed, and registers it as the shell's and the photo

@@ -1,8 +1,7 @@
 #include "economy/ModalConfirmBuyProp.h"
 
-#include "economy/ModalPack.h"
+#include "economy/ModalConfirmBuy.h"
 
-#include "shell/ShellToast.h"
 #include "shell/StandInDialogs.h"
 
 #include "core/Facade.h"
@@ -61,14 +60,8 @@ void ModalConfirmBuyProp::OnClick() {
     const int coins = user ? user->coins : 0;
     if (!user || coins < price) {
         Log::InfoF("prop purchase: {} coins, {} asked", coins, price);
-        ShellToast::Show(style::PhraseOr("lack_of_coin", "Not enough coins"), LACK_TOAST_SECONDS);
-        ++lackOfCoinByPropCount;
-        auto& prefs = glint::Preferences::Current();
-        prefs.SetInt(PROP_COUNT_KEY, lackOfCoinByPropCount);
-        if (!prefs.Save())
-            Log::Warning("prop purchase: the refusal count could not be saved");
-        if (ModalPack* pack = ModalPack::instance.Get())
-            pack->CheckShow(false, lackOfCoinByPropCount);
+        LackOfCoins::Toast();
+        LackOfCoins::Count(lackOfCoinByPropCount, PROP_COUNT_KEY, false);
     } else {
         // The reward dialog keeps the props as owed before the coins go, so a process that dies
         // in between still hands them over at the next start.
@@ -81,10 +74,7 @@ void ModalConfirmBuyProp::OnClick() {
 
 void ModalConfirmBuyProp::ResetNotEnoughCount() {
     lackOfCoinByPropCount = 0;
-    auto& prefs = glint::Preferences::Current();
-    prefs.SetInt(PROP_COUNT_KEY, 0);
-    if (!prefs.Save())
-        Log::Warning("prop purchase: the refusal count could not be saved");
+    LackOfCoins::Store(PROP_COUNT_KEY, 0);
 }
 
 // ---------------------------------------------------------------- layout

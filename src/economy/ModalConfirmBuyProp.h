@@ -20,7 +20,6 @@ class ModalConfirmBuyProp : public glint::Component {
 public:
     static inline glint::Ref<ModalConfirmBuyProp> instance;
     static constexpr const char* PROP_COUNT_KEY = "lackOfCoinByPropCount";
-    static constexpr float LACK_TOAST_SECONDS = 0.6f;
 
     // ---- state
     int count = 0;

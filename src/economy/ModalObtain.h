@@ -43,6 +43,8 @@ public:
     using VideoCall =
         std::function<void(const std::string& placementId, std::function<void()> reward, std::function<void()> skip)>;
     static inline VideoCall showVideo = &Game::ShowVideo;
+    // A rewarded video through showVideo; the answer runs once, whatever the bridge does.
+    static void PlayVideo(const std::string& placement, std::function<void()> reward, std::function<void()> skip);
     // The sign-in's coins for the next day (ModalSign.nextCoinCount); 0 while it does not exist.
     static inline std::function<int()> nextSignCoinCount;
     // The rating dialog (ModalRate.Show) of the app shell.
@@ -137,7 +139,6 @@ private:
     void RevealPrize();
     void DoMultipleClaim(std::function<void()> done);
     void AnimateCoinTranslate(bool isCoin, std::function<void()> done);
-    void PlayVideo(const std::string& placement, std::function<void()> reward, std::function<void()> skip);
     void BuildItemDict();
     void PlayVideoForGrant(const std::string& placement, std::function<void(ModalObtain&, int64_t)> watched);
     void SetButton(const glint::Ref<glint::Button>& b, bool on);

@@ -14,7 +14,6 @@
 #include "data/Dao.h"
 #include "data/UserAgent.h"
 #include "modes/diamond/EconomyServices.h"
-#include "modes/diamond/Game.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
@@ -220,10 +219,7 @@ void ModalSign::OnDoubleClaimClick() {
         if (ModalSign* d = instance.Get())
             d->Grant(coins);
     };
-    if (ModalObtain::showVideo)
-        ModalObtain::showVideo("sign_in", reward, nullptr);
-    else
-        Game::ShowVideo("sign_in", reward, nullptr);
+    ModalObtain::PlayVideo("sign_in", reward, nullptr);
 }
 
 void ModalSign::OnCloseClick() {

@@ -16,7 +16,6 @@
 #include "core/sdk/EventTracker.h"
 #include "core/ui/HouseStyle.h"
 #include "data/Pic.h"
-#include "modes/diamond/Game.h"
 
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
@@ -33,17 +32,6 @@ namespace glintwork {
 
 using glint::GameObject;
 using glint::Log;
-
-namespace {
-
-void PlayVideo(const std::string& placement, std::function<void()> reward) {
-    if (ModalObtain::showVideo)
-        ModalObtain::showVideo(placement, std::move(reward), nullptr);
-    else
-        Game::ShowVideo(placement, std::move(reward), nullptr);
-}
-
-}  // namespace
 
 // An album shows as the spend confirmation shows it; without that dialog, in the cells' full
 // colour.
@@ -125,10 +113,13 @@ void ModalUnlock::OnWatchAd() {
         return;
     glint::Ref<ModalUnlock> self(this);
     autoRelease = false;
-    PlayVideo(placementId, [self, watched] {
-        if (ModalUnlock* d = self.Get())
-            d->OnRewarded(watched);
-    });
+    ModalObtain::PlayVideo(
+        placementId,
+        [self, watched] {
+            if (ModalUnlock* d = self.Get())
+                d->OnRewarded(watched);
+        },
+        nullptr);
     if (glint::Window* w = window.Get())
         w->TurnOff();
 }

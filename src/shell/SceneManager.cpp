@@ -71,7 +71,6 @@ GameObject* PageObject(GameScene* page) {
     return page ? page->gameObject() : nullptr;
 }
 
-// The album page on the scene's album object, or null when this scene has none.
 void ShowPermission() {
     if (ModalPermission::instance) {
         ModalPermission::instance->Show();

@@ -9,8 +9,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <sys/wait.h>
-#include <unistd.h>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -65,20 +63,14 @@ protected:
 // The process is killed the moment the purchase is reported: it was saved as owed before.
 TEST_F(DesktopStoreTest, APurchaseCompletedAtTheSimulatorStaysOwedAcrossARestart) {
     CloseEngine();
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    ASSERT_NO_FATAL_FAILURE(RunAndKill([this] {
         OpenEngine();
         OpenPlatform();
         manager->onOwed = [](const OwedPurchase&) { ::raise(SIGKILL); };
         manager->Purchase("coin_new_3");
         Step(2.f);
-        ::_exit(2);  // never reported
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
-    ASSERT_EQ(WTERMSIG(status), SIGKILL);
+        return false;  // never reported
+    }));
 
     OpenEngine();
     OpenPlatform();

@@ -21,9 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +45,47 @@ struct Wallet {
 inline std::ostream& operator<<(std::ostream& os, const Wallet& w) {
     return os << "{coins " << w.coins << ", props " << w.props << ", bombs " << w.bombs << ", diamonds " << w.diamonds
               << "}";
+}
+
+// A rewarded video answered by the test: Pay() or Skip() the last request.
+struct HeldVideo {
+    std::vector<std::string> placements;
+    std::function<void()> reward, skip;
+    void Install() {
+        ModalObtain::showVideo = [this](const std::string& id, std::function<void()> r, std::function<void()> s) {
+            placements.push_back(id);
+            reward = std::move(r);
+            skip = std::move(s);
+        };
+    }
+    void Pay() {
+        ASSERT_TRUE(reward) << "no video was asked for";
+        auto r = reward;
+        r();
+    }
+    void Skip() {
+        ASSERT_FALSE(placements.empty()) << "no video was asked for";
+        if (auto s = skip)
+            s();
+    }
+};
+
+// Runs steps in a child process on the test's folder and kills it there with SIGKILL once they
+// answer true, so it leaves the folder exactly as a killed app would. Steps answering false end
+// the child by itself, which fails the test. Call with the engine closed, under
+// ASSERT_NO_FATAL_FAILURE.
+inline void RunAndKill(const std::function<bool()>& steps) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (steps())
+            ::raise(SIGKILL);
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself, status " << WEXITSTATUS(status);
+    ASSERT_EQ(WTERMSIG(status), SIGKILL);
 }
 
 class EconomyTest : public ::testing::Test {

@@ -2,8 +2,6 @@
 
 #include "economy/ObtainLedger.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
 #include <csignal>
 
 namespace glintwork::testing {
@@ -73,32 +71,14 @@ TEST_F(ModalConfirmBuyPropTest, ASigkillWithThePropRewardOpenThenARestartPaysPro
     SetCoins(1000);
     const int props = user->props;
     CloseEngine();
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::close(ready[0]);
+    ASSERT_NO_FATAL_FAILURE(RunAndKill([this] {
         OpenEngine();
         BuildDialogs();
         buyProp->Show(10, 900);
         buyProp->OnClick();
-        Step(0.5f);  // the gift is opening
-        char c = dialog->isOpen() ? 1 : 0;
-        if (::write(ready[1], &c, 1) != 1)
-            ::_exit(2);
-        for (;;)
-            ::pause();
-    }
-    ::close(ready[1]);
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ::close(ready[0]);
-    ASSERT_EQ(::kill(pid, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    ASSERT_EQ(c, 1) << "the reward dialog was up in the child";
+        Step(0.5f);               // the gift is opening
+        return dialog->isOpen();  // the reward dialog is up
+    }));
 
     OpenEngine();
     BuildDialogs();

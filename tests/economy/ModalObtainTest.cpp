@@ -5,8 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <sys/wait.h>
-#include <unistd.h>
 #include <csignal>
 
 namespace glintwork::testing {
@@ -26,27 +24,6 @@ struct FakeWalletAnalytics : IWalletAnalytics {
     void TrackGalleryRemove() override {}
 };
 
-// A rewarded video that is answered by the test: Pay() or Skip() the last request.
-struct FakeVideo {
-    std::vector<std::string> placements;
-    std::function<void()> reward, skip;
-    void Install() {
-        ModalObtain::showVideo = [this](const std::string& id, std::function<void()> r, std::function<void()> s) {
-            placements.push_back(id);
-            reward = std::move(r);
-            skip = std::move(s);
-        };
-    }
-    void Pay() {
-        auto r = reward;
-        r();
-    }
-    void Skip() {
-        auto s = skip;
-        s();
-    }
-};
-
 class ModalObtainTest : public EconomyTest {
 protected:
     void SetUp() override {
@@ -64,7 +41,7 @@ protected:
     int Count(const std::string& ev) const { return static_cast<int>(std::count(events.begin(), events.end(), ev)); }
     Wallet start{300, 1, 2, 0};
     std::shared_ptr<FakeWalletAnalytics> wallet;
-    FakeVideo video;
+    HeldVideo video;
 };
 
 struct KindCase {
@@ -351,29 +328,12 @@ TEST_F(ModalObtainTest, ARewardLeftOpenIsCreditedAtTheNextStart) {
 // once.
 TEST_F(ModalObtainTest, ASigkillWithTheRewardDialogOpenThenARestartPaysOnce) {
     CloseEngine();
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::close(ready[0]);
+    ASSERT_NO_FATAL_FAILURE(RunAndKill([this] {
         OpenEngine();
         dialog->Show(120, Type::CoinDia, "", false, nullptr, 1, 400, true, false);
         Step(0.5f);  // the gift is opening
-        char c = 1;
-        if (::write(ready[1], &c, 1) != 1)
-            ::_exit(2);
-        for (;;)
-            ::pause();
-    }
-    ::close(ready[1]);
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ::close(ready[0]);
-    ASSERT_EQ(::kill(pid, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status));
+        return true;
+    }));
 
     OpenEngine();
     EXPECT_EQ(Balance(), (Wallet{300 + 120, 1 + 1, 2, 400}));

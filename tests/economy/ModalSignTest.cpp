@@ -3,8 +3,6 @@
 #include "engine/core/Preferences.h"
 #include "engine/ui/Graphic.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
 #include <csignal>
 
 namespace glintwork::testing {
@@ -238,24 +236,15 @@ TEST_F(ModalSignTest, AKillWithTheRewardUpPaysTheCoinsOnceAndCountsTheDayOnce) {
     ASSERT_TRUE(prefs->Save());
     CloseEngine();
 
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    ASSERT_NO_FATAL_FAILURE(RunAndKill([this] {
         OpenEngine();
         OpenDialogs();
         sign->Show();
         Step(0.3f);
         sign->OnClaimClick();
         Step(0.5f);  // the gift is opening
-        if (!dialog->isOpen() || user->signDays != 3)
-            ::_exit(3);
-        ::raise(SIGKILL);
-        ::_exit(2);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "child exit " << WEXITSTATUS(status);
-    ASSERT_EQ(WTERMSIG(status), SIGKILL);
+        return dialog->isOpen() && user->signDays == 3;
+    }));
 
     OpenEngine();
     OpenDialogs();

@@ -20,29 +20,6 @@
 
 namespace glintwork::testing {
 
-// A rewarded video answered by the test: Pay() or Skip() the last request.
-struct HeldVideo {
-    std::vector<std::string> placements;
-    std::function<void()> reward, skip;
-    void Install() {
-        ModalObtain::showVideo = [this](const std::string& id, std::function<void()> r, std::function<void()> s) {
-            placements.push_back(id);
-            reward = std::move(r);
-            skip = std::move(s);
-        };
-    }
-    void Pay() {
-        ASSERT_TRUE(reward) << "no video was asked for";
-        auto r = reward;
-        r();
-    }
-    void Skip() {
-        ASSERT_FALSE(placements.empty()) << "no video was asked for";
-        if (auto s = skip)
-            s();
-    }
-};
-
 class VideoDialogTest : public EconomyTest {
 protected:
     void SetUp() override {
