@@ -35,10 +35,7 @@ constexpr const char* PLACEMENT = "interstitial_remove";
 constexpr int MAX_REMOVE_AD_MINUTES = 10;
 
 void PlayVideo(std::function<void()> reward) {
-    if (ModalObtain::showVideo)
-        ModalObtain::showVideo(PLACEMENT, std::move(reward), nullptr);
-    else
-        Game::ShowVideo(PLACEMENT, std::move(reward), nullptr);
+    ModalObtain::PlayVideo(PLACEMENT, std::move(reward), nullptr);
 }
 
 RemoteControl* Pacing() {

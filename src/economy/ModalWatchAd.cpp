@@ -47,10 +47,7 @@ void ModalWatchAd::WatchAd() {
         EconomyServices::ShowReward(ShopScene::coinWatchAd, ObtainType::Coin, "exit_shop_ad", false, nullptr, 0, 0,
                                     false, false);
     };
-    if (ModalObtain::showVideo)
-        ModalObtain::showVideo("exit_shop", reward, nullptr);
-    else
-        Game::ShowVideo("exit_shop", reward, nullptr);
+    ModalObtain::PlayVideo("exit_shop", reward, nullptr);
     if (glint::Window* w = leanWindow.Get())
         w->TurnOff();
 }

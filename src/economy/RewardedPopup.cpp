@@ -260,10 +260,7 @@ void RewardedPopup::OnClick() {
         if (RewardedPopup* p = self.Get(); p && p->round_ == round)
             p->ScheduleShow(AGAIN_SECONDS);
     };
-    if (ModalObtain::showVideo)
-        ModalObtain::showVideo(PLACEMENT, std::move(watched), std::move(notWatched));
-    else
-        Game::ShowVideo(PLACEMENT, std::move(watched), std::move(notWatched));
+    ModalObtain::PlayVideo(PLACEMENT, std::move(watched), std::move(notWatched));
 }
 
 void RewardedPopup::Reset() {

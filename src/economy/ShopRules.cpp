@@ -65,7 +65,7 @@ std::optional<float> ScrollTarget(const std::string& to, float coinY, float item
         return -coinY;
     if (to == "items")
         return -itemY;
-    if (to == "pack3")
+    if (to == SPECIAL_PACK_SECTION)
         return -pack3Y;
     return std::nullopt;
 }

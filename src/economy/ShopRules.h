@@ -3,6 +3,8 @@
 // completed pack grants, where a section scrolls to, when the discounted special pack is on,
 // and when leaving offers a video. ShopScene applies them to its layout.
 
+#include "economy/SpecialOffer.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -31,9 +33,9 @@ inline constexpr const char* WATCH_AD_BONUS_KEY = "watchAdExtraRewardCount";
 inline constexpr int VIDEO_BONUS_STEP = 10;
 inline constexpr int VIDEO_BONUS_MAX = 100;
 
-// Start (Unix ms, a 64-bit preference) of the discount on the third special pack.
-inline constexpr const char* KEY_SPECIAL_PACK_OFF = "special_pack_off_start_date";
-inline constexpr int64_t DISCOUNT_MS = 86'400'000;
+// Start (Unix ms, a 64-bit preference) of the discount on the third special pack, set by the offer.
+using glintwork::KEY_SPECIAL_PACK_OFF;
+inline constexpr int64_t DISCOUNT_MS = SPECIAL_PACK_OFF_MS;
 // A discount this close to its end shows no countdown (and so does not revert by itself).
 inline constexpr int64_t COUNTDOWN_MIN_MS = 2000;
 inline constexpr int SPECIAL_CELL_COUNT = 3;

@@ -65,13 +65,6 @@ bool ReachedDayLimit(int todayCount) {
     return true;
 }
 
-void PlayVideo(const std::string& placement, std::function<void()> reward) {
-    if (ModalObtain::showVideo)
-        ModalObtain::showVideo(placement, std::move(reward), nullptr);
-    else
-        Game::ShowVideo(placement, std::move(reward), nullptr);
-}
-
 std::string Phrase(const std::string& key, const char* fallback) {
     return style::PhraseOr(key, fallback);
 }
@@ -478,7 +471,7 @@ void ShopScene::Show(const std::string& scrollTo) {
             if (auto target =
                     ShopRules::ScrollTarget(scrollTo, y("CoinContainer"), y("ItemContainer"), y("SpecialPack3"))) {
                 rt->SetAnchoredPosition({rt->anchoredPosition().x, *target});
-                if (scrollTo == "pack3")
+                if (scrollTo == SPECIAL_PACK_SECTION)
                     if (SpecialPack* p = specialPacks[2].Get())
                         p->AnimateButton();
             }
@@ -525,22 +518,25 @@ void ShopScene::OnCoinClick(glint::Transform* t) {
         return;
     hasTryPurchaseOrWatchAd = true;
     glint::Ref<ShopScene> self(this);
-    PlayVideo("ad_gamepage", [self] {
-        ShopScene* s = self.Get();
-        if (!s)
-            return;
-        EconomyServices::ShowReward(s->coinCounts[0] + s->coinCountsPlus[0], ObtainType::Coin, "ad_reward", false,
-                                    nullptr, 0, 0, false, false);
-        if (s->coinCountsPlus[0] < ShopRules::VIDEO_BONUS_MAX) {
-            s->coinCountsPlus[0] = ShopRules::NextVideoBonus(s->coinCountsPlus[0]);
-            auto& prefs = glint::Preferences::Current();
-            prefs.SetInt(ShopRules::WATCH_AD_BONUS_KEY, s->coinCountsPlus[0]);
-            if (!prefs.Save())
-                Log::Warning("shop: the video bonus could not be saved");
-            if (ShopCell* cell = s->watchAdGetCoinCell.Get())
-                cell->UpdatePlusCount(s->coinCountsPlus[0], false);
-        }
-    });
+    ModalObtain::PlayVideo(
+        "ad_gamepage",
+        [self] {
+            ShopScene* s = self.Get();
+            if (!s)
+                return;
+            EconomyServices::ShowReward(s->coinCounts[0] + s->coinCountsPlus[0], ObtainType::Coin, "ad_reward", false,
+                                        nullptr, 0, 0, false, false);
+            if (s->coinCountsPlus[0] < ShopRules::VIDEO_BONUS_MAX) {
+                s->coinCountsPlus[0] = ShopRules::NextVideoBonus(s->coinCountsPlus[0]);
+                auto& prefs = glint::Preferences::Current();
+                prefs.SetInt(ShopRules::WATCH_AD_BONUS_KEY, s->coinCountsPlus[0]);
+                if (!prefs.Save())
+                    Log::Warning("shop: the video bonus could not be saved");
+                if (ShopCell* cell = s->watchAdGetCoinCell.Get())
+                    cell->UpdatePlusCount(s->coinCountsPlus[0], false);
+            }
+        },
+        nullptr);
 }
 
 void ShopScene::OnItemClick(glint::Transform* t) {
@@ -556,10 +552,13 @@ void ShopScene::OnItemClick(glint::Transform* t) {
     if (i != 0 || ReachedDayLimit(todayWatchAdGetItemCount) || !HasVideo())
         return;
     hasTryPurchaseOrWatchAd = true;
-    PlayVideo("Magic_Wand", [] {
-        EconomyServices::ShowReward(ShopRules::ITEM_COUNTS[0], ObtainType::Prop, "", false, nullptr, 0, 0, false,
-                                    false);
-    });
+    ModalObtain::PlayVideo(
+        "Magic_Wand",
+        [] {
+            EconomyServices::ShowReward(ShopRules::ITEM_COUNTS[0], ObtainType::Prop, "", false, nullptr, 0, 0, false,
+                                        false);
+        },
+        nullptr);
 }
 
 void ShopScene::OnDiamondClick(glint::Transform* t) {

@@ -11,7 +11,6 @@
 #include "engine/ui/Text.h"
 
 #include <signal.h>
-#include <sys/wait.h>
 
 #include <functional>
 #include <utility>
@@ -304,26 +303,19 @@ TEST_F(RewardedPopupTest, AKillWithTheRewardUpPaysTheCoinsOnce) {
     ASSERT_TRUE(prefs->Save());
     CloseEngine();
 
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    ASSERT_NO_FATAL_FAILURE(RunAndKill([&] {
         OpenEngine();
         OpenDialogs();
         BuildPopup();
         popup->ScheduleShow(60);
         RunPlan();
         popup->OnClick();
+        if (!video.reward)
+            return false;
         video.Pay();
         Step(0.5f);  // the gift is opening
-        if (!dialog->isOpen())
-            ::_exit(3);
-        ::raise(SIGKILL);
-        ::_exit(2);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "child exit " << WEXITSTATUS(status);
-    ASSERT_EQ(WTERMSIG(status), SIGKILL);
+        return dialog->isOpen();
+    }));
 
     OpenEngine();
     OpenDialogs();

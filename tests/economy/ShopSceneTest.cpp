@@ -14,9 +14,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
 
-#include <sys/wait.h>
-#include <csignal>
-
 namespace glintwork::testing {
 namespace {
 
@@ -230,9 +227,7 @@ TEST_F(ShopSceneTest, AKillWithTheVideoRewardUpPaysItOnce) {
     ASSERT_TRUE(prefs->Save());
     CloseEngine();
 
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    ASSERT_NO_FATAL_FAILURE(RunAndKill([&] {
         OpenEngine();
         OpenDialogs();
         BuildShop();
@@ -240,18 +235,11 @@ TEST_F(ShopSceneTest, AKillWithTheVideoRewardUpPaysItOnce) {
         Step(0.2f);
         CoinCell(0)->OnClick();
         if (!video.reward)
-            ::_exit(3);
+            return false;
         video.reward();
         Step(0.5f);
-        if (!dialog->isOpen())
-            ::_exit(4);
-        ::raise(SIGKILL);
-        ::_exit(2);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "child exit " << WEXITSTATUS(status);
-    ASSERT_EQ(WTERMSIG(status), SIGKILL);
+        return dialog->isOpen();
+    }));
 
     OpenEngine();
     OpenDialogs();
