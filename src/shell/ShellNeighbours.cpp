@@ -47,8 +47,7 @@ struct NoSign : ISignEntry {
 struct NoShop : IShopEntry {
     void ShowFromScene(BaseScene*) override { Show(""); }
     void Show(const std::string& section) override {
-        Log::InfoF("shop: asked for at {}; no shop yet", section);
-        StandInDialog::Show("shop_title", "coming_soon", nullptr);
+        Log::InfoF("shop: asked for at {}; no shop in this scene", section);
     }
 };
 

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""The shop walk on a folder past the tutorials.
+"""The shop walk on a folder past the tutorials, before a picture is opened.
 
 check_shop.py prepare DATA_DIR COINS
     sets the wallet to COINS coins; prints the props held before.
 check_shop.py after TREE.json DATA_DIR COINS PROPS
     the coin cell's video paid 100 coins, 7 props cost 2500 coins, the first diamond style 50 and
-    is owned; the video bonus grew to 10; the shop is closed and no exit offer is up.
+    is owned; the video bonus grew to 10; the shop is closed and no exit offer is up (one that
+    came up would still be open, since nothing in the run closes it).
 """
 import json
 import os
@@ -69,8 +70,6 @@ def after(tree_path, data_dir, coins, props):
         failures.append("there is no exit offer dialog")
     elif active(tree.find(offer, "Window")):
         failures.append("the exit offer came up after a watched video")
-    if not active(tree.find(t, "HomeList")):
-        failures.append("home is not back")
     return failures
 
 

@@ -241,27 +241,23 @@ python3 "$here/check_coins.py" after "$tmp/coins.json" "$tmp/coins" zhuti_102 da
     echo "ok   the sign-in paid 50 coins once, the picture is free, the refusal offers the small coin pack" ||
     { echo "FAIL coin dialogs"; cat "$tmp/out"; fail=1; }
 [ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/coins.png" "$GLINT_SCREENSHOT_DIR/album_refused_pack.png"
-# The floating video offer: a later start on a folder past the tutorials opens a picture, and a
-# minute after its board is built the offer floats on the game page.
-check "first start for the floating offer" 0 "$bin" --headless --frames 2000 --data-dir "$tmp/popup" \
-    --input-script "$here/data/tutorial_to_home.script"
-check "a picture played for a minute" 0 "$bin" --headless --frames 8000 --data-dir "$tmp/popup" \
-    --input-script "$here/data/floating_offer.script" --dump-tree "$tmp/popup.json" --screenshot "$tmp/popup.png"
-python3 "$here/check_popup.py" "$tmp/popup.json" >"$tmp/out" &&
-    echo "ok   the floating offer shows 150 coins a minute into the picture" ||
-    { echo "FAIL floating offer"; cat "$tmp/out"; fail=1; }
-[ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/popup.png" "$GLINT_SCREENSHOT_DIR/floating_offer.png"
 # The shop on a folder past the tutorials with 3000 coins: from home the cart opens it, the coin
 # cell's video pays 100 coins, 7 props are bought for 2500 coins and a diamond style for 50, and
-# leaving after a watched video offers nothing. Then a look at its prop row and its packs.
+# leaving after a watched video offers nothing; a picture then opened shows the floating video
+# offer a minute in. Then a look at the shop's prop row and its packs.
 check "first start for the shop walk" 0 "$bin" --headless --frames 2000 --data-dir "$tmp/shop" \
     --input-script "$here/data/tutorial_to_home.script"
 if shop_props=$(python3 "$here/check_shop.py" prepare "$tmp/shop" 3000); then
-    check "shop walk: video coins, props and a style bought" 0 "$bin" --headless --frames 3000 \
-        --data-dir "$tmp/shop" --input-script "$here/data/shop_walk.script" --dump-tree "$tmp/shop.json"
+    check "shop walk, then a picture played for a minute" 0 "$bin" --headless --frames 9000 \
+        --data-dir "$tmp/shop" --input-script "$here/data/shop_then_picture.script" --dump-tree "$tmp/shop.json" \
+        --screenshot "$tmp/popup.png"
     python3 "$here/check_shop.py" after "$tmp/shop.json" "$tmp/shop" 3000 "$shop_props" >"$tmp/out" &&
         echo "ok   the shop paid the video, sold 7 props and a style, and left without an exit offer" ||
         { echo "FAIL shop walk"; cat "$tmp/out"; fail=1; }
+    python3 "$here/check_popup.py" "$tmp/shop.json" >"$tmp/out" &&
+        echo "ok   the floating offer shows 150 coins a minute into the picture" ||
+        { echo "FAIL floating offer"; cat "$tmp/out"; fail=1; }
+    [ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/popup.png" "$GLINT_SCREENSHOT_DIR/floating_offer.png"
     for look in items packs; do
         check "shop scrolled to its $look" 0 "$bin" --headless --frames 1500 --data-dir "$tmp/shop" \
             --input-script "$here/data/shop_$look.script" --screenshot "$tmp/shop_$look.png"
