@@ -45,6 +45,18 @@ RemoteControl* Pacing() {
     return rc;
 }
 
+// The offer refused: the pacing hears of it and the interstitial it stood for goes ahead, once.
+void Decline(std::function<void()>& notWatchAction) {
+    if (RemoteControl* rc = Pacing()) {
+        rc->isRidCloseYes = false;
+        rc->ridCloseTime = Utils::ElapsedRealtime();
+    }
+    std::function<void()> action = std::move(notWatchAction);
+    notWatchAction = nullptr;
+    if (action)
+        action();
+}
+
 // RemoteControl's defaults stand in when it is missing.
 int RemoveAdMinutes() {
     RemoteControl* rc = RemoteControl::instance.Get();
@@ -108,15 +120,8 @@ void ModalRidAd2::OnWatched() {
 }
 
 void ModalRidAd2::Cancel() {
-    if (RemoteControl* rc = Pacing()) {
-        rc->isRidCloseYes = false;
-        rc->ridCloseTime = Utils::ElapsedRealtime();
-    }
     // Empty after a watch that did not pay: the interstitial was already given up.
-    std::function<void()> action = std::move(notWatchAction);
-    notWatchAction = nullptr;
-    if (action)
-        action();
+    Decline(notWatchAction);
     TurnOff(leanWindow);
 }
 
@@ -234,14 +239,7 @@ void ModalRidAd::Cancel() {
     // After WatchAd the close was recorded as chosen and the interstitial given up.
     if (watchChosen_)
         return;
-    if (RemoteControl* rc = Pacing()) {
-        rc->isRidCloseYes = false;
-        rc->ridCloseTime = Utils::ElapsedRealtime();
-    }
-    std::function<void()> action = std::move(notWatchAction);
-    notWatchAction = nullptr;
-    if (action)
-        action();
+    Decline(notWatchAction);
 }
 
 // ---------------------------------------------------------------- layout

@@ -11,30 +11,16 @@ check_coins.py after TREE.json DATA_DIR ALBUM PICTURE COINS
     the lack-of-coins pack offer is on screen with its price, remembered as offered. Prints each
     failure; exit status 1 on any.
 """
-import json
 import os
 import sqlite3
 import sys
 
-from tree import find, load
+from prefs import read as read_prefs, value, write as write_prefs
+from tree import active, find, load
 
 SIGN_IN_COINS = 50
 PACK = "coin_pack_small"
 STORE_PRICE = "US$0.99"  # the default store catalogue's
-
-
-def active(node):
-    return bool(node and node.get("activeInHierarchy"))
-
-
-def read_prefs(data_dir):
-    with open(os.path.join(data_dir, "prefs.json"), encoding="utf-8") as f:
-        return json.load(f)
-
-
-def value(prefs, key, default=None):
-    entry = prefs.get(key)
-    return entry[1] if isinstance(entry, list) and len(entry) == 2 else default
 
 
 def prepare(data_dir, album, picture, coins):
@@ -45,11 +31,9 @@ def prepare(data_dir, album, picture, coins):
     con.execute("update Pic set AccessFlag = 3 where Name = ?", (picture,))
     con.commit()
     con.close()
-    path = os.path.join(data_dir, "prefs.json")
     prefs = read_prefs(data_dir)
     prefs["coins"] = ["i", coins]
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(prefs, f, indent=1)
+    write_prefs(data_dir, prefs)
     return []
 
 

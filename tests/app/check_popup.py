@@ -8,11 +8,7 @@ check_popup.py TREE.json
 """
 import sys
 
-from tree import find, load
-
-
-def active(node):
-    return bool(node and node.get("activeInHierarchy"))
+from tree import active, find, load
 
 
 def main(tree_path):

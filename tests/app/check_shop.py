@@ -8,41 +8,26 @@ check_shop.py after TREE.json DATA_DIR COINS PROPS
     is owned; the video bonus grew to 10; the shop is closed and no exit offer is up (one that
     came up would still be open, since nothing in the run closes it).
 """
-import json
 import os
 import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tree  # noqa: E402
+from prefs import read as read_prefs, value, write as write_prefs  # noqa: E402
+from tree import active  # noqa: E402
 
 VIDEO_COINS = 100
 PROPS_BOUGHT, PROPS_PRICE = 7, 2500
 STYLE_KEY, STYLE_PRICE = "diamond2", 50  # the first style as the profile stores it
 
 
-def read_prefs(data_dir):
-    with open(os.path.join(data_dir, "prefs.json"), encoding="utf-8") as f:
-        return json.load(f)
-
-
-def value(prefs, key, default=None):
-    entry = prefs.get(key)
-    return entry[1] if isinstance(entry, list) and len(entry) == 2 else default
-
-
 def prepare(data_dir, coins):
-    path = os.path.join(data_dir, "prefs.json")
     prefs = read_prefs(data_dir)
     prefs["coins"] = ["i", coins]
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(prefs, f, indent=1)
+    write_prefs(data_dir, prefs)
     print(value(prefs, "props", 1))
     return []
-
-
-def active(node):
-    return bool(node and node.get("activeInHierarchy"))
 
 
 def after(tree_path, data_dir, coins, props):

@@ -17,3 +17,8 @@ def find(node, name):
         if hit:
             return hit
     return None
+
+
+def active(node):
+    """Whether the object is there and shown."""
+    return bool(node and node.get("activeInHierarchy"))

@@ -1,0 +1,19 @@
+"""The preference store (prefs.json in a data folder) as the app checks read and prepare it."""
+import json
+import os
+
+
+def read(data_dir):
+    with open(os.path.join(data_dir, "prefs.json"), encoding="utf-8") as f:
+        return json.load(f)
+
+
+def write(data_dir, prefs):
+    with open(os.path.join(data_dir, "prefs.json"), "w", encoding="utf-8") as f:
+        json.dump(prefs, f, indent=1)
+
+
+def value(prefs, key, default=None):
+    """The value of a typed entry ["i", 3]; default when the key is missing."""
+    entry = prefs.get(key)
+    return entry[1] if isinstance(entry, list) and len(entry) == 2 else default
