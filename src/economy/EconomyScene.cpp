@@ -9,11 +9,11 @@
 #include "economy/ModalSign.h"
 #include "economy/ModalSpecialPack.h"
 #include "economy/ModalUnlock.h"
+#include "economy/ModalWatchAd.h"
 #include "economy/RewardedPopup.h"
+#include "economy/ShopScene.h"
 
 #include "shell/GameScene.h"
-#include "economy/ModalWatchAd.h"
-#include "economy/ShopScene.h"
 
 namespace glintwork {
 
