@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end checks of the executable: what a first and a later start show and store,
-# missing display, options, memory over a long headless run.
-# run_checks.sh GLINTWORK VERSION MEDIA_PROBE
+# missing display, options, memory over a long headless run, pictures played, and (the
+# economy group) the coin dialogs, the shop and the video offers.
+# run_checks.sh GLINTWORK VERSION MEDIA_PROBE [GROUP]
 set -u
 bin="$1"
 version="$2"
@@ -11,6 +12,11 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail=0
 . "$here/check.sh"
+# GROUP: all the runs, or one group of them ("start", "memory", "later", "economy"), so that the
+# groups can run as tests of their own, side by side.
+group="${4:-all}"
+case "$group" in all | start | memory | later | economy) ;; *) echo "FAIL no group '$group'"; exit 1 ;; esac
+part() { [ "$group" = all ] || [ "$group" = "$1" ]; }
 screen() {  # name, tree dump, tutorial|home: what the start opened over a seeded catalogue
     if python3 "$here/check_start.py" "$2" "$tmp/d" "$version" "$3"; then
         echo "ok   $1 shows the $3 page"
@@ -18,77 +24,6 @@ screen() {  # name, tree dump, tutorial|home: what the start opened over a seede
         echo "FAIL $1 does not show the $3 page"; fail=1
     fi
 }
-# The run settles past its last frame until no thumbnail is loading; 120 frames cover the
-# start-up waits of game time.
-start_frames=120
-check "first start" 0 "$bin" --headless --frames $start_frames --data-dir "$tmp/d" --dump-tree "$tmp/first.json"
-screen "first start" "$tmp/first.json" tutorial
-says "first start opens the tutorial picture" "game init tutorial2"
-grep -q '"dbInited"' "$tmp/d/prefs.json" && echo "ok   seeding recorded" || { echo "FAIL dbInited not saved"; fail=1; }
-check "second start" 0 "$bin" --headless --frames $start_frames --data-dir "$tmp/d" --dump-tree "$tmp/second.json"
-screen "second start" "$tmp/second.json" tutorial
-: >"$tmp/d/catalogue.db"
-check "start over an emptied catalogue" 0 "$bin" --headless --frames $start_frames --data-dir "$tmp/d" \
-    --dump-tree "$tmp/third.json"
-screen "start over an emptied catalogue" "$tmp/third.json" tutorial
-check "no display" 2 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$bin" --frames 1 --data-dir "$tmp/d"
-says "no display explained" "no display"
-check "help" 0 "$bin" --help
-# Every part's options are listed, --dev says what it changes, and the debug properties are named.
-for want in "--data-dir DIR" "--input-script FILE" "--ads-video ANSWER" "--prop KEY=VALUE" \
-        "--time-server URL" "--off-device" "100000 coins" "debug.velmora.abtest" \
-        "debug.velmora.localtime" "debug.velmora.items"; do
-    grep -qF -- "$want" "$tmp/out" || { echo "FAIL help does not mention '$want'"; fail=1; }
-done
-[ "$(grep -c -- "--off-device" "$tmp/out")" = 1 ] || { echo "FAIL --off-device listed more than once"; fail=1; }
-check "version" 0 "$bin" --version
-[ "$(cat "$tmp/out")" = "glintwork $version" ] && echo "ok   version text" ||
-    { echo "FAIL version text: $(cat "$tmp/out")"; fail=1; }
-check "bad frames" 2 "$bin" --headless --frames x
-# Rendering offscreen every frame must not grow: compare the peak after 800 and 2800 frames
-# (a small screen keeps it quick). The start fills caches and thread pools for its first few
-# seconds of wall time (20 to 60 MB, more on a loaded machine, where 200 frames end before it
-# has); the fault this guards against added about 190 MB from frame 200 to 2000 at this size.
-peak() {  # frames -> peak resident KB, or nothing when the run fails
-    /usr/bin/time -f "%M" -o "$tmp/peak" "$bin" --headless --frames "$1" --size 135x240 --data-dir "$tmp/d" \
-        --screenshot "$tmp/mem.png" >/dev/null 2>&1 && cat "$tmp/peak"
-}
-if [ -n "${GLINT_SANITIZED:-}" ]; then
-    echo "skip memory: a sanitized build"
-    peak 200 >/dev/null  # still the headless screenshot
-else
-    # A busy machine (the other tests run beside this one) shifts when the caches fill: a
-    # growth seen once is measured again before it counts.
-    for attempt in 1 2; do
-        short=$(peak 800)
-        long=$(peak 2800)
-        [ -n "$short" ] && [ -n "$long" ] && [ "$long" -le $((short + 49152)) ] && break
-    done
-    if [ -z "$short" ] || [ -z "$long" ]; then
-        echo "FAIL memory runs did not complete"; fail=1
-    elif [ "$long" -gt $((short + 49152)) ]; then
-        echo "FAIL memory grows: ${short} KB after 800 frames, ${long} KB after 2800"; fail=1
-    else
-        echo "ok   memory flat (${short} KB after 800 frames, ${long} KB after 2800)"
-    fi
-fi
-[ -s "$tmp/mem.png" ] && echo "ok   headless screenshot written" || { echo "FAIL no screenshot"; fail=1; }
-for bad in "--no-such-option" "--headless=yes" "stray"; do
-    check "refused: $bad" 2 "$bin" --headless --frames 1 --data-dir "$tmp/d" "$bad"
-    grep -q "^Usage: glintwork" "$tmp/out" || [ "$bad" = "--headless=yes" ] ||
-        { echo "FAIL no usage text after $bad"; fail=1; }
-done
-check "missing value" 2 "$bin" --headless --frames 1 --data-dir "$tmp/d" --ads-video
-check "options of other parts" 0 "$bin" --headless --frames 2 --data-dir "$tmp/d" --ads-video=skipped \
-    --prop debug.velmora.items=3 --ad-delay 5 --dev
-check "bad value warned once" 0 "$bin" --headless --frames 2 --data-dir "$tmp/d" --ads-video sometimes
-[ "$(grep -c -- "--ads-video: watched, skipped or never" "$tmp/out")" = 1 ] ||
-    { echo "FAIL the warning for a bad value is not printed exactly once"; cat "$tmp/out"; fail=1; }
-assets=$(cd "$here/../../assets" && pwd)
-check "scripted photo import" 0 "$bin" --headless --frames 2200 --data-dir "$tmp/imp" \
-    --input-script "$here/data/import.script" --pick-image "$assets/ImageAssets/animal/free_animal_penguin.png" \
-    --dump-tree "$tmp/imported.json"
-ls "$tmp/imp/custom/"*.png >/dev/null 2>&1 && echo "ok   imported picture stored" || { echo "FAIL no imported picture"; fail=1; }
 game() {  # name, tree dump: a picture open on the game page
     if python3 "$here/check_game.py" "$2"; then
         echo "ok   $1 shows the game page"
@@ -96,174 +31,254 @@ game() {  # name, tree dump: a picture open on the game page
         echo "FAIL $1 does not show the game page"; fail=1
     fi
 }
-game "imported photo" "$tmp/imported.json"
-check "picture opened from the home page" 0 "$bin" --headless --frames 1800 --data-dir "$tmp/d" \
-    --input-script "$here/data/open_picture.script" --dump-tree "$tmp/open.json" --screenshot "$tmp/open.png"
-game "picture opened from the splash" "$tmp/open.json"
-check "picture left with the back button" 0 "$bin" --headless --frames 400 --data-dir "$tmp/d" \
-    --input-script "$here/data/open_and_leave.script" --dump-tree "$tmp/left.json"
-screen "picture left with the back button" "$tmp/left.json" home
-check "picture left half done" 0 "$bin" --headless --frames 2800 --data-dir "$tmp/half" \
-    --input-script "$here/data/half_done.script"
-if progress=$(python3 "$here/check_play.py" saved "$tmp/half" daily_panda_face); then
-    echo "ok   picture left half done is saved"
-else
-    echo "FAIL picture left half done: $progress"; fail=1
-fi
-check "half-done picture reopened" 0 "$bin" --headless --frames 300 --data-dir "$tmp/half" \
-    --input-script "$here/data/reopen_picture.script" --dump-tree "$tmp/reopened.json" --screenshot "$tmp/reopened.png"
-game "half-done picture reopened" "$tmp/reopened.json"
-python3 "$here/check_play.py" saved "$tmp/half" daily_panda_face "${progress%%$'\n'*}" >"$tmp/out" &&
-    echo "ok   reopening keeps the saved state" || { echo "FAIL reopening changed the saved state"; cat "$tmp/out"; fail=1; }
-check "imported photo played" 0 "$bin" --headless --frames 3100 --data-dir "$tmp/photo" \
-    --input-script "$here/data/import_play.script" --pick-image "$assets/ImageAssets/animal/free_animal_penguin.png"
-python3 "$here/check_play.py" saved "$tmp/photo" @photo >"$tmp/out" &&
-    echo "ok   imported photo played and saved" || { echo "FAIL imported photo not played"; cat "$tmp/out"; fail=1; }
-check "gems placed by hand" 0 "$bin" --headless --frames 3600 --data-dir "$tmp/hand" \
-    --input-script "$here/data/place_by_hand.script"
-python3 "$here/check_play.py" placed "$tmp/hand" daily_panda_face 9 >"$tmp/out" &&
-    echo "ok   a colour picked, two taps and a drag stored nine gems" || { echo "FAIL gems by hand"; cat "$tmp/out"; fail=1; }
-check "photo played to the end" 0 "$bin" --headless --frames 4600 --data-dir "$tmp/photofin" \
-    --input-script "$here/data/photo_finish.script" --pick-image "$assets/ImageAssets/animal/free_animal_penguin.png" \
-    --dump-tree "$tmp/photofin.json" --screenshot "$tmp/photofin.png"
-python3 "$here/check_play.py" paid "$tmp/photofin" >"$tmp/out" &&
-    echo "ok   finished photo is stored and its reward is in the wallet" || { echo "FAIL photo reward"; cat "$tmp/out"; fail=1; }
-check "first day: tutorial, home, a daily picture played" 0 "$bin" --headless --frames 4600 --data-dir "$tmp/day" \
-    --input-script "$here/data/first_day.script" --dump-tree "$tmp/day.json" --screenshot "$tmp/day.png"
-says "first day opened the tutorial picture" "game init tutorial2"
-python3 "$here/check_home.py" "$tmp/day.json" "$tmp/day" daily_panda_face >"$tmp/out" &&
-    echo "ok   home shows the played daily picture's progress" || { echo "FAIL first day"; cat "$tmp/out"; fail=1; }
-check "back twice on the home page" 0 "$bin" --headless --frames 2200 --data-dir "$tmp/back" \
-    --input-script "$here/data/back_twice.script"
-grep -q "\] quit$" "$tmp/out" && echo "ok   the second back press leaves the app" ||
-    { echo "FAIL back twice did not leave"; cat "$tmp/out"; fail=1; }
-check "picture played to the end" 0 "$bin" --headless --frames 1500 --data-dir "$tmp/fin" --dev --picture daily_badger \
-    --input-script "$here/data/finish_with_wand.script" --dump-tree "$tmp/finished.json" --screenshot "$tmp/finished.png"
-python3 "$here/check_play.py" done "$tmp/finished.json" "$tmp/fin" daily_badger >"$tmp/out" &&
-    echo "ok   finished picture shows the done display" || { echo "FAIL finished picture"; cat "$tmp/out"; fail=1; }
-# Saved to the device from the share sheet, once as an image and once as the replay video: the
-# gallery stand-in's album (under the pictures folder) holds both.
-check "finished picture saved as image and video" 0 env XDG_PICTURES_DIR="$tmp/pics" "$bin" --headless \
-    --frames 8000 --data-dir "$tmp/shared" --dev --picture daily_badger \
-    --input-script "$here/data/share_media.script" --screenshot "$tmp/shared.png"
-python3 "$here/check_share.py" "$tmp/pics/Glintwork" "$probe" >"$tmp/out" &&
-    echo "ok   the album holds the square picture and its video" || { echo "FAIL shared media"; cat "$tmp/out"; fail=1; }
-# A finished picture decorated (a prepared folder: a development run saves no play): a frame and a
-# colour, added to the gallery, then done, which stores the gallery snapshot (the lower-left
-# square of the 540 x 960 window).
-check "folder for the decoration sheet" 0 "$bin" --headless --frames 5 --data-dir "$tmp/deco"
-python3 "$here/check_deco.py" finish "$tmp/deco" daily_badger || fail=1
-check "decoration sheet on a finished picture" 0 "$bin" --headless --frames 1500 --data-dir "$tmp/deco" --dev \
-    --picture daily_badger --input-script "$here/data/deco_sheet.script" --screenshot "$tmp/deco.png"
-python3 "$here/check_deco.py" check "$tmp/deco" daily_badger 2 16771730 540 >"$tmp/out" &&
-    echo "ok   the decoration is stored and the gallery snapshot written" ||
-    { echo "FAIL decoration sheet"; cat "$tmp/out"; fail=1; }
-check "picture opened by name" 0 "$bin" --headless --frames 200 --data-dir "$tmp/d" --dev --picture daily_koala \
-    --dump-tree "$tmp/named.json"
-game "picture opened by name" "$tmp/named.json"
-check "unknown picture name" 0 "$bin" --headless --frames 120 --data-dir "$tmp/d" --dev --picture no_such_picture \
-    --dump-tree "$tmp/unknown.json"
-says "unknown picture name reported" "no_such_picture: no such picture"
-screen "unknown picture name" "$tmp/unknown.json" home
-# The tutorial spotlight: a first run through the tutorial picture's steps to its reward, home,
-# and the first-pick spotlight's tap opening its picture; then a later start's tab walk
-# after the sign-in dialog, tapped to its end.
-check "tutorial spotlight on a first run" 0 "$bin" --headless --frames 3000 --data-dir "$tmp/tut" \
-    --input-script "$here/data/tutorial.script" --dump-tree "$tmp/tut.json"
-says "the first-pick tap opened its picture" "Tutorial click type:FirstPickGame"
-game "first pick" "$tmp/tut.json"
-python3 "$here/check_play.py" complete "$tmp/tut" tutorial2 >"$tmp/out" &&
-    echo "ok   the tutorial picture is finished and its reward credited" ||
-    { echo "FAIL tutorial not finished"; cat "$tmp/out"; fail=1; }
-check "home tab walk after the sign-in" 0 "$bin" --headless --frames 1000 --data-dir "$tmp/tut" \
-    --input-script "$here/data/home_walk.script"
-[ "$(grep -c "Tutorial click type:Home" "$tmp/out")" = 4 ] && echo "ok   the walk took one tap per tab" ||
-    { echo "FAIL the tab walk"; cat "$tmp/out"; fail=1; }
-python3 -c 'import json, sys; sys.exit(json.load(open(sys.argv[1]))["showTutorial2"][1] != 0)' "$tmp/tut/prefs.json" &&
-    echo "ok   the walk is stored as shown" ||
-    { echo "FAIL showTutorial2 not stored"; fail=1; }
-check "offscreen window" 0 env SDL_VIDEODRIVER=offscreen "$bin" --frames 5 --data-dir "$tmp/d"
-check "diamond demo scene" 0 "$bin" --headless --frames 600 --data-dir "$tmp/dd" --dev --scene diamond-demo \
-    --picture "$assets/ImageAssets/animal/free_animal_penguin.png" --screenshot "$tmp/demo.png"
-grep -q "diamond demo: picture filled" "$tmp/out" && [ -s "$tmp/demo.png" ] && echo "ok   demo filled and merged" ||
-    { echo "FAIL the demo scene did not fill its picture"; cat "$tmp/out"; fail=1; }
-# A start two days after the last release, dated offline by the device: the next daily picture
-# is released, stored and shown first in the home page's daily row, with its new badge.
-check "catalogue seeded for the new day" 0 "$bin" --headless --frames $start_frames --data-dir "$tmp/newday"
-if aged=$(python3 "$here/check_newday.py" age "$tmp/newday" 2); then
-    check "start on a new day" 0 "$bin" --headless --frames 600 --data-dir "$tmp/newday" \
-        --prop debug.velmora.localtime=1 --input-script "$here/data/new_day.script" \
-        --dump-tree "$tmp/newday.json" --screenshot "$tmp/newday.png"
-    says "the new day was seen" "splash CheckNewDay last:.* update:true"
-    python3 "$here/check_newday.py" released "$tmp/newday.json" "$tmp/newday" "$assets/config/config2.json" \
-        "$aged" >"$tmp/out" && echo "ok   the next daily picture is released and shown new" ||
-        { echo "FAIL new day"; cat "$tmp/out"; fail=1; }
-else
-    echo "FAIL the last release day could not be moved back"; fail=1
-fi
-check "survey answered to its reward" 0 "$bin" --headless --frames 3000 --data-dir "$tmp/survey" \
-    --input-script "$here/data/survey.script" --dump-tree "$tmp/survey.json" --screenshot "$tmp/survey.png"
-python3 "$here/check_survey.py" answered "$tmp/survey.json" "$tmp/survey" \
-    '{"1": "A", "2": "A", "3": "AD", "4": "A", "7": "A", "11": "A"}' '{"12th": null}' >"$tmp/out" &&
-    echo "ok   the survey is complete, reported and paid once" || { echo "FAIL survey"; cat "$tmp/out"; fail=1; }
-# The same answers, and the process killed while the reward dialog is open: the next start pays
-# the coins once and the survey stays complete.
-sed '/free text, is sent empty/,$d' "$here/data/survey.script" >"$tmp/survey_kill.script"
-echo "after 30f tap @Canvas/ModalSurveySheet/Window/Card/nextButton" >>"$tmp/survey_kill.script"
-echo "wait @Canvas/ModalObtain/Window/Card/Buttons/Claim 10s" >>"$tmp/survey_kill.script"
-"$bin" --headless --frames 1000000000 --data-dir "$tmp/killed" --input-script "$tmp/survey_kill.script" \
-    >"$tmp/killed.out" 2>&1 &
-killed=$!
-for _ in $(seq 1500); do
-    grep -qF 'reason\":\"survey\"' "$tmp/killed/prefs.json" 2>/dev/null && break
-    sleep 0.1
-done
-kill -9 "$killed" 2>/dev/null
-wait "$killed" 2>/dev/null
-if grep -qF 'reason\":\"survey\"' "$tmp/killed/prefs.json" 2>/dev/null; then
-    check "start after a kill with the survey's reward owed" 0 "$bin" --headless --frames $start_frames \
-        --data-dir "$tmp/killed"
-    python3 "$here/check_survey.py" kept "$tmp/killed" >"$tmp/out" &&
-        echo "ok   the survey's coins survive a kill" || { echo "FAIL survey reward after a kill"; cat "$tmp/out"; fail=1; }
-else
-    echo "FAIL the survey's reward was never owed before the kill"; cat "$tmp/killed.out"; fail=1
-fi
-# The coin dialogs on a folder past the tutorials: the daily sign-in claimed, a locked picture
-# unlocked by a video and opened, an album refused for lack of coins and the pack offer shown.
-check "first start for the coin dialogs" 0 "$bin" --headless --frames 2000 --data-dir "$tmp/coins" \
-    --input-script "$here/data/tutorial_to_home.script"
-python3 "$here/check_coins.py" prepare "$tmp/coins" zhuti_102 daily_panda_face 100 >"$tmp/out" ||
-    { echo "FAIL the coin dialogs' folder cannot be prepared"; cat "$tmp/out"; fail=1; }
-check "sign-in, unlock by video, album refused" 0 "$bin" --headless --frames 3000 --data-dir "$tmp/coins" \
-    --input-script "$here/data/coin_dialogs.script" --dump-tree "$tmp/coins.json" --screenshot "$tmp/coins.png"
-says "the unlocked picture opened" "game init daily_panda_face"
-python3 "$here/check_coins.py" after "$tmp/coins.json" "$tmp/coins" zhuti_102 daily_panda_face 100 >"$tmp/out" &&
-    echo "ok   the sign-in paid 50 coins once, the picture is free, the refusal offers the small coin pack" ||
-    { echo "FAIL coin dialogs"; cat "$tmp/out"; fail=1; }
-[ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/coins.png" "$GLINT_SCREENSHOT_DIR/album_refused_pack.png"
-# The shop on a folder past the tutorials with 3000 coins: from home the cart opens it, the coin
-# cell's video pays 100 coins, 7 props are bought for 2500 coins and a diamond style for 50, and
-# leaving after a watched video offers nothing; a picture then opened shows the floating video
-# offer a minute in. Then a look at the shop's prop row and its packs.
-check "first start for the shop walk" 0 "$bin" --headless --frames 2000 --data-dir "$tmp/shop" \
-    --input-script "$here/data/tutorial_to_home.script"
-if shop_props=$(python3 "$here/check_shop.py" prepare "$tmp/shop" 3000); then
-    check "shop walk, then a picture played for a minute" 0 "$bin" --headless --frames 9000 \
-        --data-dir "$tmp/shop" --input-script "$here/data/shop_then_picture.script" --dump-tree "$tmp/shop.json" \
-        --screenshot "$tmp/popup.png"
-    python3 "$here/check_shop.py" after "$tmp/shop.json" "$tmp/shop" 3000 "$shop_props" >"$tmp/out" &&
-        echo "ok   the shop paid the video, sold 7 props and a style, and left without an exit offer" ||
-        { echo "FAIL shop walk"; cat "$tmp/out"; fail=1; }
-    python3 "$here/check_popup.py" "$tmp/shop.json" >"$tmp/out" &&
-        echo "ok   the floating offer shows 150 coins a minute into the picture" ||
-        { echo "FAIL floating offer"; cat "$tmp/out"; fail=1; }
-    [ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/popup.png" "$GLINT_SCREENSHOT_DIR/floating_offer.png"
-    for look in items packs; do
-        check "shop scrolled to its $look" 0 "$bin" --headless --frames 1500 --data-dir "$tmp/shop" \
-            --input-script "$here/data/shop_$look.script" --screenshot "$tmp/shop_$look.png"
-        [ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/shop_$look.png" "$GLINT_SCREENSHOT_DIR/shop_$look.png"
+assets=$(cd "$here/../../assets" && pwd)
+# The run settles past its last frame until no thumbnail is loading; 120 frames cover the
+# start-up waits of game time.
+start_frames=120
+if part start; then
+    check "first start" 0 "$bin" --headless --frames $start_frames --data-dir "$tmp/d" --dump-tree "$tmp/first.json"
+    screen "first start" "$tmp/first.json" tutorial
+    says "first start opens the tutorial picture" "game init tutorial2"
+    grep -q '"dbInited"' "$tmp/d/prefs.json" && echo "ok   seeding recorded" || { echo "FAIL dbInited not saved"; fail=1; }
+    check "second start" 0 "$bin" --headless --frames $start_frames --data-dir "$tmp/d" --dump-tree "$tmp/second.json"
+    screen "second start" "$tmp/second.json" tutorial
+    : >"$tmp/d/catalogue.db"
+    check "start over an emptied catalogue" 0 "$bin" --headless --frames $start_frames --data-dir "$tmp/d" \
+        --dump-tree "$tmp/third.json"
+    screen "start over an emptied catalogue" "$tmp/third.json" tutorial
+    check "no display" 2 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$bin" --frames 1 --data-dir "$tmp/d"
+    says "no display explained" "no display"
+    check "help" 0 "$bin" --help
+    # Every part's options are listed, --dev says what it changes, and the debug properties are named.
+    for want in "--data-dir DIR" "--input-script FILE" "--ads-video ANSWER" "--prop KEY=VALUE" \
+            "--time-server URL" "--off-device" "100000 coins" "debug.velmora.abtest" \
+            "debug.velmora.localtime" "debug.velmora.items"; do
+        grep -qF -- "$want" "$tmp/out" || { echo "FAIL help does not mention '$want'"; fail=1; }
     done
-else
-    echo "FAIL the shop walk's folder cannot be prepared"; fail=1
+    [ "$(grep -c -- "--off-device" "$tmp/out")" = 1 ] || { echo "FAIL --off-device listed more than once"; fail=1; }
+    check "version" 0 "$bin" --version
+    [ "$(cat "$tmp/out")" = "glintwork $version" ] && echo "ok   version text" ||
+        { echo "FAIL version text: $(cat "$tmp/out")"; fail=1; }
+    check "bad frames" 2 "$bin" --headless --frames x
+    for bad in "--no-such-option" "--headless=yes" "stray"; do
+        check "refused: $bad" 2 "$bin" --headless --frames 1 --data-dir "$tmp/d" "$bad"
+        grep -q "^Usage: glintwork" "$tmp/out" || [ "$bad" = "--headless=yes" ] ||
+            { echo "FAIL no usage text after $bad"; fail=1; }
+    done
+    check "missing value" 2 "$bin" --headless --frames 1 --data-dir "$tmp/d" --ads-video
+    check "options of other parts" 0 "$bin" --headless --frames 2 --data-dir "$tmp/d" --ads-video=skipped \
+        --prop debug.velmora.items=3 --ad-delay 5 --dev
+    check "bad value warned once" 0 "$bin" --headless --frames 2 --data-dir "$tmp/d" --ads-video sometimes
+    [ "$(grep -c -- "--ads-video: watched, skipped or never" "$tmp/out")" = 1 ] ||
+        { echo "FAIL the warning for a bad value is not printed exactly once"; cat "$tmp/out"; fail=1; }
+    check "scripted photo import" 0 "$bin" --headless --frames 2200 --data-dir "$tmp/imp" \
+        --input-script "$here/data/import.script" --pick-image "$assets/ImageAssets/animal/free_animal_penguin.png" \
+        --dump-tree "$tmp/imported.json"
+    ls "$tmp/imp/custom/"*.png >/dev/null 2>&1 && echo "ok   imported picture stored" || { echo "FAIL no imported picture"; fail=1; }
+    game "imported photo" "$tmp/imported.json"
+    check "picture opened from the home page" 0 "$bin" --headless --frames 1800 --data-dir "$tmp/d" \
+        --input-script "$here/data/open_picture.script" --dump-tree "$tmp/open.json" --screenshot "$tmp/open.png"
+    game "picture opened from the splash" "$tmp/open.json"
+    check "picture left with the back button" 0 "$bin" --headless --frames 400 --data-dir "$tmp/d" \
+        --input-script "$here/data/open_and_leave.script" --dump-tree "$tmp/left.json"
+    screen "picture left with the back button" "$tmp/left.json" home
+    check "picture left half done" 0 "$bin" --headless --frames 2800 --data-dir "$tmp/half" \
+        --input-script "$here/data/half_done.script"
+    if progress=$(python3 "$here/check_play.py" saved "$tmp/half" daily_panda_face); then
+        echo "ok   picture left half done is saved"
+    else
+        echo "FAIL picture left half done: $progress"; fail=1
+    fi
+    check "half-done picture reopened" 0 "$bin" --headless --frames 300 --data-dir "$tmp/half" \
+        --input-script "$here/data/reopen_picture.script" --dump-tree "$tmp/reopened.json" --screenshot "$tmp/reopened.png"
+    game "half-done picture reopened" "$tmp/reopened.json"
+    python3 "$here/check_play.py" saved "$tmp/half" daily_panda_face "${progress%%$'\n'*}" >"$tmp/out" &&
+        echo "ok   reopening keeps the saved state" || { echo "FAIL reopening changed the saved state"; cat "$tmp/out"; fail=1; }
+    check "imported photo played" 0 "$bin" --headless --frames 3100 --data-dir "$tmp/photo" \
+        --input-script "$here/data/import_play.script" --pick-image "$assets/ImageAssets/animal/free_animal_penguin.png"
+    python3 "$here/check_play.py" saved "$tmp/photo" @photo >"$tmp/out" &&
+        echo "ok   imported photo played and saved" || { echo "FAIL imported photo not played"; cat "$tmp/out"; fail=1; }
+    check "gems placed by hand" 0 "$bin" --headless --frames 3600 --data-dir "$tmp/hand" \
+        --input-script "$here/data/place_by_hand.script"
+    python3 "$here/check_play.py" placed "$tmp/hand" daily_panda_face 9 >"$tmp/out" &&
+        echo "ok   a colour picked, two taps and a drag stored nine gems" || { echo "FAIL gems by hand"; cat "$tmp/out"; fail=1; }
+    check "photo played to the end" 0 "$bin" --headless --frames 4600 --data-dir "$tmp/photofin" \
+        --input-script "$here/data/photo_finish.script" --pick-image "$assets/ImageAssets/animal/free_animal_penguin.png" \
+        --dump-tree "$tmp/photofin.json" --screenshot "$tmp/photofin.png"
+    python3 "$here/check_play.py" paid "$tmp/photofin" >"$tmp/out" &&
+        echo "ok   finished photo is stored and its reward is in the wallet" || { echo "FAIL photo reward"; cat "$tmp/out"; fail=1; }
+    check "first day: tutorial, home, a daily picture played" 0 "$bin" --headless --frames 4600 --data-dir "$tmp/day" \
+        --input-script "$here/data/first_day.script" --dump-tree "$tmp/day.json" --screenshot "$tmp/day.png"
+    says "first day opened the tutorial picture" "game init tutorial2"
+    python3 "$here/check_home.py" "$tmp/day.json" "$tmp/day" daily_panda_face >"$tmp/out" &&
+        echo "ok   home shows the played daily picture's progress" || { echo "FAIL first day"; cat "$tmp/out"; fail=1; }
+    check "back twice on the home page" 0 "$bin" --headless --frames 2200 --data-dir "$tmp/back" \
+        --input-script "$here/data/back_twice.script"
+    grep -q "\] quit$" "$tmp/out" && echo "ok   the second back press leaves the app" ||
+        { echo "FAIL back twice did not leave"; cat "$tmp/out"; fail=1; }
+    check "picture played to the end" 0 "$bin" --headless --frames 1500 --data-dir "$tmp/fin" --dev --picture daily_badger \
+        --input-script "$here/data/finish_with_wand.script" --dump-tree "$tmp/finished.json" --screenshot "$tmp/finished.png"
+    python3 "$here/check_play.py" done "$tmp/finished.json" "$tmp/fin" daily_badger >"$tmp/out" &&
+        echo "ok   finished picture shows the done display" || { echo "FAIL finished picture"; cat "$tmp/out"; fail=1; }
+    # Saved to the device from the share sheet, once as an image and once as the replay video: the
+    # gallery stand-in's album (under the pictures folder) holds both.
+    check "finished picture saved as image and video" 0 env XDG_PICTURES_DIR="$tmp/pics" "$bin" --headless \
+        --frames 8000 --data-dir "$tmp/shared" --dev --picture daily_badger \
+        --input-script "$here/data/share_media.script" --screenshot "$tmp/shared.png"
+    python3 "$here/check_share.py" "$tmp/pics/Glintwork" "$probe" >"$tmp/out" &&
+        echo "ok   the album holds the square picture and its video" || { echo "FAIL shared media"; cat "$tmp/out"; fail=1; }
+    # A finished picture decorated (a prepared folder: a development run saves no play): a frame and a
+    # colour, added to the gallery, then done, which stores the gallery snapshot (the lower-left
+    # square of the 540 x 960 window).
+    check "folder for the decoration sheet" 0 "$bin" --headless --frames 5 --data-dir "$tmp/deco"
+    python3 "$here/check_deco.py" finish "$tmp/deco" daily_badger || fail=1
+    check "decoration sheet on a finished picture" 0 "$bin" --headless --frames 1500 --data-dir "$tmp/deco" --dev \
+        --picture daily_badger --input-script "$here/data/deco_sheet.script" --screenshot "$tmp/deco.png"
+    python3 "$here/check_deco.py" check "$tmp/deco" daily_badger 2 16771730 540 >"$tmp/out" &&
+        echo "ok   the decoration is stored and the gallery snapshot written" ||
+        { echo "FAIL decoration sheet"; cat "$tmp/out"; fail=1; }
+    check "picture opened by name" 0 "$bin" --headless --frames 200 --data-dir "$tmp/d" --dev --picture daily_koala \
+        --dump-tree "$tmp/named.json"
+    game "picture opened by name" "$tmp/named.json"
+    check "unknown picture name" 0 "$bin" --headless --frames 120 --data-dir "$tmp/d" --dev --picture no_such_picture \
+        --dump-tree "$tmp/unknown.json"
+    says "unknown picture name reported" "no_such_picture: no such picture"
+    screen "unknown picture name" "$tmp/unknown.json" home
+fi
+if part memory; then
+    check "folder for the memory runs" 0 "$bin" --headless --frames $start_frames --data-dir "$tmp/d"
+    # Rendering offscreen every frame must not grow: compare the peak after 800 and 2800 frames
+    # (a small screen keeps it quick). The start fills caches and thread pools for its first few
+    # seconds of wall time (20 to 60 MB, more on a loaded machine, where 200 frames end before it
+    # has); the fault this guards against added about 190 MB from frame 200 to 2000 at this size.
+    peak() {  # frames -> peak resident KB, or nothing when the run fails
+        /usr/bin/time -f "%M" -o "$tmp/peak" "$bin" --headless --frames "$1" --size 135x240 --data-dir "$tmp/d" \
+            --screenshot "$tmp/mem.png" >/dev/null 2>&1 && cat "$tmp/peak"
+    }
+    if [ -n "${GLINT_SANITIZED:-}" ]; then
+        echo "skip memory: a sanitized build"
+        peak 200 >/dev/null  # still the headless screenshot
+    else
+        # A busy machine shifts when the caches fill (the test runs alone for that): a growth
+        # seen once is measured again before it counts.
+        for attempt in 1 2; do
+            short=$(peak 800)
+            long=$(peak 2800)
+            [ -n "$short" ] && [ -n "$long" ] && [ "$long" -le $((short + 49152)) ] && break
+        done
+        if [ -z "$short" ] || [ -z "$long" ]; then
+            echo "FAIL memory runs did not complete"; fail=1
+        elif [ "$long" -gt $((short + 49152)) ]; then
+            echo "FAIL memory grows: ${short} KB after 800 frames, ${long} KB after 2800"; fail=1
+        else
+            echo "ok   memory flat (${short} KB after 800 frames, ${long} KB after 2800)"
+        fi
+    fi
+    [ -s "$tmp/mem.png" ] && echo "ok   headless screenshot written" || { echo "FAIL no screenshot"; fail=1; }
+fi
+if part later; then
+    # The tutorial spotlight: a first run through the tutorial picture's steps to its reward, home,
+    # and the first-pick spotlight's tap opening its picture; then a later start's tab walk
+    # after the sign-in dialog, tapped to its end.
+    check "tutorial spotlight on a first run" 0 "$bin" --headless --frames 3000 --data-dir "$tmp/tut" \
+        --input-script "$here/data/tutorial.script" --dump-tree "$tmp/tut.json"
+    says "the first-pick tap opened its picture" "Tutorial click type:FirstPickGame"
+    game "first pick" "$tmp/tut.json"
+    python3 "$here/check_play.py" complete "$tmp/tut" tutorial2 >"$tmp/out" &&
+        echo "ok   the tutorial picture is finished and its reward credited" ||
+        { echo "FAIL tutorial not finished"; cat "$tmp/out"; fail=1; }
+    check "home tab walk after the sign-in" 0 "$bin" --headless --frames 1000 --data-dir "$tmp/tut" \
+        --input-script "$here/data/home_walk.script"
+    [ "$(grep -c "Tutorial click type:Home" "$tmp/out")" = 4 ] && echo "ok   the walk took one tap per tab" ||
+        { echo "FAIL the tab walk"; cat "$tmp/out"; fail=1; }
+    python3 -c 'import json, sys; sys.exit(json.load(open(sys.argv[1]))["showTutorial2"][1] != 0)' "$tmp/tut/prefs.json" &&
+        echo "ok   the walk is stored as shown" ||
+        { echo "FAIL showTutorial2 not stored"; fail=1; }
+    check "offscreen window" 0 env SDL_VIDEODRIVER=offscreen "$bin" --frames 5 --data-dir "$tmp/d"
+    check "diamond demo scene" 0 "$bin" --headless --frames 600 --data-dir "$tmp/dd" --dev --scene diamond-demo \
+        --picture "$assets/ImageAssets/animal/free_animal_penguin.png" --screenshot "$tmp/demo.png"
+    grep -q "diamond demo: picture filled" "$tmp/out" && [ -s "$tmp/demo.png" ] && echo "ok   demo filled and merged" ||
+        { echo "FAIL the demo scene did not fill its picture"; cat "$tmp/out"; fail=1; }
+    # A start two days after the last release, dated offline by the device: the next daily picture
+    # is released, stored and shown first in the home page's daily row, with its new badge.
+    check "catalogue seeded for the new day" 0 "$bin" --headless --frames $start_frames --data-dir "$tmp/newday"
+    if aged=$(python3 "$here/check_newday.py" age "$tmp/newday" 2); then
+        check "start on a new day" 0 "$bin" --headless --frames 600 --data-dir "$tmp/newday" \
+            --prop debug.velmora.localtime=1 --input-script "$here/data/new_day.script" \
+            --dump-tree "$tmp/newday.json" --screenshot "$tmp/newday.png"
+        says "the new day was seen" "splash CheckNewDay last:.* update:true"
+        python3 "$here/check_newday.py" released "$tmp/newday.json" "$tmp/newday" "$assets/config/config2.json" \
+            "$aged" >"$tmp/out" && echo "ok   the next daily picture is released and shown new" ||
+            { echo "FAIL new day"; cat "$tmp/out"; fail=1; }
+    else
+        echo "FAIL the last release day could not be moved back"; fail=1
+    fi
+    check "survey answered to its reward" 0 "$bin" --headless --frames 3000 --data-dir "$tmp/survey" \
+        --input-script "$here/data/survey.script" --dump-tree "$tmp/survey.json" --screenshot "$tmp/survey.png"
+    python3 "$here/check_survey.py" answered "$tmp/survey.json" "$tmp/survey" \
+        '{"1": "A", "2": "A", "3": "AD", "4": "A", "7": "A", "11": "A"}' '{"12th": null}' >"$tmp/out" &&
+        echo "ok   the survey is complete, reported and paid once" || { echo "FAIL survey"; cat "$tmp/out"; fail=1; }
+    # The same answers, and the process killed while the reward dialog is open: the next start pays
+    # the coins once and the survey stays complete.
+    sed '/free text, is sent empty/,$d' "$here/data/survey.script" >"$tmp/survey_kill.script"
+    echo "after 30f tap @Canvas/ModalSurveySheet/Window/Card/nextButton" >>"$tmp/survey_kill.script"
+    echo "wait @Canvas/ModalObtain/Window/Card/Buttons/Claim 10s" >>"$tmp/survey_kill.script"
+    "$bin" --headless --frames 1000000000 --data-dir "$tmp/killed" --input-script "$tmp/survey_kill.script" \
+        >"$tmp/killed.out" 2>&1 &
+    killed=$!
+    for _ in $(seq 1500); do
+        grep -qF 'reason\":\"survey\"' "$tmp/killed/prefs.json" 2>/dev/null && break
+        sleep 0.1
+    done
+    kill -9 "$killed" 2>/dev/null
+    wait "$killed" 2>/dev/null
+    if grep -qF 'reason\":\"survey\"' "$tmp/killed/prefs.json" 2>/dev/null; then
+        check "start after a kill with the survey's reward owed" 0 "$bin" --headless --frames $start_frames \
+            --data-dir "$tmp/killed"
+        python3 "$here/check_survey.py" kept "$tmp/killed" >"$tmp/out" &&
+            echo "ok   the survey's coins survive a kill" || { echo "FAIL survey reward after a kill"; cat "$tmp/out"; fail=1; }
+    else
+        echo "FAIL the survey's reward was never owed before the kill"; cat "$tmp/killed.out"; fail=1
+    fi
+fi
+if part economy; then
+    # The coin dialogs on a folder past the tutorials: the daily sign-in claimed, a locked picture
+    # unlocked by a video and opened, an album refused for lack of coins and the pack offer shown.
+    check "first start for the coin dialogs" 0 "$bin" --headless --frames 2000 --data-dir "$tmp/coins" \
+        --input-script "$here/data/tutorial_to_home.script"
+    python3 "$here/check_coins.py" prepare "$tmp/coins" zhuti_102 daily_panda_face 100 >"$tmp/out" ||
+        { echo "FAIL the coin dialogs' folder cannot be prepared"; cat "$tmp/out"; fail=1; }
+    check "sign-in, unlock by video, album refused" 0 "$bin" --headless --frames 3000 --data-dir "$tmp/coins" \
+        --input-script "$here/data/coin_dialogs.script" --dump-tree "$tmp/coins.json" --screenshot "$tmp/coins.png"
+    says "the unlocked picture opened" "game init daily_panda_face"
+    python3 "$here/check_coins.py" after "$tmp/coins.json" "$tmp/coins" zhuti_102 daily_panda_face 100 >"$tmp/out" &&
+        echo "ok   the sign-in paid 50 coins once, the picture is free, the refusal offers the small coin pack" ||
+        { echo "FAIL coin dialogs"; cat "$tmp/out"; fail=1; }
+    [ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/coins.png" "$GLINT_SCREENSHOT_DIR/album_refused_pack.png"
+    # The shop on a folder past the tutorials with 3000 coins: from home the cart opens it, the coin
+    # cell's video pays 100 coins, 7 props are bought for 2500 coins and a diamond style for 50, and
+    # leaving after a watched video offers nothing; a picture then opened shows the floating video
+    # offer a minute in. Then a look at the shop's prop row and its packs.
+    check "first start for the shop walk" 0 "$bin" --headless --frames 2000 --data-dir "$tmp/shop" \
+        --input-script "$here/data/tutorial_to_home.script"
+    if shop_props=$(python3 "$here/check_shop.py" prepare "$tmp/shop" 3000); then
+        check "shop walk, then a picture played for a minute" 0 "$bin" --headless --frames 9000 \
+            --data-dir "$tmp/shop" --input-script "$here/data/shop_then_picture.script" --dump-tree "$tmp/shop.json" \
+            --screenshot "$tmp/popup.png"
+        python3 "$here/check_shop.py" after "$tmp/shop.json" "$tmp/shop" 3000 "$shop_props" >"$tmp/out" &&
+            echo "ok   the shop paid the video, sold 7 props and a style, and left without an exit offer" ||
+            { echo "FAIL shop walk"; cat "$tmp/out"; fail=1; }
+        python3 "$here/check_popup.py" "$tmp/shop.json" >"$tmp/out" &&
+            echo "ok   the floating offer shows 150 coins a minute into the picture" ||
+            { echo "FAIL floating offer"; cat "$tmp/out"; fail=1; }
+        [ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/popup.png" "$GLINT_SCREENSHOT_DIR/floating_offer.png"
+        for look in items packs; do
+            check "shop scrolled to its $look" 0 "$bin" --headless --frames 1500 --data-dir "$tmp/shop" \
+                --input-script "$here/data/shop_$look.script" --screenshot "$tmp/shop_$look.png"
+            [ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/shop_$look.png" "$GLINT_SCREENSHOT_DIR/shop_$look.png"
+        done
+    else
+        echo "FAIL the shop walk's folder cannot be prepared"; fail=1
+    fi
 fi
 exit $fail
