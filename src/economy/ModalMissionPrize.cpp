@@ -624,8 +624,8 @@ namespace {
 
 namespace st = style;
 
-constexpr float CARD_W = 940, CARD_H = 1060;
-constexpr float GIFT_W = 270, GIFT_H = 330, GIFT_STEP = 290, GIFT_Y = 90;
+constexpr float CARD_W = 880, CARD_H = 1060;
+constexpr float GIFT_W = 250, GIFT_H = 330, GIFT_STEP = 270, GIFT_Y = 110;
 
 // A gift box that shakes ("doudong") and bursts open ("baokai"): the box and its lid, with the
 // sparkles of the opening behind them.
@@ -708,10 +708,11 @@ ModalMissionPrize* BuildModalMissionPrize(GameObject* canvas) {
     st::Dialog d = st::DialogFrame("ModalMissionPrize", canvas, "mission_prize_title", {CARD_W, CARD_H});
     GameObject* card = d.card;
 
-    glint::Text* hint = st::PhraseLabel("GiftHint", card, "mission_prize_hint", st::BODY, st::TEXT_SECONDARY,
-                                        {0, CARD_H / 2 - 190}, {CARD_W - 2 * st::MARGIN, 64}, false);
+    // The hint stands where the claim buttons come once a gift is open.
+    glint::Text* hint = st::PhraseLabel("GiftHint", card, "mission_prize_hint", st::BUTTON, st::TEXT_SECONDARY,
+                                        {0, -CARD_H / 2 + 250}, {CARD_W - 2 * st::MARGIN, 80}, true);
 
-    // The three gifts, on a warm strip.
+    // The three gifts.
     GameObject* giftsObj = st::Node("Gifts", card, {0, GIFT_Y}, {3 * GIFT_STEP, GIFT_H});
     auto* m = d.root->AddComponent<ModalMissionPrize>();
     m->window = Ref<glint::Window>(d.window);
