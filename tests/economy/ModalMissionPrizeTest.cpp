@@ -1,5 +1,11 @@
 #include "MissionPrizeTestSupport.h"
 
+#include "data/Pic.h"
+
+#include "engine/platform/SkeletonAnimation.h"
+
+#include <algorithm>
+
 namespace glintwork::testing {
 namespace {
 
@@ -238,6 +244,105 @@ TEST_F(MissionPrizeTest, EachDayKeepsItsOwnEntries) {
     prize->LoadRewards(ModalMissionPrize::ConfigKey(6));
     EXPECT_EQ(prize->rewards.size(), 3u);
     EXPECT_EQ(MissionPrizeRules::Parse(prefs->GetString(ModalMissionPrize::ConfigKey(6))).size(), 3u);
+}
+
+class MissionPrizePicturesTest : public MissionPrizeTest {
+protected:
+    // A locked picture the prize may unlock; newer ones come first.
+    void Candidate(const std::string& name, int64_t createdAt) {
+        auto p = std::make_shared<Pic>();
+        p->Name = name;
+        p->Category = std::string("ex");
+        p->ImageUri = name + ".png";
+        p->Width = 20;
+        p->Height = 20;
+        p->Visible = false;
+        p->AccessFlag = Dao::PIC_FLAG_AD;
+        p->CreatedAt = createdAt;
+        p->UpdatedAt = createdAt;
+        dao->Insert(p);
+    }
+    std::vector<std::string> Unlocked(const std::vector<std::string>& names) const {
+        std::vector<std::string> out;
+        for (const auto& n : names)
+            if (auto p = dao->FindByName(n); p && p->Visible() && p->IsBonus() && p->AccessFlag() == Dao::PIC_FLAG_FREE)
+                out.push_back(n);
+        return out;
+    }
+};
+
+TEST_F(MissionPrizePicturesTest, BonusPicturesUnlockNewestFirstUpToTheCandidates) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> candidates;  // newest first
+        bool all;
+        std::vector<std::string> unlocked;
+        Wallet after;
+    } cases[] = {
+        // First: its pictures take every candidate there is.
+        {"all three with two candidates left", {"d", "e"}, true, {"d", "e"}, Plus(0, 1)},
+        {"the first gift's picture", {"a", "b", "c"}, false, {"a"}, Plus(0, 0)},
+    };
+    int64_t created = T0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestartAll();
+        for (const auto& n : c.candidates)
+            Candidate(n, --created);
+        ASSERT_NO_FATAL_FAILURE(Pending("0,0,1;0,1,0;0,0,2"));
+        Open();
+        OpenGift(0);
+        EXPECT_EQ(prize->giftLabels[2]->text(), "x2");
+        if (c.all) {
+            prize->ClaimAll();
+            video.Pay();
+            prize->DoClaimAll();
+        } else {
+            prize->Claim();
+        }
+        Step(1.f);
+        EXPECT_EQ(Unlocked(c.candidates), c.unlocked);
+        EXPECT_EQ(Balance(), c.after);
+        EXPECT_FALSE(prize->IsShowing());
+        EXPECT_TRUE(prize->flights().empty());
+    }
+}
+
+// The gifts shake one after the other, rest 1.6 s after the third, and stop once one is opened.
+TEST_F(MissionPrizeTest, TheGiftsShakeInTurnUntilOneIsOpened) {
+    ASSERT_NO_FATAL_FAILURE(Pending());
+    prize->Show(false);
+    auto shaking = [this] {
+        std::vector<int> out;
+        for (int i = 0; i < 3; ++i) {
+            glint::TrackEntry* e = prize->giftAnimateGroup[i]->state().GetCurrent(0);
+            if (e && !e->completed() && e->animationName() == "doudong")
+                out.push_back(i);
+        }
+        return out;
+    };
+    std::vector<int> order;
+    int idleFrames = 0, longestIdle = 0;
+    for (int frame = 0; frame < 60 * 6; ++frame) {
+        engine->Run(1);
+        auto now = shaking();
+        ASSERT_LE(now.size(), 1u) << "frame " << frame;
+        if (now.empty()) {
+            ++idleFrames;
+            continue;
+        }
+        longestIdle = std::max(longestIdle, idleFrames);
+        idleFrames = 0;
+        if (order.empty() || order.back() != now[0])
+            order.push_back(now[0]);
+    }
+    ASSERT_GE(order.size(), 6u);
+    EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + 6), (std::vector<int>{0, 1, 2, 0, 1, 2}));
+    // The rest after the third gift, at 60 frames a second.
+    EXPECT_NEAR(longestIdle, 96, 3);
+    prize->OnGiftClick(1);
+    Step(3.f);
+    EXPECT_TRUE(shaking().empty());
 }
 
 }  // namespace
