@@ -1,11 +1,11 @@
 #include "economy/ModalMissionPrize.h"
 
 #include "economy/MissionPrizeRules.h"
+#include "economy/ModalObtain.h"
 
 #include "shell/CellImage.h"
 #include "shell/HomeBottomBar.h"
 #include "shell/SceneManager.h"
-#include "shell/SharedResource.h"
 #include "shell/StandInDialogs.h"
 
 #include "core/Facade.h"
@@ -16,7 +16,6 @@
 #include "data/Dao.h"
 #include "data/Pic.h"
 #include "data/UserAgent.h"
-#include "economy/ModalObtain.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -144,7 +143,7 @@ void ModalMissionPrize::OnDestroyed() {
 }
 
 bool ModalMissionPrize::VideoReady() {
-    return hasVideo ? hasVideo() : Facade::platformMethods().HasVideo();
+    return Facade::platformMethods().HasVideo();
 }
 
 // ---------------------------------------------------------------- entries
@@ -677,13 +676,10 @@ public:
     }
 };
 
-// The same icon in light grey, its edges kept; made once per sprite.
+// The same icon in grey, its edges kept.
 std::shared_ptr<glint::Sprite> GreySprite(const std::shared_ptr<glint::Sprite>& sprite) {
-    static std::map<const glint::Sprite*, std::shared_ptr<glint::Sprite>> cache;
     if (!sprite || !sprite->texture())
         return sprite;
-    if (auto it = cache.find(sprite.get()); it != cache.end())
-        return it->second;
     const glint::Rect r = sprite->rect();
     const int w = static_cast<int>(r.width), h = static_cast<int>(r.height);
     std::vector<glint::Color32> px = sprite->texture()->GetPixels32(static_cast<int>(r.x), static_cast<int>(r.y), w, h);
@@ -697,9 +693,7 @@ std::shared_ptr<glint::Sprite> GreySprite(const std::shared_ptr<glint::Sprite>& 
     auto t = glint::Texture2D::Create(w, h, glint::TextureFormat::RGBA32, false);
     t->SetPixels32(px);
     t->Apply(false);
-    auto grey = glint::Sprite::FromTexture(t);
-    cache[sprite.get()] = grey;
-    return grey;
+    return glint::Sprite::FromTexture(t);
 }
 
 }  // namespace
@@ -759,7 +753,7 @@ ModalMissionPrize* BuildModalMissionPrize(GameObject* canvas) {
     glint::RectTransform::Of(one->gameObject())->SetAnchoredPosition({0, -80});
     // After the video: everything at once.
     glint::Button* collect = st::PillButton("Collect", card, "mission_claim", st::REWARD, "", false);
-    glint::RectTransform::Of(collect->gameObject())->SetAnchoredPosition({0, -CARD_H / 2 + 230});
+    glint::RectTransform::Of(collect->gameObject())->SetAnchoredPosition({0, -CARD_H / 2 + 260});
     all->onClick.AddListener([self] { self ? self->ClaimAll() : void(); });
     one->onClick.AddListener([self] { self ? self->Claim() : void(); });
     collect->onClick.AddListener([self] { self ? self->DoClaimAll() : void(); });

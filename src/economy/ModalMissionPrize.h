@@ -15,9 +15,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
-#include <array>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +23,6 @@
 namespace glint {
 class Button;
 class Image;
-class Material;
 class SkeletonAnimation;
 class Sprite;
 class Text;
@@ -45,9 +42,6 @@ public:
     static constexpr float SHAKE_PAUSE = 1.6f;
     // Indices into prizeSprites; from DIAMOND_SPRITE on the diamond styles, the last the closed gift.
     static constexpr int COIN_SPRITE = 0, PIC_SPRITE = 1, PROP_SPRITE = 2, DIAMOND_SPRITE = 3;
-
-    // Whether a rewarded video can play now; null asks the platform.
-    static inline std::function<bool()> hasVideo;
 
     // The day's entries; empty until loaded.
     std::vector<std::shared_ptr<Mission>> rewards;
