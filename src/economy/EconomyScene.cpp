@@ -4,6 +4,7 @@
 #include "economy/IAPManager.h"
 #include "economy/ModalConfirmBuy.h"
 #include "economy/ModalConfirmBuyProp.h"
+#include "economy/ModalMissionPrize.h"
 #include "economy/ModalPack.h"
 #include "economy/ModalRidAd.h"
 #include "economy/ModalSign.h"
@@ -35,6 +36,7 @@ void BuildEconomyScene(glint::GameObject* canvas) {
     BuildModalRidAd(canvas);
     BuildModalRidAd2(canvas);
     BuildModalSpecialPack(canvas);
+    BuildModalMissionPrize(canvas);
     // The floating video offer lives on the game page, not over the pages.
     if (GameObject* gamePage = canvas->Find("GamePage"))
         BuildRewardedPopup(gamePage->GetComponent<GameScene>());
