@@ -319,9 +319,13 @@ void ModalAchievement::Show(const std::vector<TaskPtr>& tasks) {
             st::Sliced(dot, "pill", 12, i == 0 ? DOT_ON : DOT_OFF)->raycastTarget = false;
         }
     }
-    glint::RectTransform::Of(container)->SetAnchoredPosition(startAnchor);
+    // Page 1 where the layout puts the container: the pager may have taken its start before the
+    // canvas was laid out.
     if (glint::PageSwiper* p = pageSwiper.Get())
         p->SetCount(pages);
+    glint::RectTransform::Of(container)->SetAnchoredPosition(startAnchor);
+    if (glint::PageSwiper* p = pageSwiper.Get())
+        p->panelLocation = container->transform().position();
     if (glint::Text* t = coinBadgeText.Get())
         t->SetText(std::to_string(UserAgent::instance ? UserAgent::instance->coins : 0));
 }
@@ -384,8 +388,6 @@ CellAchievement2* BuildAchievementCard(GameObject* container) {
             d->Close();
     });
 
-    GameObject* glow = st::Node("Glow", card, {0, 200}, {460, 460});
-    st::Sliced(glow, "pill", 230, st::REWARD_BG)->raycastTarget = false;
     GameObject* badge = st::Node("Badge", card, {0, 200}, {400, 400});
     auto* image = badge->AddComponent<glint::Image>();
     image->raycastTarget = false;
@@ -395,8 +397,8 @@ CellAchievement2* BuildAchievementCard(GameObject* container) {
         st::Label("Content", card, "", st::BODY, st::TEXT_SECONDARY, {0, -90}, {CARD.x - 2 * 72, 120}, false);
 
     GameObject* coins = st::Node("Coins", card, {0, -200}, {360, 96});
-    st::IconImage("Coin", coins, "coin", {-60, 0}, 80);
-    glint::Text* coinText = st::Label("CoinText", coins, "x0", st::TITLE, COIN_TEXT, {50, 0}, {200, 96}, true,
+    st::IconImage("Coin", coins, "coin", {-80, 0}, 80);
+    glint::Text* coinText = st::Label("CoinText", coins, "x0", st::TITLE, COIN_TEXT, {90, 0}, {200, 96}, true,
                                       glint::TextAnchor::MiddleLeft);
 
     GameObject* buttons = st::Node("Buttons", card, {0, -420}, {CARD.x, 300});

@@ -266,4 +266,20 @@ if shop_props=$(python3 "$here/check_shop.py" prepare "$tmp/shop" 3000); then
 else
     echo "FAIL the shop walk's folder cannot be prepared"; fail=1
 fi
+# achievement run
+# A later start the day after the last counted one, "runner" one below its first level: the
+# achievement dialog opens at start; its claim pays the level's coins once and counts the day.
+check "first start for the achievements" 0 "$bin" --headless --frames 2000 --data-dir "$tmp/achieve" \
+    --input-script "$here/data/tutorial_to_home.script"
+if achieve_coins=$(python3 "$here/check_achievement.py" prepare "$tmp/achieve"); then
+    check "a new day's achievement claimed" 0 "$bin" --headless --frames 2000 --data-dir "$tmp/achieve" \
+        --prop debug.velmora.localtime=1 --input-script "$here/data/achievement.script" \
+        --dump-tree "$tmp/achieve.json" --screenshot "$tmp/achieve.png"
+    python3 "$here/check_achievement.py" after "$tmp/achieve.json" "$tmp/achieve" "$achieve_coins" >"$tmp/out" &&
+        echo "ok   the new day's achievement paid its coins once and counted the day" ||
+        { echo "FAIL achievement run"; cat "$tmp/out"; fail=1; }
+    [ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/achieve.png" "$GLINT_SCREENSHOT_DIR/achievement_claimed.png"
+else
+    echo "FAIL the achievement run's folder cannot be prepared"; fail=1
+fi
 exit $fail
