@@ -133,7 +133,7 @@ GameObject* BuildCellAchievement(GameObject* content) {
         st::Label("Title", row, "", st::BODY, WHITE, {500, 52}, {460, 64}, true, glint::TextAnchor::MiddleLeft);
     glint::RectTransform::Of(title->gameObject())->SetAnchors({0, 0.5f}, {0, 0.5f});
     glint::Text* detail =
-        st::Label("Content", row, "", st::SMALLEST, WHITE, {500, 2}, {460, 44}, false, glint::TextAnchor::MiddleLeft);
+        st::Label("Content", row, "", st::SMALLEST, WHITE, {500, -2}, {460, 40}, false, glint::TextAnchor::MiddleLeft);
     glint::RectTransform::Of(detail->gameObject())->SetAnchors({0, 0.5f}, {0, 0.5f});
 
     GameObject* track = st::Node("Track", row, {270 + BAR_W / 2, -56}, {BAR_W, BAR_H}, {0, 0.5f});
@@ -146,7 +146,7 @@ GameObject* BuildCellAchievement(GameObject* content) {
                                           {160, 44}, true, glint::TextAnchor::MiddleLeft);
     glint::RectTransform::Of(progressText->gameObject())->SetAnchors({0, 0.5f}, {0, 0.5f});
 
-    GameObject* giftNode = st::Node("GiftButton", row, {-120, -6}, {120, 120}, {1, 0.5f});
+    GameObject* giftNode = st::Node("GiftButton", row, {-120, -28}, {104, 104}, {1, 0.5f});
     auto* giftImage = giftNode->AddComponent<glint::Image>();
     giftImage->SetSprite(st::Icon("gift"));
     giftImage->preserveAspect = true;
@@ -157,7 +157,7 @@ GameObject* BuildCellAchievement(GameObject* content) {
     st::Sliced(claimBadge, "pill", 26, st::ALERT)->raycastTarget = false;
     st::PhraseLabel("Label", claimBadge, "achieve_to_claim", st::SMALLEST - 4, WHITE, {0, 0}, {184, 48}, true);
 
-    GameObject* bubble = st::Node("Tip", row, {-250, 0}, {170, 72}, {1, 0.5f});
+    GameObject* bubble = st::Node("Tip", row, {-280, 14}, {170, 72}, {1, 0.5f});
     st::Sliced(bubble, "pill", 36, st::CARD)->raycastTarget = false;
     st::IconImage("Coin", bubble, "coin", {-44, 0}, 52);
     glint::Text* tip = st::Label("Coins", bubble, "0", st::CAPTION, st::TEXT, {26, 0}, {90, 60}, true);
