@@ -118,49 +118,49 @@ void CellAchievement::OnDisabled() {
 }
 
 GameObject* BuildCellAchievement(GameObject* content) {
-    GameObject* row = st::Node("CellAchievement", content, {0, 0}, {1080, ACHIEVEMENT_CELL_HEIGHT});
-    GameObject* face = st::Stretch("Bg", row, {32, 12}, {-32, -12});
+    GameObject* row = st::Node("CellAchievement", content, {0, 0}, {984, ACHIEVEMENT_CELL_HEIGHT});
+    GameObject* face = st::Stretch("Bg", row, {0, 12}, {0, -12});
     glint::Image* bg = st::Sliced(face, "card", st::CARD_RADIUS, st::BRAND);
     auto* button = row->AddComponent<glint::Button>();
     button->targetGraphic = Ref<glint::Graphic>(bg);
 
-    GameObject* badge = st::Node("Badge", row, {150, 0}, {184, 184}, {0, 0.5f});
+    GameObject* badge = st::Node("Badge", row, {120, 0}, {184, 184}, {0, 0.5f});
     auto* image = badge->AddComponent<glint::Image>();
     image->raycastTarget = false;
     image->preserveAspect = true;
 
     glint::Text* title =
-        st::Label("Title", row, "", st::BODY, WHITE, {500, 52}, {460, 64}, true, glint::TextAnchor::MiddleLeft);
+        st::Label("Title", row, "", st::BODY, WHITE, {470, 52}, {460, 64}, true, glint::TextAnchor::MiddleLeft);
     glint::RectTransform::Of(title->gameObject())->SetAnchors({0, 0.5f}, {0, 0.5f});
     glint::Text* detail =
-        st::Label("Content", row, "", st::SMALLEST, WHITE, {500, -2}, {460, 40}, false, glint::TextAnchor::MiddleLeft);
+        st::Label("Content", row, "", st::SMALLEST, WHITE, {470, -2}, {460, 40}, false, glint::TextAnchor::MiddleLeft);
     glint::RectTransform::Of(detail->gameObject())->SetAnchors({0, 0.5f}, {0, 0.5f});
 
-    GameObject* track = st::Node("Track", row, {270 + BAR_W / 2, -56}, {BAR_W, BAR_H}, {0, 0.5f});
+    GameObject* track = st::Node("Track", row, {240 + BAR_W / 2, -56}, {BAR_W, BAR_H}, {0, 0.5f});
     st::Sliced(track, "pill", BAR_H / 2, glint::Color(1, 1, 1, 0.35f))->raycastTarget = false;
     GameObject* fill = st::Node("Bar", track, {0, 0}, {BAR_W, BAR_H}, {0, 0.5f});
     glint::RectTransform::Of(fill)->SetPivot({0, 0.5f});
     glint::Image* bar = st::Sliced(fill, "pill", BAR_H / 2, st::REWARD);
     bar->raycastTarget = false;
-    glint::Text* progressText = st::Label("Progress", row, "0/0", st::SMALLEST, WHITE, {270 + BAR_W + 90, -56},
-                                          {160, 44}, true, glint::TextAnchor::MiddleLeft);
+    glint::Text* progressText = st::Label("Progress", row, "0/0", st::SMALLEST, WHITE, {240 + BAR_W + 80, -56},
+                                          {140, 44}, true, glint::TextAnchor::MiddleLeft);
     glint::RectTransform::Of(progressText->gameObject())->SetAnchors({0, 0.5f}, {0, 0.5f});
 
-    GameObject* giftNode = st::Node("GiftButton", row, {-120, -28}, {104, 104}, {1, 0.5f});
+    GameObject* giftNode = st::Node("GiftButton", row, {-100, -28}, {104, 104}, {1, 0.5f});
     auto* giftImage = giftNode->AddComponent<glint::Image>();
     giftImage->SetSprite(st::Icon("gift"));
     giftImage->preserveAspect = true;
     auto* giftButton = giftNode->AddComponent<glint::Button>();
     giftButton->targetGraphic = Ref<glint::Graphic>(giftImage);
 
-    GameObject* claimBadge = st::Node("ToBeClaimed", row, {-120, 70}, {196, 52}, {1, 0.5f});
+    GameObject* claimBadge = st::Node("ToBeClaimed", row, {120, -80}, {184, 48}, {0, 0.5f});
     st::Sliced(claimBadge, "pill", 26, st::ALERT)->raycastTarget = false;
-    st::PhraseLabel("Label", claimBadge, "achieve_to_claim", st::SMALLEST - 4, WHITE, {0, 0}, {184, 48}, true);
+    st::PhraseLabel("Label", claimBadge, "achieve_to_claim", st::SMALLEST - 4, WHITE, {0, 0}, {172, 44}, true);
 
-    GameObject* bubble = st::Node("Tip", row, {-280, 14}, {170, 72}, {1, 0.5f});
-    st::Sliced(bubble, "pill", 36, st::CARD)->raycastTarget = false;
-    st::IconImage("Coin", bubble, "coin", {-44, 0}, 52);
-    glint::Text* tip = st::Label("Coins", bubble, "0", st::CAPTION, st::TEXT, {26, 0}, {90, 60}, true);
+    GameObject* bubble = st::Node("Tip", row, {-100, 62}, {150, 64}, {1, 0.5f});
+    st::Sliced(bubble, "pill", 32, st::CARD)->raycastTarget = false;
+    st::IconImage("Coin", bubble, "coin", {-40, 0}, 48);
+    glint::Text* tip = st::Label("Coins", bubble, "0", st::CAPTION, st::TEXT, {24, 0}, {84, 56}, true);
 
     auto* cell = row->AddComponent<CellAchievement>();
     cell->image = Ref<glint::Image>(image);

@@ -93,7 +93,8 @@ TEST_P(AchievementRenderTest, OneCardTwoCardsWithDotsAndAClaimedCard) {
 
 TEST_P(AchievementRenderTest, ThePageRowsOfARewardAGoalUnderWayAndAGoalNotStarted) {
     ASSERT_NO_FATAL_FAILURE(Seed({{"people", 3}, {"food", 2}}, "people-2"));
-    GameObject* list = style::Node("List", canvasObject, {0, 0}, {1080, 3 * ACHIEVEMENT_CELL_HEIGHT});
+    // As wide as the page's list between its margins.
+    GameObject* list = style::Node("List", canvasObject, {0, 0}, {984, 3 * ACHIEVEMENT_CELL_HEIGHT});
     auto tasks = manager->rules.GetTasks();
     ASSERT_EQ(tasks.front()->PendingKey(), "people-2");
     std::vector<std::shared_ptr<AchievementTask>> shown{
