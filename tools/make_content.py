@@ -917,6 +917,12 @@ tool; they are our own.
 ui/shop/ holds the shop's diamond-style gems and special-pack cards: flat facets, gradients and
 stars drawn by the same tool (--shop-only); they are our own. The shop's icons are the atlas's.
 
+## Achievement badges
+
+UI/v3/achievement/badge/ holds the achievement badges: rings, discs and stars drawn by the same
+tool (--achievements-only) around an emoji of the icon atlas or of a preview image above, with
+a preview's plain background taken away and the emoji scaled to fit.
+
 ## Survey
 
 The survey's questions (config/survey.json) and their phrases are our own, written for this
