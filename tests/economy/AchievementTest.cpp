@@ -109,6 +109,14 @@ TEST_F(AchievementTest, AFinishedPictureCountsItsCategory) {
     }
 }
 
+TEST_F(AchievementTest, TheServiceReadsThePicturesKindForNature) {
+    EXPECT_FALSE(manager->CompletePic(Picture("nature", true), false)) << "a photo of nature counts nothing";
+    EXPECT_EQ(manager->rules.countDict.at("flower"), 0);
+    EXPECT_TRUE(manager->CompletePic(Picture("nature", false), false));
+    EXPECT_EQ(manager->rules.countDict.at("flower"), 1);
+    EXPECT_EQ(prefs->GetInt("achieve_flower_count"), 1);
+}
+
 TEST_F(AchievementTest, APictureFinishedByThePropShowsOneDialogWithBothRewards) {
     ASSERT_NO_FATAL_FAILURE(Seed({{"magician", 1}}));
     EXPECT_TRUE(manager->CompletePic(Picture("animal"), true));
