@@ -85,6 +85,11 @@ TEST_P(AchievementRenderTest, OneCardTwoCardsWithDotsAndAClaimedCard) {
     ASSERT_EQ(modal->Cards().size(), 2u);
     ExpectTidy(modal->Cards()[0]->gameObject());
     ExpectTidy(modal->Cards()[1]->gameObject());
+    // Page 1 fills the screen's middle; page 2 waits one screen to the right.
+    const Rect first = glint::RectTransform::Of(modal->Cards()[0]->gameObject())->WorldRect();
+    const Rect second = glint::RectTransform::Of(modal->Cards()[1]->gameObject())->WorldRect();
+    EXPECT_NEAR(first.x + first.width / 2, glint::Screen::width() / 2.f, 1.f);
+    EXPECT_NEAR(second.x - first.x, static_cast<float>(glint::Screen::width()), 1.f);
     modal->Cards()[0]->OnClaimClick();
     Step(1.f);
     Shoot("achievement_one_claimed");
