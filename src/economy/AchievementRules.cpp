@@ -144,8 +144,11 @@ AchievementRules::TaskPtr AchievementRules::ReachedLevel(const std::string& type
     if (c == countDict.end() || !goal)
         return nullptr;
     for (const TaskPtr& t : *goal)
-        if (t->count == c->second)
+        if (t->count == c->second) {
+            // Its dialog shows the badge of the level just reached.
+            t->currentCount = c->second;
             return t;
+        }
     return nullptr;
 }
 

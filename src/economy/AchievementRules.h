@@ -75,7 +75,7 @@ public:
     static std::string CategoryOf(bool isStitch, const std::string& themeCategory, bool isPhoto);
 
     const std::vector<TaskPtr>* Goal(const std::string& type) const;
-    // The level whose target the counter equals, or null.
+    // The level whose target the counter equals (its currentCount filled in), or null.
     TaskPtr ReachedLevel(const std::string& type) const;
     void IncreaseCount(const std::string& type, bool save);
     bool IsPending(const AchievementTask& task) const;

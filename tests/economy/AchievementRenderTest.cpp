@@ -75,6 +75,8 @@ TEST_P(AchievementRenderTest, OneCardTwoCardsWithDotsAndAClaimedCard) {
     Shoot("achievement_one_card");
     ASSERT_EQ(modal->Cards().size(), 1u);
     ExpectTidy(modal->Cards()[0]->gameObject());
+    EXPECT_EQ(modal->Cards()[0]->task->BadgeUri(), "Assets/UI/v3/achievement/badge/ic_party king_2.png")
+        << "the badge of the level just reached";
     modal->Close();
     Step(0.5f);
 
