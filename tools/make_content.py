@@ -917,6 +917,12 @@ tool; they are our own.
 ui/shop/ holds the shop's diamond-style gems and special-pack cards: flat facets, gradients and
 stars drawn by the same tool (--shop-only); they are our own. The shop's icons are the atlas's.
 
+## Achievement badges
+
+UI/v3/achievement/badge/ holds the achievement badges: rings, discs and stars drawn by the same
+tool (--achievements-only) around an emoji of the icon atlas or of a preview image above, with
+a preview's plain background taken away and the emoji scaled to fit.
+
 ## Survey
 
 The survey's questions (config/survey.json) and their phrases are our own, written for this
@@ -1120,10 +1126,102 @@ def shop_only(out, manifest):
     return 0
 
 
+# ---------------------------------------------------------------- achievement badges
+
+# Badge stem -> the emoji drawn on it: an icon of the UI atlas, or a 64 px album preview
+# ("preview:" + its name) keyed off its pastel ground. Both were made from the emoji set above.
+ACHIEVEMENT_BADGES = [
+    ("runner", "fire"), ("magician", "wand"), ("rich", "moneybag"),
+    ("freelance", "palette"), ("zoologist", "preview:zhuti_201_cat"), ("florist", "preview:zhuti_202_sunflower"),
+    ("chef", "preview:zhuti_203_cake"), ("photographer", "camera"), ("party king", "crown"),
+    ("optimist", "sparkles"), ("fashion", "gem"),
+]
+# Per level: the disc, its rings (outermost first) and the emoji's share of the disc.
+ACHIEVEMENT_LEVELS = [
+    ((236, 230, 246), [(176, 164, 204)]),
+    ((220, 238, 252), [(120, 170, 230), (200, 224, 248)]),
+    ((224, 246, 226), [(72, 178, 104), (170, 226, 180), (72, 178, 104)]),
+    ((255, 240, 214), [(236, 150, 40), (255, 214, 140), (236, 150, 40), (255, 226, 170)]),
+    ((246, 228, 255), [(150, 80, 230), (255, 200, 90), (150, 80, 230), (255, 200, 90), (196, 150, 255)]),
+]
+ACHIEVEMENT_SIZE = 192
+
+
+def _badge_emoji(assets, source):
+    if source.startswith("preview:"):
+        img = Image.open(os.path.join(assets, "ImageAssets", "previews", source[8:] + ".bytes")).convert("RGBA")
+        ground = img.getpixel((0, 0))
+        # The ground is flood-filled away from the edges, so the drawing's own light parts stay.
+        w, h = img.size
+        seen, stack = set(), [(0, 0), (w - 1, 0), (0, h - 1), (w - 1, h - 1)]
+        px = img.load()
+        while stack:
+            x, y = stack.pop()
+            if (x, y) in seen or not (0 <= x < w and 0 <= y < h):
+                continue
+            seen.add((x, y))
+            if colour_distance(px[x, y][:3], ground[:3]) > 24:
+                continue
+            px[x, y] = (0, 0, 0, 0)
+            stack += [(x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)]
+        box = img.getbbox()
+        return img.crop(box) if box else img
+    with open(os.path.join(assets, "ui", "icons.json"), encoding="utf-8") as f:
+        r = json.load(f)["sprites"][source]
+    atlas = Image.open(os.path.join(assets, "ui", "icons.png")).convert("RGBA")
+    return atlas.crop((r["x"], r["y"], r["x"] + r["w"], r["y"] + r["h"]))
+
+
+def achievement_badge(emoji, level, ss=4):
+    disc, rings = ACHIEVEMENT_LEVELS[level - 1]
+    n = ACHIEVEMENT_SIZE * ss
+    img = Image.new("RGBA", (n, n), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    ring = n * 0.035
+    r = n / 2 - ss
+    for colour in rings:
+        d.ellipse((n / 2 - r, n / 2 - r, n / 2 + r, n / 2 + r), fill=colour + (255,))
+        r -= ring
+    d.ellipse((n / 2 - r, n / 2 - r, n / 2 + r, n / 2 + r), fill=disc + (255,))
+    # A star per level along the bottom rim, from level 2 on.
+    for i in range(level - 1):
+        x = n / 2 + (i - (level - 2) / 2) * n * 0.095
+        _star(d, x, n * 0.76, n * 0.042, (255, 190, 40, 255))
+    side = int(r * 1.15)
+    e = emoji.copy()
+    e = e.resize((side, int(side * e.size[1] / e.size[0])) if e.size[0] >= e.size[1]
+                 else (int(side * e.size[0] / e.size[1]), side), Image.LANCZOS)
+    img.alpha_composite(e, ((n - e.size[0]) // 2, int(n * 0.46 - e.size[1] / 2)))
+    return img.resize((ACHIEVEMENT_SIZE, ACHIEVEMENT_SIZE), Image.LANCZOS)
+
+
+def achievements_only(out, manifest):
+    """Writes the achievement badges, one per goal stem and level, from the committed icon atlas and
+    album previews (needs no emoji set)."""
+    written = []
+    folder = os.path.join(out, "UI", "v3", "achievement", "badge")
+    os.makedirs(folder, exist_ok=True)
+    for stem, source in ACHIEVEMENT_BADGES:
+        emoji = _badge_emoji(out, source)
+        for level in range(1, len(ACHIEVEMENT_LEVELS) + 1):
+            rel = "UI/v3/achievement/badge/ic_%s_%d.png" % (stem, level)
+            achievement_badge(emoji, level).save(os.path.join(out, rel), optimize=True)
+            written.append(rel)
+    listed = set()
+    if os.path.exists(manifest):
+        with open(manifest, encoding="utf-8") as f:
+            listed = {line.strip() for line in f if line.strip()}
+    listed |= set(written)
+    with open(manifest, "w", encoding="utf-8") as f:
+        f.write("".join(rel + "\n" for rel in sorted(listed)))
+    print(f"{len(written)} achievement badges")
+    return 0
+
+
 def main():
     global PNGQUANT
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--emoji", required="--deco-only" not in sys.argv and "--shop-only" not in sys.argv, help="folder of the emoji-datasource-google package")
+    ap.add_argument("--emoji", required=not {"--deco-only", "--shop-only", "--achievements-only"} & set(sys.argv), help="folder of the emoji-datasource-google package")
     ap.add_argument("--out", default=os.path.join(REPO, "assets"),
                     help="assets folder to write (default: repo assets/)")
     ap.add_argument("--pngquant", default=shutil.which("pngquant") or "/usr/bin/pngquant")
@@ -1135,6 +1233,8 @@ def main():
                     help="write only the decoration sheet's frames and wallpapers (needs no emoji set)")
     ap.add_argument("--shop-only", action="store_true",
                     help="write only the shop's diamond styles and special-pack cards (needs no emoji set)")
+    ap.add_argument("--achievements-only", action="store_true",
+                    help="write only the achievement badges (needs no emoji set)")
     args = ap.parse_args()
     PNGQUANT = args.pngquant
 
@@ -1142,6 +1242,8 @@ def main():
         return deco_only(args.out, args.manifest)
     if args.shop_only:
         return shop_only(args.out, args.manifest)
+    if args.achievements_only:
+        return achievements_only(args.out, args.manifest)
 
     try:
         emoji = EmojiSet(args.emoji)

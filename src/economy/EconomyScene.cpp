@@ -1,7 +1,9 @@
 #include "economy/EconomyScene.h"
 
+#include "economy/AchievementManager.h"
 #include "economy/GameOffers.h"
 #include "economy/IAPManager.h"
+#include "economy/ModalAchievement.h"
 #include "economy/ModalConfirmBuy.h"
 #include "economy/ModalConfirmBuyProp.h"
 #include "economy/ModalMissionPrize.h"
@@ -41,6 +43,7 @@ void BuildEconomyScene(glint::GameObject* canvas) {
     if (GameObject* gamePage = canvas->Find("GamePage"))
         BuildRewardedPopup(gamePage->GetComponent<GameScene>());
     BuildModalWatchAd(canvas);
+    BuildAchievements(canvas);
 }
 
 }  // namespace glintwork

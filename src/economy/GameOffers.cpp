@@ -1,5 +1,7 @@
 #include "economy/GameOffers.h"
 
+#include "economy/AchievementManager.h"
+#include "economy/ModalAchievement.h"
 #include "economy/ModalPack.h"
 #include "economy/ModalSpecialPack.h"
 #include "economy/RewardedPopup.h"
@@ -31,6 +33,26 @@ void GameOffers::CheckSpecialPack() {
 void GameOffers::CheckPropPack(int usedPropCount) {
     if (ModalPack* pack = ModalPack::instance.Get())
         pack->CheckShow(usedPropCount);
+}
+
+void GameOffers::AchievementUseProp() {
+    if (AchievementManager* m = AchievementManager::instance.Get())
+        m->UseProp();
+}
+
+bool GameOffers::AchievementCompletePic(const std::shared_ptr<Pic>& pic, bool usedTool,
+                                        std::function<void()> afterAchievement) {
+    AchievementManager* m = AchievementManager::instance.Get();
+    ModalAchievement* dialog = ModalAchievement::instance.Get();
+    if (!m || !dialog || !m->CompletePic(pic, usedTool))
+        return false;
+    dialog->SetCloseAction(std::move(afterAchievement));
+    return true;
+}
+
+bool GameOffers::AchievementIsShowing() const {
+    ModalAchievement* dialog = ModalAchievement::instance.Get();
+    return dialog && dialog->IsShowing();
 }
 
 bool GameOffers::IsFirstRate() const {

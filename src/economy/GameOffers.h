@@ -22,9 +22,11 @@ public:
     // ModalPack.CheckShow with the count of prop uses.
     void CheckPropPack(int usedPropCount) override;
     void MissionUseProp() override {}
-    void AchievementUseProp() override {}
-    bool AchievementCompletePic(const std::shared_ptr<Pic>&, bool, std::function<void()>) override { return false; }
-    bool AchievementIsShowing() const override { return false; }
+    // AchievementManager's counting; the reward dialog's close runs afterAchievement.
+    void AchievementUseProp() override;
+    bool AchievementCompletePic(const std::shared_ptr<Pic>& pic, bool usedTool,
+                                std::function<void()> afterAchievement) override;
+    bool AchievementIsShowing() const override;
     void CheckPiggyBank(int) override {}
     // ModalRate.isFirstRate; true without the dialog.
     bool IsFirstRate() const override;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end checks of the executable: what a first and a later start show and store,
 # missing display, options, memory over a long headless run, pictures played, and (the
-# economy group) the coin dialogs, the shop and the video offers.
+# economy group) the coin dialogs, the shop and the video offers, and (progress) the daily missions
+# and the achievements.
 # run_checks.sh GLINTWORK VERSION MEDIA_PROBE [GROUP]
 set -u
 bin="$1"
@@ -12,10 +13,10 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail=0
 . "$here/check.sh"
-# GROUP: all the runs, or one group of them ("start", "memory", "later", "economy"), so that the
+# GROUP: all the runs, or one group of them ("start", "memory", "later", "economy", "progress"), so that the
 # groups can run as tests of their own, side by side.
 group="${4:-all}"
-case "$group" in all | start | memory | later | economy) ;; *) echo "FAIL no group '$group'"; exit 1 ;; esac
+case "$group" in all | start | memory | later | economy | progress) ;; *) echo "FAIL no group '$group'"; exit 1 ;; esac
 part() { [ "$group" = all ] || [ "$group" = "$1" ]; }
 screen() {  # name, tree dump, tutorial|home: what the start opened over a seeded catalogue
     if python3 "$here/check_start.py" "$2" "$tmp/d" "$version" "$3"; then
@@ -279,6 +280,24 @@ if part economy; then
         done
     else
         echo "FAIL the shop walk's folder cannot be prepared"; fail=1
+    fi
+fi
+if part progress; then
+    # achievement run
+    # A later start the day after the last counted one, "runner" one below its first level: the
+    # achievement dialog opens at start; its claim pays the level's coins once and counts the day.
+    check "first start for the achievements" 0 "$bin" --headless --frames 2000 --data-dir "$tmp/achieve" \
+        --input-script "$here/data/tutorial_to_home.script"
+    if achieve_coins=$(python3 "$here/check_achievement.py" prepare "$tmp/achieve"); then
+        check "a new day's achievement claimed" 0 "$bin" --headless --frames 2000 --data-dir "$tmp/achieve" \
+            --prop debug.velmora.localtime=1 --input-script "$here/data/achievement.script" \
+            --dump-tree "$tmp/achieve.json" --screenshot "$tmp/achieve.png"
+        python3 "$here/check_achievement.py" after "$tmp/achieve.json" "$tmp/achieve" "$achieve_coins" >"$tmp/out" &&
+            echo "ok   the new day's achievement paid its coins once and counted the day" ||
+            { echo "FAIL achievement run"; cat "$tmp/out"; fail=1; }
+        [ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/achieve.png" "$GLINT_SCREENSHOT_DIR/achievement_claimed.png"
+    else
+        echo "FAIL the achievement run's folder cannot be prepared"; fail=1
     fi
 fi
 exit $fail
