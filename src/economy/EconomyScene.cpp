@@ -2,6 +2,7 @@
 
 #include "economy/GameOffers.h"
 #include "economy/IAPManager.h"
+#include "economy/MissionScene.h"
 #include "economy/ModalConfirmBuy.h"
 #include "economy/ModalConfirmBuyProp.h"
 #include "economy/ModalPack.h"
@@ -35,6 +36,8 @@ void BuildEconomyScene(glint::GameObject* canvas) {
     BuildModalRidAd(canvas);
     BuildModalRidAd2(canvas);
     BuildModalSpecialPack(canvas);
+    // The daily missions: the service, its hooks, the list, the home bar and the game's popup.
+    BuildMissions(canvas);
     // The floating video offer lives on the game page, not over the pages.
     if (GameObject* gamePage = canvas->Find("GamePage"))
         BuildRewardedPopup(gamePage->GetComponent<GameScene>());

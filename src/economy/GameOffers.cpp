@@ -1,5 +1,6 @@
 #include "economy/GameOffers.h"
 
+#include "economy/MissionManager.h"
 #include "economy/ModalPack.h"
 #include "economy/ModalSpecialPack.h"
 #include "economy/RewardedPopup.h"
@@ -31,6 +32,16 @@ void GameOffers::CheckSpecialPack() {
 void GameOffers::CheckPropPack(int usedPropCount) {
     if (ModalPack* pack = ModalPack::instance.Get())
         pack->CheckShow(usedPropCount);
+}
+
+void GameOffers::MissionUseProp() {
+    if (MissionManager* m = MissionManager::instance.Get())
+        m->UseProp();
+}
+
+void GameOffers::MissionShare() {
+    if (MissionManager* m = MissionManager::instance.Get())
+        m->Share();
 }
 
 bool GameOffers::IsFirstRate() const {

@@ -21,7 +21,9 @@ public:
     void SkipNewComerOnce(bool) override {}
     // ModalPack.CheckShow with the count of prop uses.
     void CheckPropPack(int usedPropCount) override;
-    void MissionUseProp() override {}
+    // MissionManager.UseProp and Share.
+    void MissionUseProp() override;
+    void MissionShare() override;
     void AchievementUseProp() override {}
     bool AchievementCompletePic(const std::shared_ptr<Pic>&, bool, std::function<void()>) override { return false; }
     bool AchievementIsShowing() const override { return false; }

@@ -266,4 +266,21 @@ if shop_props=$(python3 "$here/check_shop.py" prepare "$tmp/shop" 3000); then
 else
     echo "FAIL the shop walk's folder cannot be prepared"; fail=1
 fi
+# missions run
+# Today's missions prepared on a folder past the tutorials (two tasks done, the video task open,
+# the day's prizes seeded): home, the mission bar, the video row's go button; the simulator's paid
+# video counts the task, so the day is complete and its prize pending.
+check "first start for the missions" 0 "$bin" --headless --frames 2000 --data-dir "$tmp/missions" \
+    --input-script "$here/data/tutorial_to_home.script"
+if mission_day=$(python3 "$here/check_missions.py" prepare "$tmp/missions"); then
+    check "mission list, the video task watched" 0 "$bin" --headless --frames 3000 --data-dir "$tmp/missions" \
+        --input-script "$here/data/missions.script" --dump-tree "$tmp/missions.json" \
+        --screenshot "$tmp/missions.png"
+    python3 "$here/check_missions.py" after "$tmp/missions.json" "$tmp/missions" "$mission_day" >"$tmp/out" &&
+        echo "ok   the video completed the day's missions and its prize is pending" ||
+        { echo "FAIL missions"; cat "$tmp/out"; fail=1; }
+    [ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/missions.png" "$GLINT_SCREENSHOT_DIR/missions_done.png"
+else
+    echo "FAIL the missions' folder cannot be prepared"; fail=1
+fi
 exit $fail
