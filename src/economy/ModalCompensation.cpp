@@ -71,11 +71,11 @@ void ModalCompensation::OnDismiss() {
 
 ModalCompensation* BuildModalCompensation(GameObject* canvas) {
     namespace st = style;
-    const glint::Vector2 size{880, 800};
+    const glint::Vector2 size{880, 720};
     st::Dialog d = st::DialogFrame("ModalCompensation", canvas, "compensation_title", size);
-    st::PhraseLabel("Body", d.card, "compensation_body", st::BODY, st::TEXT_SECONDARY, {0, 200}, {size.x - 2 * 72, 120},
+    st::PhraseLabel("Body", d.card, "compensation_body", st::BODY, st::TEXT_SECONDARY, {0, 150}, {size.x - 2 * 72, 64},
                     false);
-    GameObject* amount = st::Node("Amount", d.card, {0, 20}, {420, 160});
+    GameObject* amount = st::Node("Amount", d.card, {0, 0}, {420, 160});
     st::Sliced(amount, "pill", 80, st::REWARD_BG)->raycastTarget = false;
     st::IconImage("Coin", amount, "coin", {-110, 0}, 96);
     glint::Text* text = st::Label("Text", amount, "+0", st::TITLE, st::Hex(0xE08600), {50, 0}, {220, 120}, true);

@@ -1,5 +1,6 @@
 #include "economy/ModalMission.h"
 
+#include "economy/MissionBarFill.h"
 #include "economy/MissionRules.h"
 #include "economy/ModalMissionPrize.h"
 #include "economy/ModalObtain.h"
@@ -188,8 +189,7 @@ void ModalMission::Show() {
         return;
     }
     const auto& mission = *missions->todayMission;
-    if (glint::Image* p = processIndicator.Get())
-        p->SetFillAmount(MissionRules::ListFill(mission.doneCount()));
+    SetBarFill(processIndicator.Get(), MissionRules::ListFill(mission.doneCount()));
     SetShown(giftBg, mission.done());
     for (int i = 0; i < static_cast<int>(mission.tasks.size()); ++i)
         if (ItemMission* row = Row(i))
@@ -289,12 +289,7 @@ ModalMission* BuildModalMission(GameObject* canvas) {
     // The bar of tasks done, ending at the gift.
     GameObject* progress = st::Node("Progress", d.card, {-60, top - 290}, {660, 40});
     st::Sliced(progress, "pill", 20, st::DISABLED)->raycastTarget = false;
-    GameObject* fillNode = st::Stretch("Fill", progress);
-    glint::Image* fill = st::Sliced(fillNode, "pill", 20, st::SUCCESS);
-    fill->raycastTarget = false;
-    fill->SetType(glint::Image::Type::Filled);
-    fill->SetFillMethod(glint::Image::FillMethod::Horizontal);
-    fill->SetFillAmount(0);
+    glint::Image* fill = MakeBarFill(progress, 20);
     GameObject* gift = st::Node("Gift", d.card, {340, top - 290}, {150, 150});
     GameObject* glow = st::Stretch("GiftBg", gift);
     st::Sliced(glow, "badge", 75, st::REWARD_BG)->raycastTarget = false;
@@ -303,7 +298,7 @@ ModalMission* BuildModalMission(GameObject* canvas) {
 
     GameObject* rewards = st::Node("Rewards", d.card, {0, top - 420}, {CARD_W - 2 * 48, 88});
 
-    GameObject* container = st::Node("Container", d.card, {0, -140}, {ROW_W, 3 * ROW_H + 2 * st::INSET});
+    GameObject* container = st::Node("Container", d.card, {0, -200}, {ROW_W, 3 * ROW_H + 2 * st::INSET});
     for (int i = 0; i < 3; ++i)
         BuildRow(container, i, (1 - i) * (ROW_H + st::INSET));
 

@@ -1,5 +1,6 @@
 #include "economy/PopupMission.h"
 
+#include "economy/MissionBarFill.h"
 #include "economy/MissionRules.h"
 
 #include "core/Coroutines.h"
@@ -28,8 +29,7 @@ void PopupMission::OnDestroyed() {
 
 void PopupMission::UpdateCount(int count) {
     count_ = count;
-    if (glint::Image* p = progress.Get())
-        p->SetFillAmount(MissionRules::PopupFill(count));
+    SetBarFill(progress.Get(), MissionRules::PopupFill(count));
     if (glint::Text* t = text.Get())
         t->SetText(std::to_string(count));
 }
@@ -76,17 +76,12 @@ PopupMission* BuildPopupMission(GameObject* gamePage) {
         rt->SetPivot({0.5f, 1.f});
     GameObject* card = st::Card("Card", root, {0, 0}, size);
     st::IconImage("Icon", card, "target", {-size.x / 2 + st::INSET + 48, 0}, 80);
-    st::PhraseLabel("Title", card, "daily_missions", st::CAPTION, st::TEXT, {-20, 28}, {300, 48}, true,
+    st::PhraseLabel("Title", card, "daily_missions", st::CAPTION, st::TEXT, {-40, 28}, {280, 48}, true,
                     glint::TextAnchor::MiddleLeft);
     // The bar of tasks done.
-    GameObject* track = st::Node("Track", card, {-20, -28}, {300, 28});
+    GameObject* track = st::Node("Track", card, {-40, -28}, {280, 28});
     st::Sliced(track, "pill", 14, st::DISABLED)->raycastTarget = false;
-    GameObject* fillNode = st::Stretch("Fill", track);
-    glint::Image* fill = st::Sliced(fillNode, "pill", 14, st::SUCCESS);
-    fill->raycastTarget = false;
-    fill->SetType(glint::Image::Type::Filled);
-    fill->SetFillMethod(glint::Image::FillMethod::Horizontal);
-    fill->SetFillAmount(0);
+    glint::Image* fill = MakeBarFill(track, 14);
     glint::Text* count = st::Label("Count", card, "0", st::TITLE, st::SUCCESS, {size.x / 2 - 150, 0}, {100, 96}, true,
                                    glint::TextAnchor::MiddleRight);
     st::Label("Of", card, "/3", st::BODY, st::TEXT_SECONDARY, {size.x / 2 - 60, -6}, {80, 96}, true,
