@@ -154,10 +154,9 @@ MissionBar* AttachMissionBar(GameObject* missionBar, GameObject* taskDoneBadge) 
     st::Sliced(action, "pill", 36, st::BRAND)->raycastTarget = false;
     st::PhraseLabel("Label", action, "mission_go", st::CAPTION, st::ON_BRAND, {0, 0}, {120, 64}, true);
 
-    GameObject* done = st::Node("Done", card, {0, 0}, {72, 72});
+    GameObject* done = st::Node("Done", card, {0, 0}, {96, 96});
     rightAnchored(done, -st::INSET - 68);
-    st::Sliced(done, "pill", 36, st::SUCCESS)->raycastTarget = false;
-    st::IconImage("Icon", done, "check", {0, 0}, 56);
+    st::IconImage("Icon", done, "check", {0, 0}, 64);
     done->SetActive(false);
 
     GameObject* dot = st::Node("RedDot", card, {0, 0}, {28, 28});
