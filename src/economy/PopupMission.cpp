@@ -40,6 +40,8 @@ void PopupMission::Show(int count) {
         return;
     canShow = false;
     GameObject* go = gameObject();
+    // Over the page's panels that came after it.
+    go->SetAsLastSibling();
     go->SetActive(true);
     auto* rt = glint::RectTransform::Of(go);
     const float height = rt ? rt->rect().height : 0.f;
