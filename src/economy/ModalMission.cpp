@@ -246,7 +246,7 @@ ItemMission* BuildRow(GameObject* container, int index, float y) {
     GameObject* row = st::Node(NAMES[index], container, {0, y}, {ROW_W, ROW_H});
     st::Sliced(row, "card", st::THUMB_RADIUS, st::Hex(0xF6F4FB))->raycastTarget = false;
     GameObject* disc = st::Node("IconBg", row, {-ROW_W / 2 + st::INSET + 64, 0}, {128, 128});
-    st::Sliced(disc, "badge", 64, st::CARD)->raycastTarget = false;
+    st::Sliced(disc, "card", 64, st::CARD)->raycastTarget = false;
     glint::Image* icon = st::IconImage("Icon", disc, "target", {0, 0}, 80);
     glint::Text* content =
         st::Label("Content", row, "", st::BODY, st::TEXT, {-60, 30}, {440, 64}, true, glint::TextAnchor::MiddleLeft);
@@ -292,7 +292,7 @@ ModalMission* BuildModalMission(GameObject* canvas) {
     glint::Image* fill = MakeBarFill(progress, 20);
     GameObject* gift = st::Node("Gift", d.card, {340, top - 290}, {150, 150});
     GameObject* glow = st::Stretch("GiftBg", gift);
-    st::Sliced(glow, "badge", 75, st::REWARD_BG)->raycastTarget = false;
+    st::Sliced(glow, "card", 75, st::REWARD)->raycastTarget = false;
     glow->SetActive(false);
     st::IconImage("Icon", gift, "gift", {0, 0}, 112);
 
