@@ -3,6 +3,7 @@
 #include "economy/AchievementManager.h"
 #include "economy/GameOffers.h"
 #include "economy/IAPManager.h"
+#include "economy/MissionScene.h"
 #include "economy/ModalAchievement.h"
 #include "economy/ModalConfirmBuy.h"
 #include "economy/ModalConfirmBuyProp.h"
@@ -38,6 +39,8 @@ void BuildEconomyScene(glint::GameObject* canvas) {
     BuildModalRidAd(canvas);
     BuildModalRidAd2(canvas);
     BuildModalSpecialPack(canvas);
+    // The daily missions: the service, its hooks, the list, the home bar and the game's popup.
+    BuildMissions(canvas);
     BuildModalMissionPrize(canvas);
     // The floating video offer lives on the game page, not over the pages.
     if (GameObject* gamePage = canvas->Find("GamePage"))

@@ -1,6 +1,7 @@
 #include "economy/GameOffers.h"
 
 #include "economy/AchievementManager.h"
+#include "economy/MissionManager.h"
 #include "economy/ModalAchievement.h"
 #include "economy/ModalPack.h"
 #include "economy/ModalSpecialPack.h"
@@ -53,6 +54,16 @@ bool GameOffers::AchievementCompletePic(const std::shared_ptr<Pic>& pic, bool us
 bool GameOffers::AchievementIsShowing() const {
     ModalAchievement* dialog = ModalAchievement::instance.Get();
     return dialog && dialog->IsShowing();
+}
+
+void GameOffers::MissionUseProp() {
+    if (MissionManager* m = MissionManager::instance.Get())
+        m->UseProp();
+}
+
+void GameOffers::MissionShare() {
+    if (MissionManager* m = MissionManager::instance.Get())
+        m->Share();
 }
 
 bool GameOffers::IsFirstRate() const {

@@ -21,7 +21,9 @@ public:
     void SkipNewComerOnce(bool) override {}
     // ModalPack.CheckShow with the count of prop uses.
     void CheckPropPack(int usedPropCount) override;
-    void MissionUseProp() override {}
+    // MissionManager.UseProp and Share.
+    void MissionUseProp() override;
+    void MissionShare() override;
     // AchievementManager's counting; the reward dialog's close runs afterAchievement.
     void AchievementUseProp() override;
     bool AchievementCompletePic(const std::shared_ptr<Pic>& pic, bool usedTool,

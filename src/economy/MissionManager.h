@@ -10,6 +10,7 @@
 #include "engine/core/Object.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +69,8 @@ public:
     void OnDestroyed() override;
 
     bool enabled() const { return enabled_; }
+    // The start-up's set-up ran (the first mission day is known).
+    bool inited() const { return inited_; }
     void EnsureInit();
     void UpdateDayIdx();
 
@@ -82,10 +85,23 @@ public:
     void AddToGallery();
     void BuyDiamond();
     void StepMission(Type type, const std::shared_ptr<Pic>& pic = nullptr);
+    // The same for a picture the caller holds only as a row (the analytics front's report).
+    void Advance(Type type, const Pic* pic);
+
+    // The clock of the day evaluation (Unix ms that only move forward while the app runs);
+    // null: Utils::ElapsedRealtime. Tests move it.
+    static inline std::function<int64_t()> clock;
+    static int64_t Now();
+
+    // Registers the hooks in the slots the lower subsystems call: the analytics front's finished
+    // pictures and watched videos, the profile's purchases, the photo import, the shell's entry.
+    static void RegisterHooks();
 
 private:
     void Init();
+    void ShowPopupLater();
     bool enabled_ = false;
+    bool inited_ = false;
 };
 
 }  // namespace glintwork

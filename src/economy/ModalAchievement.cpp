@@ -6,7 +6,7 @@
 #include "shell/AchievementScene.h"
 #include "shell/DecoLook.h"
 #include "shell/SceneManager.h"
-#include "shell/StandInDialogs.h"
+#include "shell/CloseWindow.h"
 
 #include "core/AssetLoadManager.h"
 #include "core/Facade.h"

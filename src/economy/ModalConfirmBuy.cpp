@@ -5,7 +5,7 @@
 #include "shell/CellMaterials.h"
 #include "shell/SceneManager.h"
 #include "shell/ShellToast.h"
-#include "shell/StandInDialogs.h"
+#include "shell/CloseWindow.h"
 
 #include "core/Facade.h"
 #include "core/sdk/EventTracker.h"

@@ -2,7 +2,7 @@
 
 #include "economy/ModalConfirmBuy.h"
 
-#include "shell/StandInDialogs.h"
+#include "shell/CloseWindow.h"
 
 #include "core/Facade.h"
 #include "core/sdk/EventTracker.h"

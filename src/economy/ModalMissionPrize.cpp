@@ -6,7 +6,7 @@
 #include "shell/CellImage.h"
 #include "shell/HomeBottomBar.h"
 #include "shell/SceneManager.h"
-#include "shell/StandInDialogs.h"
+#include "shell/CloseWindow.h"
 
 #include "core/Facade.h"
 #include "core/IPlatformMethods.h"

@@ -3,7 +3,7 @@
 #include "economy/ModalObtain.h"
 
 #include "shell/DecoLook.h"
-#include "shell/StandInDialogs.h"
+#include "shell/CloseWindow.h"
 
 #include "core/Facade.h"
 #include "core/IPlatformMethods.h"

@@ -5,7 +5,7 @@
 #include "shell/DecoLook.h"
 #include "shell/HomeScene.h"
 #include "shell/SceneManager.h"
-#include "shell/StandInDialogs.h"
+#include "shell/CloseWindow.h"
 
 #include "core/Facade.h"
 #include "core/IPlatformMethods.h"

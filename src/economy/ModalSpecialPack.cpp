@@ -5,7 +5,7 @@
 #include "economy/SpecialOffer.h"
 
 #include "shell/ShellNeighbours.h"
-#include "shell/StandInDialogs.h"
+#include "shell/CloseWindow.h"
 
 #include "core/Utils.h"
 #include "core/sdk/EventTracker.h"

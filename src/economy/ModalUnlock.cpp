@@ -6,7 +6,7 @@
 #include "shell/CellMaterials.h"
 #include "shell/CellNeighbours.h"
 #include "shell/DecoLook.h"
-#include "shell/StandInDialogs.h"
+#include "shell/CloseWindow.h"
 
 #include "core/AssetLoadManager.h"
 #include "core/Facade.h"

@@ -3,7 +3,7 @@
 #include "economy/ModalObtain.h"
 #include "economy/ShopScene.h"
 
-#include "shell/StandInDialogs.h"
+#include "shell/CloseWindow.h"
 
 #include "core/Utils.h"
 #include "core/sdk/EventTracker.h"

@@ -4,7 +4,7 @@
 
 #include "economy/ModalPack.h"
 
-#include "shell/StandInDialogs.h"
+#include "shell/CloseWindow.h"
 
 #include "core/ui/HouseStyle.h"
 

@@ -2,6 +2,7 @@
 
 #include "economy/Countdown.h"
 #include "economy/IAPManager.h"
+#include "economy/MissionManager.h"
 #include "economy/ModalConfirmBuy.h"
 #include "economy/ModalConfirmBuyProp.h"
 #include "economy/ModalObtain.h"
@@ -589,7 +590,8 @@ void ShopScene::OnDiamondClick(glint::Transform* t) {
                 return;
             u->AddCoins(-price, "unlock_diamond");
             u->SetDiamondOwn(i);
-            // The missions' BuyDiamond hook: no missions yet.
+            if (MissionManager* m = MissionManager::instance.Get())
+                m->BuyDiamond();
             if (ShopScene* s = self.Get()) {
                 s->hasTryPurchaseOrWatchAd = true;
                 s->UpdateDiamondCells();

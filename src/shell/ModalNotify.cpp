@@ -2,7 +2,7 @@
 
 #include "shell/ShellNeighbours.h"
 
-#include "shell/StandInDialogs.h"
+#include "shell/CloseWindow.h"
 
 #include "core/ui/HouseStyle.h"
 #include "engine/storage/LocalizedText.h"

@@ -1,6 +1,6 @@
 #include "shell/ModalQuitWarn.h"
 
-#include "shell/StandInDialogs.h"
+#include "shell/CloseWindow.h"
 
 #include "core/ui/HouseStyle.h"
 #include "engine/ui/Graphic.h"

@@ -2,7 +2,7 @@
 
 #include "shell/HomeScene.h"
 #include "shell/SceneManager.h"
-#include "shell/StandInDialogs.h"
+#include "shell/CloseWindow.h"
 
 #include "core/Utils.h"
 #include "core/sdk/EventTracker.h"

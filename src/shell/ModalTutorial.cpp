@@ -1,7 +1,7 @@
 #include "shell/ModalTutorial.h"
 
 #include "shell/ShellNeighbours.h"
-#include "shell/StandInDialogs.h"
+#include "shell/CloseWindow.h"
 
 #include "core/ui/HouseStyle.h"
 #include "engine/core/Log.h"

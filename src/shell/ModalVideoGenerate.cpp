@@ -1,6 +1,6 @@
 #include "shell/ModalVideoGenerate.h"
 
-#include "shell/StandInDialogs.h"
+#include "shell/CloseWindow.h"
 
 #include "core/ui/HouseStyle.h"
 #include "engine/core/Log.h"

@@ -1,7 +1,7 @@
 #include "shell/ShellNeighbours.h"
 
 #include "shell/SceneManager.h"
-#include "shell/StandInDialogs.h"
+#include "shell/CloseWindow.h"
 
 #include "data/Pic.h"
 #include "data/UserAgent.h"
@@ -27,12 +27,9 @@ struct NoIsland : IIslandEntry {
 struct NoMissions : IMissionEntry {
     void EnsureInit() override {}
     bool HasPrizeToShow() const override { return false; }
-    void ShowMissionPrize(bool) override { Log::Info("missions: prize dialog asked for; no missions yet"); }
+    void ShowMissionPrize(bool) override { Log::Info("missions: prize dialog asked for; no missions in this scene"); }
     bool MissionPrizeIsShowing() const override { return false; }
-    void ShowMission() override {
-        Log::Info("missions: dialog asked for; no missions yet");
-        StandInDialog::Show("missions_title", "coming_soon", nullptr);
-    }
+    void ShowMission() override { Log::Info("missions: dialog asked for; no missions in this scene"); }
 };
 
 // Without the economy's sign-in (shell tests) the home page goes on as if it had closed.

@@ -15,7 +15,7 @@ import os
 import sqlite3
 import sys
 
-from prefs import read as read_prefs, value, write as write_prefs
+from prefs import quiet_missions, read as read_prefs, value, write as write_prefs
 from tree import active, find, load
 
 SIGN_IN_COINS = 50
@@ -33,6 +33,7 @@ def prepare(data_dir, album, picture, coins):
     con.close()
     prefs = read_prefs(data_dir)
     prefs["coins"] = ["i", coins]
+    quiet_missions(prefs)
     write_prefs(data_dir, prefs)
     return []
 

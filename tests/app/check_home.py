@@ -28,7 +28,7 @@ def main():
     for over in ("GamePage", "SplashScene", "ImportScene"):
         if active(find(top, over)):
             failures.append(f"{over} is on screen over the home page")
-    for dialog_name in ("StandInDialog", "ModalSign"):
+    for dialog_name in ("ModalSign",):
         dialog = find(top, dialog_name)
         window = find(dialog, "Window") if dialog else None
         if active(window):

@@ -14,7 +14,7 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tree  # noqa: E402
-from prefs import read as read_prefs, value, write as write_prefs  # noqa: E402
+from prefs import quiet_missions, read as read_prefs, value, write as write_prefs  # noqa: E402
 from tree import active  # noqa: E402
 
 VIDEO_COINS = 100
@@ -25,6 +25,7 @@ STYLE_KEY, STYLE_PRICE = "diamond2", 50  # the first style as the profile stores
 def prepare(data_dir, coins):
     prefs = read_prefs(data_dir)
     prefs["coins"] = ["i", coins]
+    quiet_missions(prefs)
     write_prefs(data_dir, prefs)
     print(value(prefs, "props", 1))
     return []

@@ -17,3 +17,13 @@ def value(prefs, key, default=None):
     """The value of a typed entry ["i", 3]; default when the key is missing."""
     entry = prefs.get(key)
     return entry[1] if isinstance(entry, list) and len(entry) == 2 else default
+
+
+def quiet_missions(prefs):
+    """Today's missions made ones a run does not finish by the way (import two photos, share one,
+    use the wand twice), so no prize dialog comes up over its steps; their counts start again."""
+    for key in list(prefs):
+        if key.startswith("mission_config_") and not key.startswith("mission_config_reward_"):
+            prefs[key] = ["s", "2,3,1,2,1,2"]
+        elif key.startswith("mission_count_"):
+            del prefs[key]

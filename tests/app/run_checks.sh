@@ -283,6 +283,31 @@ if part economy; then
     fi
 fi
 if part progress; then
+    # missions run
+    # Today's missions prepared on a folder past the tutorials (two tasks done, the video task open,
+    # the day's prizes seeded): home, the mission bar, the video row's go button; the simulator's paid
+    # video counts the task, so the day is complete, and the prize dialog opens; the run ends with its
+    # first gift opened. The next start opens the dialog again; the first gift's claim pays 50 coins.
+    check "first start for the missions" 0 "$bin" --headless --frames 2000 --data-dir "$tmp/missions" \
+        --input-script "$here/data/tutorial_to_home.script"
+    if mission_day=$(python3 "$here/check_missions.py" prepare "$tmp/missions"); then
+        check "mission list, the video task watched" 0 "$bin" --headless --frames 3000 --data-dir "$tmp/missions" \
+            --input-script "$here/data/missions.script" --dump-tree "$tmp/missions.json" \
+            --screenshot "$tmp/missions.png"
+        if mission_coins=$(python3 "$here/check_missions.py" after "$tmp/missions.json" "$tmp/missions" "$mission_day"); then
+            echo "ok   the video completed the day's missions; the prize dialog shows the opened gift"
+            check "the prize claimed at the next start" 0 "$bin" --headless --frames 1500 --data-dir "$tmp/missions" \
+                --input-script "$here/data/mission_prize.script" --dump-tree "$tmp/prize.json"
+            python3 "$here/check_missions.py" claimed "$tmp/prize.json" "$tmp/missions" "$mission_coins" >"$tmp/out" &&
+                echo "ok   the prize paid the opened gift's 50 coins once" ||
+                { echo "FAIL mission prize"; cat "$tmp/out"; fail=1; }
+        else
+            echo "FAIL missions"; echo "$mission_coins"; fail=1
+        fi
+        [ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/missions.png" "$GLINT_SCREENSHOT_DIR/mission_prize_opened.png"
+    else
+        echo "FAIL the missions' folder cannot be prepared"; fail=1
+    fi
     # achievement run
     # A later start the day after the last counted one, "runner" one below its first level: the
     # achievement dialog opens at start; its claim pays the level's coins once and counts the day.

@@ -5,6 +5,7 @@
 
 #include "VideoDialogTestSupport.h"
 
+#include "core/Utils.h"
 #include "economy/MissionManager.h"
 #include "economy/MissionPrizeRules.h"
 #include "economy/ModalMissionPrize.h"
@@ -38,6 +39,11 @@ protected:
             missions->dayIdx >= 0 && prefs->GetInt(ModalMissionPrize::PENDING_KEY, -1) == missions->dayIdx;
     }
 
+    void TearDown() override {
+        MissionManager::clock = nullptr;
+        VideoDialogTest::TearDown();
+    }
+
     void RestartAll() {
         VideoDialogTest::Restart();
         OpenPrize();
@@ -45,6 +51,9 @@ protected:
 
     // Today's prize pending with known entries, and a known wallet.
     void Pending(const char* entries = PRIZE_ENTRIES) {
+        // The service's own day set-up, run when the dialog opens, lands on the prize's day.
+        MissionManager::clock = [] { return T0; };
+        Utils::SetLong("missionStartDay", T0 - int64_t{PRIZE_DAY} * 86'400'000);
         prefs->SetString(ModalMissionPrize::ConfigKey(PRIZE_DAY), entries);
         prefs->SetInt(ModalMissionPrize::PENDING_KEY, PRIZE_DAY);
         prefs->SetInt("test_day", PRIZE_DAY);

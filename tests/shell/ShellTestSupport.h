@@ -20,7 +20,7 @@
 #include "shell/SceneManager.h"
 #include "shell/ShellNeighbours.h"
 #include "shell/ShellToast.h"
-#include "shell/StandInDialogs.h"
+#include "shell/CloseWindow.h"
 
 #include "core/sdk/Neighbours.h"
 #include "engine/core/Log.h"
