@@ -1,6 +1,7 @@
 // The achievement dialog and the page's rows drawn in software at phone sizes: every text fits its
 // box on one line and stays clear of the others. Set GLINT_SCREENSHOT_DIR to keep the pictures.
 #include "AchievementTestSupport.h"
+#include "RenderChecks.h"
 
 #include "economy/CellAchievement.h"
 
@@ -28,6 +29,7 @@ protected:
         glint::Localization::Main().LoadCsv("English", *table);
         AchievementTest::SetUp();
         auto [w, h] = GetParam();
+        width = w;
         height = h;
         glint::Screen::SetSize(w, h);
         engine->Run(2);
@@ -39,33 +41,15 @@ protected:
             engine->Run(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        const char* keep = std::getenv("GLINT_SCREENSHOT_DIR");
-        std::string path = (keep ? fs::path(keep) : dir) / (name + "_" + std::to_string(height) + ".png");
-        EXPECT_TRUE(glint::WriteUiScreenshot(ui->BuildDrawList(), path, {255, 248, 241, 255}));
-    }
-
-    static bool Overlap(const Rect& a, const Rect& b) {
-        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+        ShootUi(*ui, dir, name, width, height);
     }
 
     // The shown labels under root: one line, inside their box, apart from each other.
     static void ExpectTidy(GameObject* root) {
-        ASSERT_NE(root, nullptr);
-        std::vector<std::pair<glint::Text*, Rect>> shown;
-        for (glint::Text* t : root->GetComponentsInChildren<glint::Text>()) {
-            if (t->text().empty() || !t->gameObject()->activeInHierarchy())
-                continue;
-            SCOPED_TRACE(t->gameObject()->name() + " \"" + t->text() + "\"");
-            EXPECT_LE(t->preferredWidth(), t->rectTransform()->rect().width + 1.f) << "clipped";
-            EXPECT_EQ(t->lineCount(), 1);
-            const Rect r = t->rectTransform()->WorldRect();
-            for (const auto& [other, o] : shown)
-                EXPECT_FALSE(Overlap(r, o)) << "over " << other->text();
-            shown.emplace_back(t, r);
-        }
+        glintwork::testing::ExpectTidy(root, {.insidePanel = false, .minFontSize = 0});
     }
 
-    int height = 0;
+    int width = 0, height = 0;
 };
 
 TEST_P(AchievementRenderTest, OneCardTwoCardsWithDotsAndAClaimedCard) {

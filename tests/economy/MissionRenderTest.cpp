@@ -1,6 +1,7 @@
 // The mission list at 0, 2 and 3 tasks done, the compensation dialog and the game screen's
 // progress popup drawn in software at phone sizes. Set GLINT_SCREENSHOT_DIR to keep the pictures.
 #include "MissionTestSupport.h"
+#include "RenderChecks.h"
 
 #include "engine/ui/UiDraw.h"
 
@@ -17,6 +18,7 @@ protected:
     void SetUp() override {
         MissionTest::SetUp();
         auto [w, h] = GetParam();
+        width = w;
         height = h;
         glint::Screen::SetSize(w, h);
         engine->Run(2);
@@ -24,43 +26,10 @@ protected:
 
     void Shoot(const std::string& name) {
         Step(0.5f);
-        const char* keep = std::getenv("GLINT_SCREENSHOT_DIR");
-        const std::string path = (keep ? fs::path(keep) : dir) / (name + "_" + std::to_string(height) + ".png");
-        EXPECT_TRUE(glint::WriteUiScreenshot(ui->BuildDrawList(), path, {255, 248, 241, 255}));
+        ShootUi(*ui, dir, name, width, height);
     }
 
-    static bool Inside(const Rect& inner, const Rect& outer) {
-        return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f &&
-               inner.x + inner.width <= outer.x + outer.width + 0.5f &&
-               inner.y + inner.height <= outer.y + outer.height + 0.5f;
-    }
-    static bool Overlap(const Rect& a, const Rect& b) {
-        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-    }
-
-    // Every shown label fits its box on one line inside the panel, at the house's smallest size
-    // or above, clear of the other labels.
-    void ExpectTidy(GameObject* panel) {
-        ASSERT_NE(panel, nullptr);
-        const Rect outer = glint::RectTransform::Of(panel)->WorldRect();
-        std::vector<std::pair<glint::Text*, Rect>> shown;
-        for (glint::Text* t : panel->GetComponentsInChildren<glint::Text>()) {
-            if (t->text().empty() || !t->gameObject()->activeInHierarchy())
-                continue;
-            SCOPED_TRACE(t->gameObject()->name() + " \"" + t->text() + "\"");
-            auto* rt = t->rectTransform();
-            EXPECT_LE(t->preferredWidth(), rt->rect().width + 1.f) << "clipped";
-            EXPECT_EQ(t->lineCount(), 1);
-            EXPECT_GE(t->fontSize(), 28);
-            const Rect r = rt->WorldRect();
-            EXPECT_TRUE(Inside(r, outer));
-            for (const auto& [other, o] : shown)
-                EXPECT_FALSE(Overlap(r, o)) << "over " << other->text();
-            shown.emplace_back(t, r);
-        }
-    }
-
-    int height = 0;
+    int width = 0, height = 0;
 };
 
 TEST_P(MissionRenderTest, TheListAtEachStageIsLegible) {
