@@ -1115,6 +1115,13 @@ def shop_only(out, manifest):
         rel = "ui/shop/pack_bg_%d.png" % i
         shop_pack_bg(top, bottom, ink).save(os.path.join(out, rel), optimize=True)
         written.append(rel)
+    _add_to_manifest(manifest, written)
+    print(f"{len(written)} shop images")
+    return 0
+
+
+def _add_to_manifest(manifest, written):
+    """The content list keeps every file it held and gains the ones just written."""
     listed = set()
     if os.path.exists(manifest):
         with open(manifest, encoding="utf-8") as f:
@@ -1122,8 +1129,6 @@ def shop_only(out, manifest):
     listed |= set(written)
     with open(manifest, "w", encoding="utf-8") as f:
         f.write("".join(rel + "\n" for rel in sorted(listed)))
-    print(f"{len(written)} shop images")
-    return 0
 
 
 # ---------------------------------------------------------------- achievement badges
@@ -1207,13 +1212,7 @@ def achievements_only(out, manifest):
             rel = "UI/v3/achievement/badge/ic_%s_%d.png" % (stem, level)
             achievement_badge(emoji, level).save(os.path.join(out, rel), optimize=True)
             written.append(rel)
-    listed = set()
-    if os.path.exists(manifest):
-        with open(manifest, encoding="utf-8") as f:
-            listed = {line.strip() for line in f if line.strip()}
-    listed |= set(written)
-    with open(manifest, "w", encoding="utf-8") as f:
-        f.write("".join(rel + "\n" for rel in sorted(listed)))
+    _add_to_manifest(manifest, written)
     print(f"{len(written)} achievement badges")
     return 0
 

@@ -3,8 +3,9 @@
 #include "core/DateTime.h"
 #include "core/Utils.h"
 
+#include "engine/core/StringUtil.h"
+
 #include <algorithm>
-#include <charconv>
 #include <vector>
 
 namespace glintwork {
@@ -16,15 +17,6 @@ constexpr int64_t MS_PER_DAY = 86400000LL;
 int64_t UtcDay(int64_t ms) {
     // Floor division: an instant before 1970 still belongs to its own date.
     return ms >= 0 ? ms / MS_PER_DAY : -((-ms + MS_PER_DAY - 1) / MS_PER_DAY);
-}
-
-std::optional<int> Whole(std::string_view s) {
-    int v = 0;
-    const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, v);
-    if (s.empty() || ec != std::errc() || p != end)
-        return std::nullopt;
-    return v;
 }
 
 }  // namespace
@@ -41,7 +33,7 @@ std::optional<MissionRules::DaySetup> MissionRules::DaySetup::Parse(const std::s
         const size_t comma = text.find(',', from);
         const std::string_view part =
             std::string_view(text).substr(from, comma == std::string::npos ? std::string::npos : comma - from);
-        auto v = Whole(part);
+        auto v = glint::str::ParseInt<int>(part);
         if (!v)
             return std::nullopt;
         fields.push_back(*v);

@@ -4,9 +4,9 @@
 #include "economy/ModalObtain.h"
 
 #include "shell/CellImage.h"
+#include "shell/CloseWindow.h"
 #include "shell/HomeBottomBar.h"
 #include "shell/SceneManager.h"
-#include "shell/CloseWindow.h"
 
 #include "core/Facade.h"
 #include "core/IPlatformMethods.h"
@@ -119,6 +119,13 @@ void UnlockBonusPictures(int count) {
         bar->ActiveNewBadge();
 }
 
+Rules::Entry SumOf(const std::vector<std::shared_ptr<MissionManager::Mission>>& prizes) {
+    std::vector<Rules::Entry> entries;
+    for (const auto& p : prizes)
+        entries.push_back(*p);
+    return Rules::Sum(entries);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- life cycle
@@ -196,10 +203,7 @@ void ModalMissionPrize::Show(bool force) {
     claiming_ = false;
     claimAdShown_ = false;
     randomPrizes = rewards;
-    std::vector<Rules::Entry> entries;
-    for (auto& p : randomPrizes)
-        entries.push_back(*p);
-    const Rules::Entry total = Rules::Sum(entries);
+    const Rules::Entry total = SumOf(randomPrizes);
     prizeCoins = total.coins;
     prizeProps = total.props;
     prizePics = total.pics;
@@ -460,10 +464,7 @@ void ModalMissionPrize::Reveal() {
 void ModalMissionPrize::DoClaimAll() {
     if (claiming_ || granted_)
         return;
-    std::vector<Rules::Entry> entries;
-    for (auto& p : randomPrizes)
-        entries.push_back(*p);
-    const Rules::Entry total = Rules::Sum(entries);
+    const Rules::Entry total = SumOf(randomPrizes);
     prizeCoins = total.coins;
     prizeProps = total.props;
     prizePics = total.pics;

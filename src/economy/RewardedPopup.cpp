@@ -15,6 +15,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
+#include "engine/core/StringUtil.h"
 #include "engine/core/Tween.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
@@ -24,7 +25,6 @@
 #include "engine/ui/Text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -43,16 +43,6 @@ namespace st = style;
 constexpr float BUBBLE = 200.f;
 constexpr float RING_WIDTH = 14.f;
 constexpr float ENTRANCE_SECONDS = 0.45f;
-
-// A whole decimal number, nothing before or after it.
-std::optional<int> ParseWhole(const std::string& s) {
-    int v = 0;
-    const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, v);
-    if (s.empty() || ec != std::errc() || p != end)
-        return std::nullopt;
-    return v;
-}
 
 // A white disc or ring (inner radius as a share of the outer), soft over one texel; tinted by
 // its image.
@@ -175,7 +165,8 @@ void RewardedPopup::ScheduleShow(float delay) {
 }
 
 void RewardedPopup::Show() {
-    fixDelaySeconds = ParseWhole(Facade::platformMethods().GetSystemProperty(DELAY_PROPERTY)).value_or(-1);
+    fixDelaySeconds =
+        glint::str::ParseInt<int>(Facade::platformMethods().GetSystemProperty(DELAY_PROPERTY)).value_or(-1);
     ++index;
     const auto [coins, props] = reward();
     const bool isCoin = coins > 0;
