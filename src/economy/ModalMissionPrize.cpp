@@ -119,11 +119,11 @@ void UnlockBonusPictures(int count) {
         bar->ActiveNewBadge();
 }
 
-Rules::Entry SumOf(const std::vector<std::shared_ptr<MissionManager::Mission>>& prizes) {
+std::vector<Rules::Entry> EntriesOf(const std::vector<std::shared_ptr<MissionManager::Mission>>& prizes) {
     std::vector<Rules::Entry> entries;
     for (const auto& p : prizes)
         entries.push_back(*p);
-    return Rules::Sum(entries);
+    return entries;
 }
 
 }  // namespace
@@ -203,7 +203,7 @@ void ModalMissionPrize::Show(bool force) {
     claiming_ = false;
     claimAdShown_ = false;
     randomPrizes = rewards;
-    const Rules::Entry total = SumOf(randomPrizes);
+    const Rules::Entry total = Rules::Sum(EntriesOf(randomPrizes));
     prizeCoins = total.coins;
     prizeProps = total.props;
     prizePics = total.pics;
@@ -464,7 +464,8 @@ void ModalMissionPrize::Reveal() {
 void ModalMissionPrize::DoClaimAll() {
     if (claiming_ || granted_)
         return;
-    const Rules::Entry total = SumOf(randomPrizes);
+    const std::vector<Rules::Entry> entries = EntriesOf(randomPrizes);
+    const Rules::Entry total = Rules::Sum(entries);
     prizeCoins = total.coins;
     prizeProps = total.props;
     prizePics = total.pics;
