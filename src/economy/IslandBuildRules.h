@@ -156,6 +156,10 @@ public:
     // Clears the view: stores the invested count and takes what is still owed from the wallet.
     void Dispose();
 
+    // The stored position when the view opened (currentIslandIdx of the open view); the stored
+    // one moves on as soon as the island is finished.
+    int viewIslandIdx() const { return viewIdx_; }
+    bool holiday() const { return view_.holiday; }
     int parts() const { return static_cast<int>(view_.costs.size()); }
     int lastStep() const { return lastStep_; }
     int currentAccCount() const;

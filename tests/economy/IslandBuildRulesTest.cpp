@@ -281,6 +281,10 @@ struct FinishCase {
     FinishPlan plan;
 };
 
+void PrintTo(const FinishCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class IslandFinishTest : public IslandBuildRulesTest, public ::testing::WithParamInterface<FinishCase> {};
 
 TEST_P(IslandFinishTest, TheLastPartSavesTheNextIslandAndTheRewardAtOnce) {
@@ -405,6 +409,23 @@ TEST_F(IslandBuildPrefsTest, AKilledProcessAfterTheLastPartKeepsItsProgressAndWa
     EXPECT_EQ(p.currentIslandDiamondAccCount, 0);
     EXPECT_EQ(p.owedReward, 3);
     EXPECT_EQ(user->diamonds, 60);
+}
+
+TEST_F(IslandBuildPrefsTest, TheSeasonsKeysHoldTheHolidayProgress) {
+    IslandProgress p{3, 120, 45, 2, true};
+    PrefsIslandProgressStore("XMasIslandDiamondAccCount", "isHolidayComplete2").Save(p, 0);
+    Restart();
+    EXPECT_EQ(prefs->GetInt("XMasIslandDiamondAccCount", -1), 45);
+    EXPECT_EQ(prefs->GetInt("isHolidayComplete2", -1), 1);
+    EXPECT_EQ(PrefsIslandProgressStore("XMasIslandDiamondAccCount", "isHolidayComplete2").Load(), p);
+
+    // Out of season the holiday keys are neither read nor written.
+    auto plain = PrefsIslandProgressStore().Load();
+    EXPECT_EQ(plain.holidayIslandDiamondAccCount, 0);
+    EXPECT_FALSE(plain.holidayComplete);
+    PrefsIslandProgressStore().Save(plain, 0);
+    EXPECT_FALSE(prefs->HasKey("halloweenIslandDiamondAccCount"));
+    EXPECT_EQ(prefs->GetInt("XMasIslandDiamondAccCount", -1), 45);
 }
 
 TEST_F(IslandBuildPrefsTest, ADamagedCountReadsAsZero) {
