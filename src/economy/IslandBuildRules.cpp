@@ -136,6 +136,9 @@ int IslandBuildRules::currentAccCount() const {
 }
 
 void IslandBuildRules::Open(const IslandBuildView& view) {
+    // A view opened over one not cleared must not drop the spend still to be debited.
+    if (open_ && lastSavedUsedCount_ > 0)
+        SaveProgress();
     view_ = view;
     viewIdx_ = progress_.currentIslandIdx;
     open_ = true;

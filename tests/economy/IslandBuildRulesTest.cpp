@@ -268,6 +268,15 @@ TEST_F(IslandBuildRulesTest, WalletPlusInvestedIsKeptOverHoldReleaseCloseAndRela
     EXPECT_EQ(rules->startDiamondCount(), total - invested);
     EXPECT_EQ(rules->lastStep(), IslandBuildRules::LastStep({300, 300, 300}, invested));
 
+    // A view opened over the open one keeps the frames' spend.
+    Hold(11 + 3);
+    ASSERT_GT(rules->lastSavedUsedCount(), 0);
+    rules->Open(View({300, 300, 300}));
+    rules->Dispose();
+    EXPECT_EQ(DiskTotal(), total);
+
+    rules->Open(View({300, 300, 300}));
+    rules->Arm();
     Hold(57);
     store.Kill();  // mid-hold, nothing closed
     Launch(View({300, 300, 300}));
