@@ -28,6 +28,10 @@ void CivilFromDays(int64_t z, int& y, int& m, int& d) {
 }
 }  // namespace
 
+int64_t DateTime::UtcDayNumber(int64_t ms) {
+    return FloorDiv(ms, MS_PER_DAY);
+}
+
 int64_t DateTime::DaysFromCivil(int y, int m, int d) {
     y -= m <= 2;
     int64_t era = FloorDiv(y, 400);

@@ -21,6 +21,8 @@ struct DateTime {
     static int LocalOffsetMinutes(int64_t ms);
     // Days since 1970-01-01 of a proleptic Gregorian date, and back.
     static int64_t DaysFromCivil(int year, int month, int day);
+    // The UTC date of an instant as days since 1970-01-01 (earlier instants count down).
+    static int64_t UtcDayNumber(int64_t ms);
 
     bool IsDefault() const { return utcMillis == MIN_MILLIS && offsetMinutes == 0; }
     bool operator==(const DateTime&) const = default;

@@ -1,5 +1,6 @@
 #include "economy/AchievementRules.h"
 
+#include "core/DateTime.h"
 #include "core/Text.h"
 #include "core/Utils.h"
 #include "core/ui/HouseStyle.h"
@@ -25,14 +26,6 @@ std::string ReplaceCount(std::string text, int count) {
     for (size_t at = text.find("{0}"); at != std::string::npos; at = text.find("{0}", at + n.size()))
         text.replace(at, 3, n);
     return text;
-}
-
-// Days since 1970-01-01 UTC, rounding down for instants before it.
-int64_t UtcDay(int64_t ms) {
-    int64_t d = ms / AchievementRules::DAY_MS;
-    if (ms % AchievementRules::DAY_MS < 0)
-        --d;
-    return d;
 }
 
 }  // namespace
@@ -229,7 +222,7 @@ std::vector<AchievementRules::TaskPtr> AchievementRules::BuyTheme() {
 
 std::vector<AchievementRules::TaskPtr> AchievementRules::CheckNewDay(int64_t serverMs) {
     const int64_t last = Utils::GetLong(LAST_DAY_KEY, Utils::GetInstallTime());
-    if (UtcDay(serverMs) <= UtcDay(last))
+    if (DateTime::UtcDayNumber(serverMs) <= DateTime::UtcDayNumber(last))
         return {};
     Utils::SetLong(LAST_DAY_KEY, serverMs);
     IncreaseCount("runner", true);

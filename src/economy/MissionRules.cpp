@@ -10,19 +10,8 @@
 
 namespace glintwork {
 
-namespace {
-
-constexpr int64_t MS_PER_DAY = 86400000LL;
-
-int64_t UtcDay(int64_t ms) {
-    // Floor division: an instant before 1970 still belongs to its own date.
-    return ms >= 0 ? ms / MS_PER_DAY : -((-ms + MS_PER_DAY - 1) / MS_PER_DAY);
-}
-
-}  // namespace
-
 int MissionRules::DayIndex(int64_t startMs, int64_t nowMs) {
-    const int64_t days = UtcDay(nowMs) - UtcDay(startMs);
+    const int64_t days = DateTime::UtcDayNumber(nowMs) - DateTime::UtcDayNumber(startMs);
     return static_cast<int>(std::clamp<int64_t>(days, INT32_MIN, INT32_MAX));
 }
 

@@ -14,23 +14,13 @@ namespace glintwork {
 
 namespace newday {
 
-namespace {
-
-constexpr int64_t DAY_MS = 86400000LL;
-
-int64_t FloorDay(int64_t ms) {
-    return ms >= 0 ? ms / DAY_MS : -((-ms + DAY_MS - 1) / DAY_MS);
-}
-
-}  // namespace
-
 bool IsNewDay(const DateTime& now, int64_t lastUpdatedMs) {
     const DateTime last = DateTime::FromUnixMillis(lastUpdatedMs);
     return now.Year() > last.Year() || now.DayOfYear() > last.DayOfYear();
 }
 
 int64_t WholeUtcDays(int64_t fromMs, int64_t toMs) {
-    return FloorDay(toMs) - FloorDay(fromMs);
+    return DateTime::UtcDayNumber(toMs) - DateTime::UtcDayNumber(fromMs);
 }
 
 std::vector<ReleaseList> ReleaseLists(const catalogue::Config2& config) {

@@ -23,6 +23,7 @@ using glint::Rect;
 
 class AchievementRenderTest : public AchievementTest, public ::testing::WithParamInterface<std::pair<int, int>> {
 protected:
+    bool RealBadges() const override { return true; }
     void SetUp() override {
         auto table = glint::ReadTextFile(std::string(GLINT_ASSETS_DIR) + "/config/Lang/en.csv");
         ASSERT_TRUE(table);

@@ -261,8 +261,15 @@ TEST_F(AchievementTest, TheVideoClaimCountsUpToTwiceTheCoinsAndCreditsThemOnce) 
     EXPECT_EQ(card->coinText->text(), "x8") << "about half of the extra five";
     Step(0.15f);
     EXPECT_EQ(card->coinText->text(), "x10");
-    Step(1.f);
-    EXPECT_EQ(card->flownPieces, 10);
+    // The card goes with the dialog once the last piece lands: count while it is there.
+    glint::Ref<CellAchievement2> alive(card);
+    int flown = 0;
+    for (int i = 0; i < 100 && modal->IsShowing(); ++i) {
+        if (CellAchievement2* c = alive.Get())
+            flown = c->flownPieces;
+        Step(0.02f);
+    }
+    EXPECT_EQ(flown, 10);
     EXPECT_FALSE(modal->IsShowing()) << "the last card's claim closes the dialog";
     EXPECT_EQ(modal->coinBadgeText->text(), std::to_string(START_COINS + 10));
     EXPECT_EQ(user->coins, START_COINS + 10);

@@ -5,6 +5,9 @@
 
 #include "VideoDialogTestSupport.h"
 
+#include "core/AssetLoadManager.h"
+#include "engine/render/Texture.h"
+
 #include "data/Pic.h"
 #include "economy/AchievementManager.h"
 #include "economy/ModalAchievement.h"
@@ -30,6 +33,19 @@ class AchievementTest : public VideoDialogTest {
 protected:
     void SetUp() override {
         VideoDialogTest::SetUp();
+        if (!RealBadges()) {
+            // Badges at once: a load still on a worker thread when the engine closes would
+            // outlive the test.
+            AssetLoadManager::Sources s;
+            s.fromAddress = [](const std::string& address) {
+                auto t = glint::Texture2D::Create(8, 8, glint::TextureFormat::RGBA32, false);
+                t->name = address;
+                return glint::Task<AssetLoadManager::TexturePtr>::FromResult(t);
+            };
+            s.fromUri = s.fromAddress;
+            s.releaseAddress = [](const std::string&, const AssetLoadManager::TexturePtr&) {};
+            AssetLoadManager::SetSources(std::move(s));
+        }
         AchievementManager::newBadge = [this](bool on) { badge.push_back(on); };
         OpenAchievements();
     }
@@ -38,7 +54,12 @@ protected:
         AchievementManager::newBadge = nullptr;
         VideoDialogTest::TearDown();
         ShellNeighbours::ResetAll();
+        AssetLoadManager::ClearCache();
+        AssetLoadManager::UseDefaultSources();
     }
+
+    // The badge pictures decoded from the assets, as the render test shows them.
+    virtual bool RealBadges() const { return false; }
 
     void OpenAchievements() {
         modal = BuildModalAchievement(canvasObject);
