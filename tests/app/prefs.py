@@ -27,3 +27,22 @@ def quiet_missions(prefs):
             prefs[key] = ["s", "2,3,1,2,1,2"]
         elif key.startswith("mission_count_"):
             del prefs[key]
+
+
+def islands_spent(prefs):
+    """The island diamonds in hand put into the island under construction, as by a player who built
+    with them, so that a later start opens the home page rather than the island builder."""
+    wallet = value(prefs, "diamonds", 0)
+    prefs["currentIslandDiamondAccCount"] = ["i", value(prefs, "currentIslandDiamondAccCount", 0) + wallet]
+    prefs["diamonds"] = ["i", 0]
+
+
+if __name__ == "__main__":
+    import sys
+    # prefs.py islands-spent DATA_DIR
+    if len(sys.argv) == 3 and sys.argv[1] == "islands-spent":
+        p = read(sys.argv[2])
+        islands_spent(p)
+        write(sys.argv[2], p)
+    else:
+        sys.exit("usage: prefs.py islands-spent DATA_DIR")

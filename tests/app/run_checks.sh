@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end checks of the executable: what a first and a later start show and store,
 # missing display, options, memory over a long headless run, pictures played, and (the
-# economy group) the coin dialogs, the shop and the video offers, and (progress) the daily missions
-# and the achievements.
+# economy group) the coin dialogs, the shop and the video offers, (progress) the daily missions
+# and the achievements, and (island) the island builder, its gallery and its share.
 # run_checks.sh GLINTWORK VERSION MEDIA_PROBE [GROUP]
 set -u
 bin="$1"
@@ -13,10 +13,10 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail=0
 . "$here/check.sh"
-# GROUP: all the runs, or one group of them ("start", "memory", "later", "economy", "progress"), so that the
+# GROUP: all the runs, or one group of them ("start", "memory", "later", "economy", "progress", "island"), so that the
 # groups can run as tests of their own, side by side.
 group="${4:-all}"
-case "$group" in all | start | memory | later | economy | progress) ;; *) echo "FAIL no group '$group'"; exit 1 ;; esac
+case "$group" in all | start | memory | later | economy | progress | island) ;; *) echo "FAIL no group '$group'"; exit 1 ;; esac
 part() { [ "$group" = all ] || [ "$group" = "$1" ]; }
 screen() {  # name, tree dump, tutorial|home: what the start opened over a seeded catalogue
     if python3 "$here/check_start.py" "$2" "$tmp/d" "$version" "$3"; then
@@ -31,6 +31,11 @@ game() {  # name, tree dump: a picture open on the game page
     else
         echo "FAIL $1 does not show the game page"; fail=1
     fi
+}
+# Island diamonds in hand make a later start open the island builder; runs about other pages have
+# them put into the island first.
+islands_spent() {
+    python3 "$here/prefs.py" islands-spent "$1" || { echo "FAIL the island diamonds of $1 cannot be spent"; fail=1; }
 }
 assets=$(cd "$here/../../assets" && pwd)
 # The run settles past its last frame until no thumbnail is loading; 120 frames cover the
@@ -80,6 +85,7 @@ if part start; then
     check "picture opened from the home page" 0 "$bin" --headless --frames 1800 --data-dir "$tmp/d" \
         --input-script "$here/data/open_picture.script" --dump-tree "$tmp/open.json" --screenshot "$tmp/open.png"
     game "picture opened from the splash" "$tmp/open.json"
+    islands_spent "$tmp/d"
     check "picture left with the back button" 0 "$bin" --headless --frames 400 --data-dir "$tmp/d" \
         --input-script "$here/data/open_and_leave.script" --dump-tree "$tmp/left.json"
     screen "picture left with the back button" "$tmp/left.json" home
@@ -90,6 +96,7 @@ if part start; then
     else
         echo "FAIL picture left half done: $progress"; fail=1
     fi
+    islands_spent "$tmp/half"
     check "half-done picture reopened" 0 "$bin" --headless --frames 300 --data-dir "$tmp/half" \
         --input-script "$here/data/reopen_picture.script" --dump-tree "$tmp/reopened.json" --screenshot "$tmp/reopened.png"
     game "half-done picture reopened" "$tmp/reopened.json"
@@ -188,6 +195,7 @@ if part later; then
     python3 "$here/check_play.py" complete "$tmp/tut" tutorial2 >"$tmp/out" &&
         echo "ok   the tutorial picture is finished and its reward credited" ||
         { echo "FAIL tutorial not finished"; cat "$tmp/out"; fail=1; }
+    islands_spent "$tmp/tut"
     check "home tab walk after the sign-in" 0 "$bin" --headless --frames 1000 --data-dir "$tmp/tut" \
         --input-script "$here/data/home_walk.script"
     [ "$(grep -c "Tutorial click type:Home" "$tmp/out")" = 4 ] && echo "ok   the walk took one tap per tab" ||
@@ -249,6 +257,7 @@ if part economy; then
         --input-script "$here/data/tutorial_to_home.script"
     python3 "$here/check_coins.py" prepare "$tmp/coins" zhuti_102 daily_panda_face 100 >"$tmp/out" ||
         { echo "FAIL the coin dialogs' folder cannot be prepared"; cat "$tmp/out"; fail=1; }
+    islands_spent "$tmp/coins"
     check "sign-in, unlock by video, album refused" 0 "$bin" --headless --frames 3000 --data-dir "$tmp/coins" \
         --input-script "$here/data/coin_dialogs.script" --dump-tree "$tmp/coins.json" --screenshot "$tmp/coins.png"
     says "the unlocked picture opened" "game init daily_panda_face"
@@ -262,6 +271,7 @@ if part economy; then
     # offer a minute in. Then a look at the shop's prop row and its packs.
     check "first start for the shop walk" 0 "$bin" --headless --frames 2000 --data-dir "$tmp/shop" \
         --input-script "$here/data/tutorial_to_home.script"
+    islands_spent "$tmp/shop"
     if shop_props=$(python3 "$here/check_shop.py" prepare "$tmp/shop" 3000); then
         check "shop walk, then a picture played for a minute" 0 "$bin" --headless --frames 9000 \
             --data-dir "$tmp/shop" --input-script "$here/data/shop_then_picture.script" --dump-tree "$tmp/shop.json" \
@@ -290,6 +300,7 @@ if part progress; then
     # first gift opened. The next start opens the dialog again; the first gift's claim pays 50 coins.
     check "first start for the missions" 0 "$bin" --headless --frames 2000 --data-dir "$tmp/missions" \
         --input-script "$here/data/tutorial_to_home.script"
+    islands_spent "$tmp/missions"
     if mission_day=$(python3 "$here/check_missions.py" prepare "$tmp/missions"); then
         check "mission list, the video task watched" 0 "$bin" --headless --frames 3000 --data-dir "$tmp/missions" \
             --input-script "$here/data/missions.script" --dump-tree "$tmp/missions.json" \
@@ -313,6 +324,7 @@ if part progress; then
     # achievement dialog opens at start; its claim pays the level's coins once and counts the day.
     check "first start for the achievements" 0 "$bin" --headless --frames 2000 --data-dir "$tmp/achieve" \
         --input-script "$here/data/tutorial_to_home.script"
+    islands_spent "$tmp/achieve"
     if achieve_coins=$(python3 "$here/check_achievement.py" prepare "$tmp/achieve"); then
         check "a new day's achievement claimed" 0 "$bin" --headless --frames 2000 --data-dir "$tmp/achieve" \
             --prop debug.velmora.localtime=1 --input-script "$here/data/achievement.script" \
@@ -323,6 +335,35 @@ if part progress; then
         [ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/achieve.png" "$GLINT_SCREENSHOT_DIR/achievement_claimed.png"
     else
         echo "FAIL the achievement run's folder cannot be prepared"; fail=1
+    fi
+fi
+if part island; then
+    # island run
+    # A folder past the tutorials with the first island built and 3,000 island diamonds: the launch
+    # opens the builder on the second island and an 8 s hold builds its first part. The next start
+    # opens it again; closed, home's island menu opens the gallery, a step back shows the first island
+    # whole, and its share saves the snapshot to the device.
+    check "first start for the islands" 0 "$bin" --headless --frames 2000 --data-dir "$tmp/island" \
+        --input-script "$here/data/tutorial_to_home.script"
+    if python3 "$here/check_island.py" prepare "$tmp/island"; then
+        check "the builder at launch, held 8 s" 0 "$bin" --headless --frames 1500 --data-dir "$tmp/island" \
+            --input-script "$here/data/island_build.script" --dump-tree "$tmp/island1.json" \
+            --screenshot "$tmp/island_built.png"
+        python3 "$here/check_island.py" built "$tmp/island1.json" "$tmp/island" >"$tmp/out" &&
+            echo "ok   the launch opened the second island and the hold built its first part" ||
+            { echo "FAIL island hold"; cat "$tmp/out"; fail=1; }
+        check "the gallery from home, the first island shared" 0 env XDG_PICTURES_DIR="$tmp/island_pics" "$bin" \
+            --headless --frames 3000 --data-dir "$tmp/island" --input-script "$here/data/island_gallery.script" \
+            --dump-tree "$tmp/island2.json" --screenshot "$tmp/island_gallery.png"
+        python3 "$here/check_island.py" shared "$tmp/island2.json" "$tmp/island" "$tmp/island_pics/Glintwork" \
+            >"$tmp/out" && echo "ok   the gallery showed the first island built and its share saved the snapshot" ||
+            { echo "FAIL island gallery and share"; cat "$tmp/out"; fail=1; }
+        if [ -n "${GLINT_SCREENSHOT_DIR:-}" ]; then
+            cp "$tmp/island_built.png" "$GLINT_SCREENSHOT_DIR/island_built.png"
+            cp "$tmp/island_gallery.png" "$GLINT_SCREENSHOT_DIR/island_gallery.png"
+        fi
+    else
+        echo "FAIL the island run's folder cannot be prepared"; fail=1
     fi
 fi
 exit $fail
