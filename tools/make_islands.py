@@ -890,46 +890,61 @@ def island_base(rng, kind, n_parts):
     return node("Base", children=kids), r
 
 
+HEIGHT = {"Lighthouse": 3, "Windmill": 2.2, "Tower": 2.3, "Palm": 1.6, "Pine": 1.3, "FirTree": 1.7,
+          "AutumnTree": 1.3, "Hut": 1.1, "Mushroom": 0.9, "Scarecrow": 1.1, "Snowman": 1.0}
+
+
 def layout(rng, parts, radius):
-    """Ground spots for the land parts: tall ones to the back, low ones to the front, apart."""
+    """Ground spots for the land parts, in rows as on a stage: the tall ones at the back, the low
+    ones in front, each row shifted half a place so that nothing stands right behind another."""
     land = [i for i, (t, _) in enumerate(parts) if t not in ("Dock", "Boat")]
     scale = 1.3 if len(land) <= 3 else (1.15 if len(land) <= 5 else (1.0 if len(land) <= 7 else 0.9))
-    inner = radius * 0.78
-    cands = []
-    step = 0.08
-    k = int(inner / step)
-    for ix in range(-k, k + 1):
-        for iz in range(-k, k + 1):
-            x, z = ix * step, iz * step
-            if x * x + z * z <= inner * inner:
-                cands.append((x, z))
-    heights = {}
-    for i in land:
-        t = parts[i][0]
-        heights[i] = {"Lighthouse": 3, "Windmill": 2.2, "Tower": 2.3, "Palm": 1.6, "Pine": 1.3, "FirTree": 1.7,
-                      "AutumnTree": 1.3, "Hut": 1.1, "Mushroom": 0.9, "Scarecrow": 1.1}.get(t, 0.6)
-    order = sorted(land, key=lambda i: (-heights[i], i))
-    placed = {}
-    if any(t == "Dock" for t, _ in parts):
-        foot = rot_y((0.0, 0.0, radius * 0.8), 35.0)
-        placed["dock"] = (foot[0], foot[2], 0.3)
-    for i in order:
-        f = FOOT[parts[i][0]] * scale
-        best, best_score = None, -1e9
-        for (x, z) in cands:
-            edge = inner - math.hypot(x, z) - f * 0.6
-            clear = edge
-            for j, (px, pz, pf) in placed.items():
-                clear = min(clear, math.hypot(x - px, z - pz) - f - pf)
-            # Keep the front-right shore free for a dock and the front-left water for a boat.
-            back = -z * heights[i] / 3.0
-            front_low = z * (1.0 - min(heights[i], 1.2)) * 0.3
-            score = min(clear, 0.3) * 5 + min(clear, 0.0) * 10 + back * 0.35 + front_low - abs(x) * 0.05 \
-                + rng.uniform(0, 0.01)
+    inner = radius * 0.8
+    order = sorted(land, key=lambda i: (-HEIGHT.get(parts[i][0], 0.6), i))
+    rows_z = [-0.3 * inner, 0.45 * inner] if len(land) <= 3 else [-0.55 * inner, 0.05 * inner, 0.62 * inner]
+    widths = {i: 2 * FOOT[parts[i][0]] * scale + 0.1 for i in land}
+    n = len(order)
+    if len(rows_z) == 2:
+        counts = [(n + 1) // 2, n // 2]
+    else:
+        back = math.ceil(n * 0.4)
+        mid = math.ceil((n - back) / 2)
+        counts = [back, mid, n - back - mid]
+    rows, k = [], 0
+    for c in counts:
+        rows.append(order[k:k + c])
+        k += c
+    spots = {}
+    for r, row in enumerate(rows):
+        if not row:
+            continue
+        # The tallest of a row in its middle, the others to alternate sides.
+        arranged = []
+        for k, i in enumerate(row):
+            if k % 2 == 0:
+                arranged.append(i)
+            else:
+                arranged.insert(0, i)
+        n = len(arranged)
+        chord = 2 * math.sqrt(max(0.0, inner * inner - rows_z[r] ** 2)) - 0.3
+        slot = chord / n
+        # Shift the row so that its parts stand in the gaps of the rows behind it.
+        behind = [(x, HEIGHT.get(parts[i][0], 0.6)) for i, (x, _) in spots.items()]
+        best, best_score = 0.0, -1e9
+        for step in range(-6, 7):
+            off = step / 12.0 * slot
+            if n == 1 and abs(off) > 0.6:
+                continue
+            xs = [(k + 0.5) * slot - chord / 2 + off for k in range(n)]
+            if xs[0] - widths[arranged[0]] / 2 < -chord / 2 - 0.15 or xs[-1] + widths[arranged[-1]] / 2 > chord / 2 + 0.15:
+                continue
+            score = sum(min(abs(x - bx), 0.6) * bh for x in xs for bx, bh in behind) - abs(off) * 0.1
             if score > best_score:
-                best, best_score = (x, z), score
-        placed[i] = (best[0], best[1], f)
-    return {i: (x, z) for i, (x, z, _) in placed.items() if i != "dock"}, scale
+                best, best_score = off, score
+        for k, i in enumerate(arranged):
+            x = (k + 0.5) * slot - chord / 2 + best
+            spots[i] = (x + rng.uniform(-0.03, 0.03), rows_z[r] + rng.uniform(-0.06, 0.06))
+    return spots, scale
 
 
 def make_island(index, spec, seed):
@@ -1070,7 +1085,7 @@ CAM_POS = (0.0, 3.5, 9.0)
 CAM_AT = (0.0, 1.0, 0.0)
 
 
-def world_triangles(n, parent=None):
+def world_triangles(n, parent=None, skip=()):
     """Yields (three world points, normal, colour) of every triangle below node n."""
     def compose(pos, rot, scale, parent_fn):
         def f(p):
@@ -1083,13 +1098,15 @@ def world_triangles(n, parent=None):
         return f
 
     fn = compose(n.get("position", (0, 0, 0)), n.get("rotation", (0, 0, 0)), n.get("scale", (1, 1, 1)), parent)
+    if n["name"] in skip:
+        return
     if "mesh" in n:
         m = n["mesh"]
         for k in range(0, len(m.t), 3):
             a, b, c = (fn(m.p[m.t[k]]), fn(m.p[m.t[k + 1]]), fn(m.p[m.t[k + 2]]))
             yield (a, b, c), m.c[m.t[k]]
     for ch in n.get("children", []):
-        yield from world_triangles(ch, fn)
+        yield from world_triangles(ch, fn, skip)
 
 
 def render_grey(root, size=256, ss=2):
@@ -1100,7 +1117,7 @@ def render_grey(root, size=256, ss=2):
     light = norm((-0.4, 0.8, 0.5))
     W = size * ss
     tris = []
-    for (a, b, c), col in world_triangles(root):
+    for (a, b, c), col in world_triangles(root, skip=("Foam", "Gulls")):
         nrm = norm(cross(sub(b, a), sub(c, a)))
         mid = mul(add(add(a, b), c), 1 / 3)
         if dot(nrm, sub(CAM_POS, mid)) <= 0:
@@ -1111,13 +1128,20 @@ def render_grey(root, size=256, ss=2):
             d = sub(p, CAM_POS)
             z = dot(d, fwd)
             x, y = dot(d, right) / z * focal, dot(d, up) / z * focal
-            pts.append((W / 2 + x * W / 2, W * 0.56 - y * W / 2))
+            pts.append((x, y))
             depth += z
         lum = 0.45 + 0.55 * max(0.0, dot(nrm, light))
         base = 0.299 * col[0] + 0.587 * col[1] + 0.114 * col[2]
         g = int(max(0, min(255, (110 + 90 * base) * lum)))
         tris.append((depth, pts, g, col[3]))
     tris.sort(key=lambda t: -t[0])
+    # Fit the island's picture into the square with a small margin.
+    xs = [p[0] for t in tris for p in t[1]]
+    ys = [p[1] for t in tris for p in t[1]]
+    span = max(max(xs) - min(xs), max(ys) - min(ys)) * 1.08
+    cx, cy = (max(xs) + min(xs)) / 2, (max(ys) + min(ys)) / 2
+    tris = [(d, [(W / 2 + (x - cx) / span * W, W / 2 - (y - cy) / span * W) for x, y in pts], g, a)
+            for d, pts, g, a in tris]
     img = Image.new("RGBA", (W, W), (0, 0, 0, 0))
     draw = ImageDraw.Draw(img)
     for _, pts, g, alpha in tris:
@@ -1155,7 +1179,8 @@ def rgb(h):
 
 def clouds(img, rng, n, color, top, bottom, alpha=200):
     w, h = img.size
-    layer = Image.new("RGBA", img.size, (0, 0, 0, 0))
+    # Transparent pixels carry the cloud colour, so the blur leaves no dark rim.
+    layer = Image.new("RGBA", img.size, color + (0,))
     d = ImageDraw.Draw(layer)
     for _ in range(n):
         cx, cy = rng.uniform(0, w), rng.uniform(top, bottom)
@@ -1182,7 +1207,7 @@ def sea(img, horizon, top_col, bottom_col, rng, glints=(255, 255, 255)):
     w, h = img.size
     sea_img = gradient(w, h - horizon, [(0.0, rgb(top_col)), (1.0, rgb(bottom_col))])
     img.paste(sea_img, (0, horizon))
-    layer = Image.new("RGBA", img.size, (0, 0, 0, 0))
+    layer = Image.new("RGBA", img.size, glints + (0,))
     d = ImageDraw.Draw(layer)
     for _ in range(70):
         y = rng.uniform(horizon + 8, h)
@@ -1215,14 +1240,14 @@ def backgrounds(seed):
         full.paste(img, (0, 0))
         if extra == "stars":
             stars(full, rng, 160, horizon - 20)
-            moon = Image.new("RGBA", (W, H), (0, 0, 0, 0))
+            moon = Image.new("RGBA", (W, H), (255, 248, 220, 0))
             d = ImageDraw.Draw(moon)
             d.ellipse((640, 110, 740, 210), fill=(255, 248, 220, 255))
             glow = moon.filter(ImageFilter.GaussianBlur(22))
             full.paste(glow, (0, 0), glow)
             full.paste(moon, (0, 0), moon)
         if k in (3, 4):
-            sun = Image.new("RGBA", (W, H), (0, 0, 0, 0))
+            sun = Image.new("RGBA", (W, H), (255, 236, 170, 0))
             d = ImageDraw.Draw(sun)
             d.ellipse((W / 2 - 90, horizon - 110, W / 2 + 90, horizon + 70), fill=(255, 236, 170, 255))
             sun = sun.filter(ImageFilter.GaussianBlur(6))
@@ -1262,7 +1287,7 @@ def gem_image(color, size=64):
 
 
 def shadow_image(w=256, h=128):
-    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    img = Image.new("RGBA", (w, h), (255, 255, 255, 0))
     d = ImageDraw.Draw(img)
     d.ellipse((w * 0.12, h * 0.2, w * 0.88, h * 0.8), fill=(255, 255, 255, 200))
     blurred = img.filter(ImageFilter.GaussianBlur(w * 0.06))
