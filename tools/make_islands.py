@@ -944,6 +944,30 @@ def layout(rng, parts, radius):
         for k, i in enumerate(arranged):
             x = (k + 0.5) * slot - chord / 2 + best
             spots[i] = (x + rng.uniform(-0.03, 0.03), rows_z[r] + rng.uniform(-0.06, 0.06))
+    # Push apart the parts whose footprints still touch, within the grass.
+    feet = {i: FOOT[parts[i][0]] * scale for i in spots}
+    for _ in range(40):
+        moved = False
+        for a in spots:
+            for b in spots:
+                if a >= b:
+                    continue
+                (ax, az), (bx, bz) = spots[a], spots[b]
+                d = math.hypot(ax - bx, az - bz)
+                gap = d - feet[a] - feet[b] - 0.04
+                if gap < 0:
+                    ux, uz = ((ax - bx) / d, (az - bz) / d) if d > 1e-6 else (1.0, 0.0)
+                    push = -gap / 2
+                    spots[a] = (ax + ux * push, az + uz * push)
+                    spots[b] = (bx - ux * push, bz - uz * push)
+                    moved = True
+        for i, (x, z) in spots.items():
+            room = inner - feet[i] * 0.5
+            d = math.hypot(x, z)
+            if d > room:
+                spots[i] = (x * room / d, z * room / d)
+        if not moved:
+            break
     return spots, scale
 
 
