@@ -1006,6 +1006,8 @@ def make_island(index, spec, seed):
             rot_yaw = max(-25.0, min(25.0, math.degrees(math.atan2(x, 4.0)) + rng.uniform(-8, 8)))
             s = scale
         end = top if isinstance(top, tuple) else (0.0, top, 0.0)
+        # Nothing rises above y = 3, so one camera frames every island.
+        s = min(s, 3.0 / max(end[1], 0.1))
         pkids = kids + [node(f"startpoint-{c + 1}"), node(f"endpoint-{c + 1}", pos=end)]
         children.append(node(name, pos=pos, rot=(0.0, rot_yaw, 0.0), scale=(s, s, s), children=pkids))
         motions.append((name, motion))
