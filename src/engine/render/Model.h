@@ -23,7 +23,8 @@
 //
 //   auto tpl = ModelTemplate::Parse(text, "island_3.json");    // once; throws ModelError
 //   GameObject* island = tpl->Instantiate(parent, IslandPartShader());
-//   island->Find("Model/Hut")->GetComponentInChildren<MeshRenderer>()->material()->SetFloat("_percent", .5f);
+//   // sharedMaterial() is already this renderer's own (material() would copy it once more).
+//   hutRenderer->sharedMaterial()->SetFloat("_percent", .5f);
 //   Vector3 foot = island->Find("Model/Hut/startpoint-1")->transform().position();   // world space
 //
 // Every instance shares the template's meshes (never edit them through a MeshFilter's

@@ -140,3 +140,11 @@ TEST_F(IslandPartFixture, AlphaAndTintApplyToTheBuiltColour) {
     mat->SetColor("_Tint", Color(1, 0.5f, 0, 1));
     EXPECT_TRUE(Near(At(Frame(), 32, 32), Color32(51, 77, 0, 255)));
 }
+
+TEST_F(IslandPartFixture, MirroredReflectionStillShowsItsFrontFaces) {
+    // The water reflection: the part again, upside down and faint.
+    part->transform().localScale = {1, -1, 1};
+    part->sharedMaterial()->SetFloat("_Alpha", 0.25f);
+    // A quarter of the built colour over three quarters of the red backdrop.
+    EXPECT_TRUE(Near(At(Frame(), 32, 24), Color32(204, 38, 57, 255)));
+}
