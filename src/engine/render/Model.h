@@ -31,8 +31,8 @@
 // sharedMesh) but owns its materials.
 //
 // IslandPartShader() is the shader "island_part" (assets/shaders/island_part.vert/.frag),
-// found once through Shader::Find. Vertex colour times "_Tint" is the base colour, lit by the
-// scene's Light (or the renderer's fixed sun) plus ambient. Its material properties:
+// cached by Shader::Find (null, logged, when its files are missing). Vertex colour times "_Tint" is the base colour,
+// lit by the scene's Light (or the renderer's fixed sun) plus ambient. Its material properties:
 //   "_percent"  float, default 1: 1 built, 0 nothing built; between, built below the plane through
 //               _StartPos + _percent * (_EndPos - _StartPos) normal to _EndPos - _StartPos, with a
 //               thin bright rim at that plane and a faint grey ghost above; -1 all ghost.
@@ -73,7 +73,8 @@ public:
     static std::shared_ptr<const ModelTemplate> Parse(std::string_view json, std::string_view what = "model");
 
     // Builds the object tree under parent (a scene root when null) and returns its root. Every
-    // mesh node gets a MeshFilter and a MeshRenderer with its own Material of the shader.
+    // mesh node gets a MeshFilter and a MeshRenderer with its own Material of the shader (with a
+    // null shader those materials draw nothing).
     GameObject* Instantiate(GameObject* parent, const std::shared_ptr<Shader>& shader) const;
 
     size_t NodeCount() const { return nodes_.size(); }
