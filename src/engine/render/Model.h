@@ -69,7 +69,8 @@ public:
     static constexpr size_t MAX_NODES = 20000;
     static constexpr int MAX_DEPTH = 64;
 
-    // what names the text in error messages (a file name).
+    // what names the text in error messages (a file name). Touches neither the scene nor GL, so
+    // it may run on a worker thread; nearly all its time is the JSON reader's.
     static std::shared_ptr<const ModelTemplate> Parse(std::string_view json, std::string_view what = "model");
 
     // Builds the object tree under parent (a scene root when null) and returns its root. Every
