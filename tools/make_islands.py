@@ -107,7 +107,7 @@ class Mesh:
         return len(self.p)
 
     def poly(self, pts, col, center=None, vary=0.05):
-        """A planar convex polygon; with center, turned to face away from it."""
+        """A convex polygon; with center, turned to face away from it."""
         if len(pts) < 3:
             return
         nrm = (0.0, 0.0, 0.0)
@@ -126,13 +126,32 @@ class Mesh:
                 nrm = mul(nrm, -1.0)
         if self.rng and vary:
             col = shade(col, 1.0 + self.rng.uniform(-vary, vary))
-        base = len(self.p)
-        for q in pts:
-            self.p.append(q)
-            self.n.append(nrm)
-            self.c.append(col)
-        for i in range(1, len(pts) - 1):
-            self.t += [base, base + i, base + i + 1]
+        # The points run counter-clockwise about the normal in a right-handed frame; the engine's
+        # frame is left-handed (x is to the left of a camera looking down -z), where the same
+        # face is counter-clockwise in the reverse order.
+        fan = [(pts[0], pts[i], pts[i + 1]) for i in range(1, len(pts) - 1)]
+        normals = [norm(cross(sub(b, a), sub(c, a))) for a, b, c in fan]
+        if all(dot(n, nrm) > 0.999 for n in normals):
+            base = len(self.p)
+            for q in pts:
+                self.p.append(q)
+                self.n.append(nrm)
+                self.c.append(col)
+            for i in range(1, len(pts) - 1):
+                self.t += [base, base + i + 1, base + i]
+            return
+        # Not flat (jittered rings): every triangle is a facet with its own normal.
+        for (a, b, c), n in zip(fan, normals):
+            if n == (0.0, 0.0, 0.0):
+                continue
+            if dot(n, nrm) < 0:
+                b, c, n = c, b, mul(n, -1.0)
+            base = len(self.p)
+            for q in (a, b, c):
+                self.p.append(q)
+                self.n.append(n)
+                self.c.append(col)
+            self.t += [base, base + 2, base + 1]
 
     def merge(self, other):
         base = len(self.p)
@@ -1137,14 +1156,16 @@ def world_triangles(n, parent=None, skip=()):
 
 def render_grey(root, size=256, ss=2):
     fwd = norm(sub(CAM_AT, CAM_POS))
-    right = norm(cross(fwd, (0.0, 1.0, 0.0)))
-    up = cross(right, fwd)
+    # As the engine shows it: its left-handed frame puts +x on the left of this camera.
+    right = mul(norm(cross(fwd, (0.0, 1.0, 0.0))), -1.0)
+    up = (0.0, 1.0, 0.0)
+    up = norm(sub(up, mul(fwd, dot(up, fwd))))
     focal = 1.0 / math.tan(math.radians(16.0))
     light = norm((-0.4, 0.8, 0.5))
     W = size * ss
     tris = []
     for (a, b, c), col in world_triangles(root, skip=("Foam", "Gulls")):
-        nrm = norm(cross(sub(b, a), sub(c, a)))
+        nrm = norm(cross(sub(c, a), sub(b, a)))
         mid = mul(add(add(a, b), c), 1 / 3)
         if dot(nrm, sub(CAM_POS, mid)) <= 0:
             continue

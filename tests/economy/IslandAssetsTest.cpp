@@ -86,6 +86,31 @@ LoadedModel LoadModel(int i) {
     return m;
 }
 
+// Front faces are counter-clockwise as the engine shows them (its frame is left-handed): with
+// the file's points a, b, c, the outward normal is -(b - a) x (c - a). A face wound against its
+// normal is culled from the side it should show; the count of such faces is reported per mesh.
+void ExpectFacesAgreeWithNormals(const JsonValue& node, const std::string& where) {
+    if (const JsonValue* mesh = Json::Find(node, "mesh")) {
+        const JsonValue& pos = Json::Get(*mesh, "positions");
+        const JsonValue& nrm = Json::Get(*mesh, "normals");
+        const JsonValue& tris = Json::Get(*mesh, "triangles");
+        auto at = [](const JsonValue& arr, int64_t i) {
+            return glint::Vector3(arr[3 * i].get<float>(), arr[3 * i + 1].get<float>(), arr[3 * i + 2].get<float>());
+        };
+        size_t against = 0;
+        for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+            const int64_t i = tris[t].get<int64_t>(), j = tris[t + 1].get<int64_t>(), k = tris[t + 2].get<int64_t>();
+            const glint::Vector3 a = at(pos, i), face = glm::cross(at(pos, j) - a, at(pos, k) - a);
+            if (glm::length(face) > 1e-7f && glm::dot(face, at(nrm, i)) > 0)
+                ++against;
+        }
+        EXPECT_EQ(against, 0u) << where << ": faces wound against their normals";
+    }
+    if (const JsonValue* kids = Json::Find(node, "children"))
+        for (const JsonValue& k : *kids)
+            ExpectFacesAgreeWithNormals(k, where + "/" + Json::GetString(k, "name"));
+}
+
 bool IsPermutation(std::vector<int> v, size_t n) {
     if (v.size() != n)
         return false;
@@ -136,6 +161,9 @@ TEST(IslandAssetsTest, OurTwentyEntriesLoadAndMatchTheirModels) {
             EXPECT_TRUE(m.byPath.count(fmt::format("{}/startpoint-{}", part, p + 1))) << part;
             EXPECT_TRUE(m.byPath.count(fmt::format("{}/endpoint-{}", part, p + 1))) << part;
         }
+
+        const JsonValue doc = Json::Parse(ReadAsset(fmt::format("Islands/island_{}.json", i)), "island model");
+        ExpectFacesAgreeWithNormals(Json::Get(doc, "root"), fmt::format("Island{}", i));
 
         // Layer 0 is the idle and part i's layer follows it: a reopened island shows the
         // layers a just-built one had.
