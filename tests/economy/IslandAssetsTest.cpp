@@ -2,6 +2,7 @@
 // configuration's entries, the models' parts, the animator layers and the images.
 #include "economy/IslandCatalogue.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/FileUtil.h"
 #include "engine/platform/Animation.h"
 #include "engine/render/Model.h"
@@ -14,6 +15,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -229,6 +231,51 @@ TEST(IslandAssetsTest, EveryControllerParsesAndReachesItsModel) {
     EXPECT_EQ(static_cast<int>(ExpectControllerFits("Islands/anim/old_1.json", model4)), MaxEntry(*c4.animateIdx2));
     EXPECT_EQ(static_cast<int>(ExpectControllerFits("Islands/anim/old_2.json", model4)), MaxEntry(*c4.animateIdx));
     EXPECT_EQ(static_cast<int>(ExpectControllerFits("Islands/anim/old_3.json", model4)), MaxEntry(*c4.animateIdx3));
+}
+
+struct IslandMotionTest : ::testing::Test {
+    glint::Engine engine;
+    void TearDown() override { engine.DestroyAll(); }
+};
+
+// With every layer fully on, as on a finished island, each animated node really moves: the
+// engine finds it below the island and the clip's keys change its value.
+TEST_F(IslandMotionTest, EveryLayerMovesTheNodesItNames) {
+    for (int i = 0; i < IslandCatalogue::CONFIG_COUNT; ++i) {
+        SCOPED_TRACE(fmt::format("island {}", i));
+        const LoadedModel m = LoadModel(i);
+        ASSERT_TRUE(m.tpl);
+        glint::GameObject* island = m.tpl->Instantiate(nullptr, nullptr);
+        auto* anim = island->AddComponent<glint::Animation>();
+        const JsonValue doc = Json::Parse(ReadAsset(fmt::format("Islands/anim/island_{}.json", i)), "controller");
+        struct Watch {
+            glint::GameObject* target;
+            const glint::AnimatedProperty* property;
+            float rest;
+            std::string what;
+        };
+        std::vector<Watch> watches;
+        const JsonValue& layers = Json::Get(doc, "layers");
+        for (size_t k = 0; k < layers.size(); ++k) {
+            auto parsed = glint::AnimationClip::FromJson(Json::Write(layers[k]));
+            ASSERT_TRUE(parsed.ok) << parsed.error;
+            for (const auto& curve : parsed.clip.curves) {
+                glint::GameObject* target = island->Find(curve.path);
+                const glint::AnimatedProperty* property = glint::FindAnimatedProperty(curve.property);
+                ASSERT_NE(target, nullptr) << curve.path;
+                ASSERT_NE(property, nullptr) << curve.property;
+                watches.push_back({target, property, property->get(*target), curve.path + " " + curve.property});
+            }
+            const std::string name = parsed.clip.name;
+            anim->AddClip(std::move(parsed.clip));
+            anim->SetLayerClip(static_cast<int>(k), name);
+            anim->SetLayerWeight(static_cast<int>(k), 1);
+        }
+        anim->Advance(0.3f);
+        for (const Watch& w : watches)
+            EXPECT_GT(std::abs(w.property->get(*w.target) - w.rest), 1e-3f) << w.what << " stays still";
+        glint::GameObject::DestroyImmediate(island);
+    }
 }
 
 TEST(IslandAssetsTest, EveryIslandTextIsInTheTable) {
