@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <numeric>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,59 @@ TEST(IslandAssetsTest, EveryControllerParsesAndReachesItsModel) {
     EXPECT_EQ(static_cast<int>(ExpectControllerFits("Islands/anim/old_1.json", model4)), MaxEntry(*c4.animateIdx2));
     EXPECT_EQ(static_cast<int>(ExpectControllerFits("Islands/anim/old_2.json", model4)), MaxEntry(*c4.animateIdx));
     EXPECT_EQ(static_cast<int>(ExpectControllerFits("Islands/anim/old_3.json", model4)), MaxEntry(*c4.animateIdx3));
+}
+
+// The part names each layer of a controller moves ("Model/Hut/Smoke" moves "Hut").
+std::vector<std::set<std::string>> PartsByLayer(const std::string& rel) {
+    const JsonValue doc = Json::Parse(ReadAsset(rel), rel);
+    std::vector<std::set<std::string>> out;
+    for (const JsonValue& layer : Json::Get(doc, "layers")) {
+        std::set<std::string> parts;
+        for (const JsonValue& curve : Json::Get(layer, "curves")) {
+            const std::string path = Json::GetString(curve, "path");
+            if (path.rfind("Model/", 0) == 0)
+                parts.insert(path.substr(6, path.find('/', 6) - 6));
+        }
+        out.push_back(std::move(parts));
+    }
+    return out;
+}
+
+// For the default order and every install cohort: once step i is built, the layers that
+// animateIdx turns on move exactly the parts built so far (in the build order the cohort uses),
+// with each island's controller or the old one that replaces it.
+TEST(IslandAssetsTest, LayersOnMoveExactlyTheBuiltParts) {
+    for (int cohort = -1; cohort <= 3; ++cohort) {
+        IslandCatalogue cat = LoadOurs();
+        if (cohort >= 0)
+            cat.SetOldOrder(cohort);
+        for (int pos = 0; pos < cat.islandCount(); ++pos) {
+            const int idx = cat.ReIdx(pos);
+            SCOPED_TRACE(fmt::format("cohort {}, island {}", cohort, idx));
+            std::string controller = fmt::format("Islands/anim/island_{}.json", idx);
+            if (cohort >= 0 && idx == 0)
+                controller = "Islands/anim/old_0.json";
+            if (cohort >= 0 && idx == 4)
+                controller = fmt::format("Islands/anim/old_{}.json", cohort < 2 ? 1 : cohort);
+            const auto layers = PartsByLayer(controller);
+            const LoadedModel m = LoadModel(idx);
+            ASSERT_TRUE(m.tpl);
+            const std::vector<int> children = m.Children(m.byPath.at("Model"));
+            const int parts = cat.GetParts(pos);
+            ASSERT_EQ(static_cast<int>(children.size()), parts);
+            const std::vector<int>* seq = cat.GetSequence(pos);
+            const std::vector<int>& on = cat.GetAnimateIdx(pos);
+            std::set<std::string> built;
+            for (int step = 0; step < parts; ++step) {
+                built.insert(m.At(children[seq ? (*seq)[step] : step]).name);
+                std::set<std::string> moving;
+                ASSERT_LE(on[step], static_cast<int>(layers.size()));
+                for (int k = 0; k < on[step]; ++k)
+                    moving.insert(layers[k].begin(), layers[k].end());
+                EXPECT_EQ(moving, built) << "after step " << step;
+            }
+        }
+    }
 }
 
 struct IslandMotionTest : ::testing::Test {
