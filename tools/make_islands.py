@@ -1030,9 +1030,46 @@ def make_island(index, spec, seed):
         pkids = kids + [node(f"startpoint-{c + 1}"), node(f"endpoint-{c + 1}", pos=end)]
         children.append(node(name, pos=pos, rot=(0.0, rot_yaw, 0.0), scale=(s, s, s), children=pkids))
         motions.append((name, motion))
+    base["children"].insert(2, node("Decor", base_decor(rng, kind, parts, spots, scale, radius, spec.get("single"))))
     model = node("Model", children=children)
     root = node(f"Island{index}", children=[base, model])
     return root, motions
+
+
+def base_decor(rng, kind, parts, spots, scale, radius, single):
+    """Low tufts, bushes and stones in the grass the parts leave free (never taller than 0.2, so
+    they hide nothing)."""
+    m = Mesh(rng)
+    taken = [(x, z, FOOT[parts[i][0]] * scale) for i, (x, z) in spots.items()]
+    if single:
+        taken = [(0.0, 0.1, FOOT[parts[0][0]])]
+    if any(t == "Dock" for t, _ in parts):
+        foot = rot_y((0.0, 0.0, radius * 0.8), 35.0)
+        taken.append((foot[0], foot[2], 0.3))
+    inner = radius * 0.78
+    greens = {"day": [C["leaf"], C["leaf2"], C["grass2"]], "autumn": [C["maple"], C["maple2"], C["orange"]],
+              "winter": [C["snow"], C["ice"], C["white"]]}[kind]
+    placed = 0
+    for _ in range(400):
+        if placed >= 7:
+            break
+        a, r = rng.uniform(0, 2 * math.pi), inner * math.sqrt(rng.uniform(0.05, 1.0))
+        x, z = r * math.cos(a), r * math.sin(a)
+        if any(math.hypot(x - tx, z - tz) < tf + 0.22 for tx, tz, tf in taken):
+            continue
+        kind_of = placed % 3
+        if kind_of == 0:
+            m.sphere(0.11, rng.choice(greens), Xf((x, 0.02, z)), lat=3, lon=6, squash=0.7, jitter=0.15)
+        elif kind_of == 1:
+            for k in range(3):
+                ang = k * 120 + rng.uniform(0, 40)
+                p = rot_y((0.05, 0.0, 0.0), ang)
+                m.frustum(4, 0.025, 0.0, 0.0, 0.14, rng.choice(greens), Xf((x + p[0], 0.0, z + p[2]), (0, 0, rng.uniform(-15, 15))))
+        else:
+            m.sphere(0.07, C["rock"], Xf((x, 0.01, z)), lat=3, lon=5, squash=0.6, jitter=0.2)
+        taken.append((x, z, 0.12))
+        placed += 1
+    return m
 
 
 # ---------------------------------------------------------------- animator layers
