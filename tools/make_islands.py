@@ -668,9 +668,9 @@ def part_fir(rng):
 
 def part_presents(rng):
     m = Mesh(rng)
-    boxes = [((-0.2, -0.02, 0.2), 0.22, "red", "yellow"), ((0.18, 0.02, 0.18), 0.2, "blue", "white"),
-             ((0.0, -0.2, 0.16), 0.18, "purple", "yellow")]
-    for (x, z, s), _, col, rib in [((b[0][0], b[0][1], b[1]), None, b[2], b[3]) for b in boxes]:
+    boxes = [(-0.2, -0.02, 0.2, "red", "yellow"), (0.18, 0.02, 0.18, "blue", "white"),
+             (0.0, -0.2, 0.16, "purple", "yellow")]
+    for x, z, s, col, rib in boxes:
         h = s * 0.5
         m.box(x - h, x + h, 0.0, s, z - h, z + h, C[col])
         m.box(x - 0.025, x + 0.025, 0.0, s + 0.005, z - h - 0.005, z + h + 0.005, C[rib])
@@ -714,7 +714,6 @@ def part_castle(rng):
     m.box(-0.3, 0.3, 1.1, 1.7, -0.25, 0.25, shade(C["stone"], 1.05))
     m.gable(0.6, 0.5, 1.7, 2.15, C["blue"], over=0.05, gable_col=C["stone"])
     m.box(-0.08, 0.08, 1.3, 1.5, 0.25, 0.27, C["window"])
-    flags = []
     for i, (x, z) in enumerate([(-0.62, 0.5), (0.62, 0.5), (-0.62, -0.5), (0.62, -0.5)]):
         m.frustum(10, 0.22, 0.2, 0.0, 1.5, C["stone"], Xf((x, 0, z)))
         m.frustum(10, 0.26, 0.0, 1.5, 2.1 if z < 0 else 1.95, C["red"] if i % 2 == 0 else C["purple"], Xf((x, 0, z)))
@@ -881,8 +880,7 @@ def island_base(rng, kind, n_parts):
     grass.frustum(sides, r * 0.84, r * 0.8, -0.1, 0.0, top_col, jitter=0.02, top=top_col2)
     rocks = Mesh(rng)
     for k in range(rng.randint(3, 5)):
-        a = rng.uniform(0, 360) if k else 200.0
-        # Rocks sit on the sand ring, at the sides and the back, not in front of the parts.
+        # Rocks sit on the sand ring, below every part, spread round from the left back.
         a = 150 + k * 60 + rng.uniform(-15, 15)
         p = rot_y((r * 0.93, -0.22, 0.0), a)
         rr = rng.uniform(0.1, 0.2)
