@@ -16,7 +16,6 @@ uniform float _Alpha;
 uniform vec4 _Tint;
 uniform vec3 glint_LightDir;
 uniform vec3 glint_LightColor;
-uniform vec3 glint_Ambient;
 in vec3 v_World;
 in vec3 v_Normal;
 in vec4 v_Color;
@@ -24,12 +23,19 @@ out vec4 fragColor;
 
 const float GHOST_ALPHA = 0.3;
 const float RIM_WORLD = 0.04;  // rim thickness in world units, at least ~1.5 pixels
+// Hemisphere ambient in place of the scene's flat one: a light sky from above, a warm sand bounce
+// from below, 0.6 grey side-on. With the sun at half weight no face drops under 0.54 of its
+// colour and a face turned to a white sun stays near 1, so islands read bright from any side.
+const vec3 SKY = vec3(0.58, 0.61, 0.66);
+const vec3 BOUNCE = vec3(0.62, 0.59, 0.54);
+const float SUN_WEIGHT = 0.5;
 
 void main() {
     vec3 n = normalize(v_Normal);
     float diffuse = max(dot(n, glint_LightDir), 0.0);
     vec4 base = v_Color * _Tint;
-    vec4 built = vec4(base.rgb * (glint_Ambient + glint_LightColor * diffuse), base.a);
+    vec3 ambient = mix(BOUNCE, SKY, 0.5 + 0.5 * n.y);
+    vec4 built = vec4(base.rgb * (ambient + SUN_WEIGHT * glint_LightColor * diffuse), base.a);
     vec4 ghost = vec4(vec3(0.72 + 0.18 * diffuse), GHOST_ALPHA * base.a);
 
     // Height above the fill plane, in world units.

@@ -42,9 +42,10 @@ struct IslandPartFixture : ::testing::Test {
         cam->orthographic = true;
         cam->orthographicSize = 2;  // 16 pixels a unit; the part covers pixels 16..47
         cam->backgroundColor = Color(0, 0, 0, 1);
-        // Head-on light whose colour plus the ambient is exactly 1: built pixels are the vertex colour.
+        // Head-on light whose weighted colour plus the side-on ambient (0.6) is exactly 1: built
+        // pixels are the vertex colour.
         auto* sun = GameObject::Create("Sun")->AddComponent<Light>();
-        sun->intensity = 0.65f;
+        sun->intensity = 0.8f;
         // An opaque red backdrop behind the part, added after it: the ghost must still blend over it.
         GameObject* part3d = ModelTemplate::Parse(PART)->Instantiate(nullptr, IslandPartShader());
         part = part3d->GetComponent<MeshRenderer>();
