@@ -32,7 +32,8 @@
 //
 // IslandPartShader() is the shader "island_part" (assets/shaders/island_part.vert/.frag),
 // cached by Shader::Find (null, logged, when its files are missing). Vertex colour times "_Tint" is the base colour,
-// lit by the scene's Light (or the renderer's fixed sun) plus ambient. Its material properties:
+// lit by half the scene's Light (or the renderer's fixed sun) over a sky-to-sand hemisphere ambient
+// that keeps every face at least about 0.55 of its colour. Its material properties:
 //   "_percent"  float, default 1: 1 built, 0 nothing built; between, built below the plane through
 //               _StartPos + _percent * (_EndPos - _StartPos) normal to _EndPos - _StartPos, with a
 //               thin bright rim at that plane and a faint grey ghost above; -1 all ghost.
