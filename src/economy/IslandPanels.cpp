@@ -277,7 +277,7 @@ void BuildProcessLabel(GameScene* page, GameObject* root) {
     holder->SetActive(false);
 }
 
-// The gallery menu: the title, the close button, then the arrows. A tall screen moves the
+// The gallery menu: the title and the arrows, then the close button. A tall screen moves the
 // children before "Close".
 void BuildMenu(GameScene* page, GameObject* root, IslandPanelActions* actions) {
     GameObject* holder = st::Stretch(names::MENU_HOLDER, root);
@@ -286,8 +286,6 @@ void BuildMenu(GameScene* page, GameObject* root, IslandPanelActions* actions) {
     titleRt->SetAnchors({0.5f, 1}, {0.5f, 1});
     titleRt->SetAnchoredPosition({0, TITLE_Y});
     page->islandMenuTitle->SetOutline(true, st::CARD, {3, 3});
-    glint::Button* close = st::IconButton("Close", holder, "close", {-st::MARGIN - 56, TITLE_Y}, 112, true, {1, 1});
-    Bind(close, &actions->close);
     glint::Button* previous = st::IconButton("islandGalleryButtonPrevious", holder, "back", {st::MARGIN + ARROW / 2, 0},
                                              ARROW, true, {0, 0.5f});
     glint::Button* next =
@@ -300,6 +298,8 @@ void BuildMenu(GameScene* page, GameObject* root, IslandPanelActions* actions) {
     next->gameObject()->SetActive(false);
     page->islandGalleryButtonPrevious = previous;
     page->islandGalleryButtonNext = next;
+    glint::Button* close = st::IconButton("Close", holder, "close", {-st::MARGIN - 56, TITLE_Y}, 112, true, {1, 1});
+    Bind(close, &actions->close);
     holder->AddComponent<glint::CanvasGroup>();
     holder->SetActive(false);
 }
@@ -344,9 +344,9 @@ GameObject* BuildGiftPopup(GameObject* parent, glint::Text** count) {
 // The hint that the holiday island leaves soon: the island's name, the line with the time left
 // and one button.
 glint::Window* BuildHolidayHint(GameObject* parent, glint::Text** body) {
-    const Vector2 size{880, 600};
+    const Vector2 size{880, 640};
     st::Dialog d = st::DialogFrame("IslandHolidayHint", parent, "", size);
-    st::IconImage("Icon", d.card, "hourglass", {0, 130}, 112);
+    st::IconImage("Icon", d.card, "hourglass", {0, 110}, 112);
     *body = st::Label("Body", d.card, "", st::BODY, st::TEXT, {0, -20}, {size.x - 2 * 64, 128}, false);
     (*body)->SetHorizontalOverflow(glint::Text::HorizontalOverflow::Wrap);
     glint::Button* ok = st::PillButton("Ok", d.card, "ok", st::BRAND, "", false, 480);

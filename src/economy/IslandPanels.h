@@ -53,8 +53,12 @@ struct IslandPanelActions {
 // processLabel, islandMenuTitle, islandBuildHand, islandPopupHint, islandCountdown,
 // islandGalleryButtonPrevious/Next, islandGalleryBottomLeft, islandComingSoon, giftCount,
 // sharePanel, islandHolidayEntrance, diamondGiftPopup when the page has none); all start hidden.
-// The gallery menu holder is islandMenuTitle's parent; its children up to "Close" are the ones a
-// tall screen moves. actions outlives the page.
+// islandGroup switches the build view's header (progress, percent, reward), its close button and
+// islandButton, which also shows alone in the gallery. The builder shows the holders itself: the
+// title's (islandTitle's parent), the hint's (islandPopupHint's), the countdown's
+// (islandCountdown's), the percent label's (processLabel's, moved over the island) and the
+// gallery menu (islandMenuTitle's parent: the title, the arrows, then "Close"; the children
+// before "Close" are those a tall screen moves). actions outlives the page.
 void BuildIslandPanel(GameScene* page, IslandPanelActions* actions);
 
 // The percent label beside the game page's islandProgress (null before BuildIslandPanel).

@@ -8,6 +8,7 @@
 #include "core/ui/HouseStyle.h"
 #include "economy/HolidayRules.h"
 #include "economy/IslandCatalogue.h"
+#include "economy/IslandGalleryRules.h"
 #include "modes/diamond/ui/UIManager.h"
 #include "shell/ContinueTip.h"
 #include "shell/HomeBottomBar.h"
@@ -82,14 +83,15 @@ TEST_F(IslandPanelTest, TheBuilderFindsWhatItMovesAndTheButtonsCallItsActions) {
     ASSERT_NE(spawn, nullptr) << "the gems' start point";
     GameObject* menu = Parent(page->islandMenuTitle);
     ASSERT_NE(menu, nullptr);
-    // The children before "Close" are what a tall screen moves: the title only, not the arrows.
+    // The children before "Close" are what a tall screen moves: the title and the arrows.
     std::vector<std::string> names;
     for (const auto& child : menu->children())
         names.push_back(child->name());
-    ASSERT_FALSE(names.empty());
-    EXPECT_EQ(names.front(), page->islandMenuTitle->gameObject()->name());
-    ASSERT_GE(names.size(), 2u);
-    EXPECT_EQ(names[1].rfind("Close", 0), 0u) << names[1];
+    const std::vector<std::string> moved(names.begin(), names.begin() + IslandGalleryRules::RectifiedChildren(names));
+    EXPECT_EQ(moved, (std::vector<std::string>{page->islandMenuTitle->gameObject()->name(),
+                                               page->islandGalleryButtonPrevious->gameObject()->name(),
+                                               page->islandGalleryButtonNext->gameObject()->name()}));
+    ASSERT_NE(menu->Find("Close"), nullptr);
     EXPECT_EQ(Parent(page->islandGalleryButtonPrevious), menu);
     EXPECT_EQ(Parent(page->islandGalleryButtonNext), menu);
     EXPECT_NE(Parent(page->islandPopupHint), panel) << "the hint sits in its holder";
@@ -315,6 +317,7 @@ TEST_P(IslandPanelRenderTest, TheHolidayHintIsLegible) {
     glint::Text* body = entrance->modalHintText.Get();
     EXPECT_NE(body->text().find("2d 23h"), std::string::npos);
     ExpectTidyPanel(card, {body});
+    ExpectApart({card->Find("Title"), card->Find("Icon"), card->Find("Body"), card->Find("Ok"), card->Find("Close")});
 }
 
 TEST_P(IslandPanelRenderTest, TheHomeMenuSitsAboveTheTabBarAndGrowsIntoASheet) {
