@@ -4,6 +4,7 @@
 
 #include "shell/CloseWindow.h"
 #include "shell/GameScene.h"
+#include "shell/HomeBottomBar.h"
 
 #include "core/Group.h"
 #include "core/ui/HouseStyle.h"
@@ -107,12 +108,36 @@ glint::Text* KeyLabel(const char* name, GameObject* parent, int size, Color c, V
 }
 
 // A horizontal bar: the track and the filled image over it.
-glint::Image* ProgressBar(const char* name, GameObject* parent, Vector2 pos, Vector2 size, Color fill) {
+// A white capsule drawn at the bar's own aspect, so a horizontal fill cut from it keeps its round
+// left end (a stretched nine-slice would come to a point).
+std::shared_ptr<glint::Sprite> CapsuleArt(Vector2 size) {
+    const int h = 48;
+    const int w = std::max(h, static_cast<int>(std::lround(h * size.x / std::max(size.y, 1.f))));
+    auto tex = glint::Texture2D::Create(w, h, glint::TextureFormat::RGBA32, false);
+    std::vector<glint::Color32> px(static_cast<size_t>(w) * h);
+    const float r = h / 2.f - 0.5f, left = h / 2.f, right = w - h / 2.f;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float cx = std::clamp(x + 0.5f, left, right);
+            const float dx = x + 0.5f - cx, dy = y + 0.5f - h / 2.f;
+            const float a = std::clamp(r - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.f, 1.f);
+            px[static_cast<size_t>(y) * w + x] = glint::Color32(255, 255, 255, static_cast<uint8_t>(a * 255));
+        }
+    tex->SetPixels32(px);
+    tex->SetFilterMode(glint::FilterMode::Bilinear);
+    tex->SetWrapMode(glint::TextureWrapMode::Clamp);
+    tex->Apply(false);
+    return glint::Sprite::FromTexture(std::move(tex));
+}
+
+// nominal: the bar's size on the reference canvas, for the capsule's aspect.
+glint::Image* ProgressBar(const char* name, GameObject* parent, Vector2 pos, Vector2 size, Color fill,
+                          Vector2 nominal = {}) {
     GameObject* holder = st::Node(name, parent, pos, size);
     st::Sliced(holder, "pill", size.y / 2, st::DISABLED)->raycastTarget = false;
     GameObject* bar = st::Stretch("Fill", holder);
     auto* image = bar->AddComponent<glint::Image>();
-    image->SetSprite(st::Panel("pill"));
+    image->SetSprite(CapsuleArt(nominal.x > 0 ? nominal : size));
     image->SetColor(fill);
     image->SetType(glint::Image::Type::Filled);
     image->SetFillMethod(glint::Image::FillMethod::Horizontal);
@@ -501,8 +526,14 @@ IslandHomeMenu BuildHomeIslandMenu(GameObject* homePageRoot) {
     menu.holder = sheet;
     auto* dock = sheet->AddComponent<HomeMenuDock>();
     dock->list = glint::Ref<GameObject>(homePageRoot->Find("HomeList"));
-    if (glint::Transform* canvas = homePageRoot->transform().parent())
+    if (glint::Transform* canvas = homePageRoot->transform().parent()) {
         dock->tip = glint::Ref<GameObject>(canvas->gameObject()->Find("ContinueTip"));
+        // The tab bar's badge for a holiday island not yet visited.
+        GameObject* barObject = canvas->gameObject()->Find("HomeBottomBar");
+        auto* bar = barObject ? barObject->GetComponent<HomeBottomBar>() : nullptr;
+        if (bar && !bar->islandNewBadge)
+            BuildIslandNewBadge(bar);
+    }
 
     // The card keeps to the sheet's top edge, so it rides up as the sheet grows: the thumbnail at
     // the left, the button at the right and the name over the progress between them.
@@ -540,7 +571,8 @@ IslandHomeMenu BuildHomeIslandMenu(GameObject* homePageRoot) {
     };
     stretchRow(menu.islandTitle->gameObject(), 0.5f, 1, 0, 0);
     const float percentW = 96;
-    menu.islandProgress = ProgressBar("islandProgress", column, {0, 0}, {0, 28}, st::BRAND);
+    // About as wide on a 1080 wide canvas.
+    menu.islandProgress = ProgressBar("islandProgress", column, {0, 0}, {0, 28}, st::BRAND, {340, 28});
     GameObject* bar = menu.islandProgress->gameObject()->transform().parent()->gameObject();
     auto* barRt = glint::RectTransform::Of(bar);
     barRt->SetAnchors({0, 0.25f}, {1, 0.25f});

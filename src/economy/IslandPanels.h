@@ -40,7 +40,9 @@ struct IslandHomeMenu {
     glint::Button* showIslands = nullptr;  // opens the gallery
 };
 
-// Starts hidden; anchored at the foot of the page, under the tab bar's top edge.
+// Starts hidden; anchored at the foot of the page, under the tab bar's top edge. While it shows,
+// the home list ends above it and the continue tip floats over it. Also gives the home tab bar
+// its islandNewBadge when it has none.
 IslandHomeMenu BuildHomeIslandMenu(glint::GameObject* homePageRoot);
 
 // What the panel's buttons call; the builder sets them. Unset ones do nothing.

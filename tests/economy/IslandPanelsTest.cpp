@@ -332,6 +332,8 @@ TEST_P(IslandPanelRenderTest, TheHomeMenuSitsAboveTheTabBarAndGrowsIntoASheet) {
           static_cast<const void*>(menu.showIslands)})
         EXPECT_NE(field, nullptr);
     EXPECT_FALSE(menu.holder->activeSelf());
+    ASSERT_NE(home.bottomBar->islandNewBadge, nullptr) << "the holiday's badge on the tab bar";
+    EXPECT_FALSE(home.bottomBar->islandNewBadge->activeSelf());
     home.root->SetActive(true);
     menu.holder->SetActive(true);
     SetKey(menu.islandTitle, "island_name_3");
