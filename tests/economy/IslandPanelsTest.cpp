@@ -283,6 +283,23 @@ TEST_P(IslandPanelRenderTest, TheGalleryAndTheComingSoonViewAreLegible) {
     EXPECT_LT(RectOf(page->sharePanel).y + RectOf(page->sharePanel).height, marker.y + 1)
         << "the share button stays under the island square";
 
+    // A tall screen moves the menu as the builder does at launch; it still fits.
+    if (auto r = IslandGalleryRules::RectifyGalleryMenu(width, height)) {
+        std::vector<std::string> names;
+        for (const auto& child : menu->children())
+            names.push_back(child->name());
+        const size_t moved = IslandGalleryRules::RectifiedChildren(names);
+        for (size_t i = 0; i < moved; ++i) {
+            auto* rt = glint::RectTransform::Of(menu->GetChild(static_cast<int>(i)));
+            rt->SetAnchoredPosition({rt->anchoredPosition().x, rt->anchoredPosition().y * r->menu});
+        }
+        auto* share = glint::RectTransform::Of(page->sharePanel);
+        share->SetAnchoredPosition({share->anchoredPosition().x, share->anchoredPosition().y * r->share});
+        Shoot("island_gallery_tall");
+        ExpectTidy(panel, {.buttonsInside = true});
+        ExpectApart(blocks);
+    }
+
     // Out of diamonds on this island: the build buttons join; past the last island: coming soon.
     page->islandLeanButton->gameObject()->SetActive(true);
     page->sharePanel->SetActive(false);
