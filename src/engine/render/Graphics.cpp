@@ -59,7 +59,9 @@ Texture* AsTexture(const PropertySheet::Value* v) {
     return t ? t->get() : nullptr;
 }
 
-void ApplyRenderState(const RenderState& st) {
+// mirrored: the object's matrix turns space inside out (a negative scale), which reverses the
+// winding its triangles show; the reflection of a scene in water is drawn that way.
+void ApplyRenderState(const RenderState& st, bool mirrored) {
     if (st.blend == BlendMode::Off) {
         glDisable(GL_BLEND);
     } else {
@@ -89,7 +91,8 @@ void ApplyRenderState(const RenderState& st) {
         glDisable(GL_CULL_FACE);
     } else {
         glEnable(GL_CULL_FACE);
-        glFrontFace(GL_CW);  // clockwise triangles face the viewer (cameras look down +z)
+        // Clockwise triangles face the viewer (cameras look down +z).
+        glFrontFace(mirrored ? GL_CCW : GL_CW);
         glCullFace(st.cull == CullMode::Back ? GL_BACK : GL_FRONT);
     }
 }
@@ -100,7 +103,7 @@ bool Prepare(const Material& mat, const PropertySheet* block, const Matrix4x4& m
     if (!dev || !mat.shader() || !mat.shader()->Use())
         return false;
     Shader& sh = *mat.shader();
-    ApplyRenderState(sh.state());
+    ApplyRenderState(sh.state(), !instanced && glm::determinant(glm::mat3(model)) < 0.f);
     for (const auto& u : sh.uniforms()) {
         switch (u.builtin) {
             case Shader::Builtin::ObjectToWorld:

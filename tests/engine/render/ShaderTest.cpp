@@ -34,7 +34,8 @@ TEST(Shader, FindIsCachedAndStaysInItsFolder) {
 
 TEST(Shader, EveryShippedShaderCompiles) {
     GLINT_REQUIRE_GL();
-    for (const char* name : {"blit", "unlit", "unlit_transparent", "sprite", "alpha_mask", "lambert", "board"}) {
+    for (const char* name :
+         {"blit", "unlit", "unlit_transparent", "sprite", "alpha_mask", "lambert", "board", "island_part"}) {
         auto s = Shader::Find(name);
         ASSERT_TRUE(s) << name;
         EXPECT_TRUE(s->Use()) << name << ": " << s->compileLog();
