@@ -1,6 +1,7 @@
 #include "economy/IslandBuilder.h"
 
 #include "economy/HolidayRules.h"
+#include "economy/IslandGalleryRules.h"
 #include "economy/IslandHolidayEntrance.h"
 #include "economy/IslandResourceManager.h"
 #include "economy/ModalObtain.h"
@@ -508,9 +509,10 @@ glint::Task<void> IslandBuilder::Open(int index, bool gallery, bool fromTutorial
     const int partCount = res->GetParts(position);
     if (partCount > 1)
         if (GameObject* shadow = Quad("Shadow", wholeIsland, glint::Material::Create("unlit_transparent"))) {
-            shadow->transform().localPosition = {0.f, 0.01f, 0.f};
+            // Flat on the water under the base.
+            shadow->transform().localPosition = {0.f, -0.55f, 0.3f};
             shadow->transform().localRotation = glint::QuaternionFromEuler({90.f, 0.f, 0.f});
-            shadow->transform().localScale = {5.f, 3.2f, 1.f};
+            shadow->transform().localScale = {6.f, 4.5f, 1.f};
             const float c = res->GetShadow(position) != 0 ? 1.f : 0.f;
             if (auto* mr = shadow->GetComponent<glint::MeshRenderer>(); mr && mr->sharedMaterial()) {
                 mr->sharedMaterial()->SetMainColor({c, c, c, SHADOW_ALPHA});
@@ -1464,53 +1466,56 @@ void IslandBuilder::UpdateGalleryControl(int index, bool hideAll) {
     GameScene* page = Page();
     if (!page)
         return;
-    const int count = islandCount();
-    const int current = currentIslandIdx();
-    SetActive(page->islandGalleryButtonPrevious, index > 0 && !hideAll);
-    SetActive(page->islandGalleryButtonNext, !hideAll && index < mainIslandCount());
-    bool share = false;
-    if (!hideAll && index < count) {
-        const int wallet = UserAgent::instance ? UserAgent::instance->diamonds : 0;
-        // The open view's parts while it shows the island, else the main island's.
-        const bool viewOpen = rules_ && rules_->isOpen() && !rules_->finished();
-        const int step = viewOpen ? rules_->lastStep() : lastStep;
-        const int n = viewOpen ? rules_->parts() : parts;
-        if (index < current)
-            share = true;
-        else if ((index == current && wallet <= 0) || current >= count - 1)
-            share = step >= n;
-    }
-    SetActive(page->sharePanel, share);
+    IslandGalleryRules::State st;
+    st.currentIslandIdx = currentIslandIdx();
+    st.islandCount = islandCount();
+    st.mainIslandCount = mainIslandCount();
+    st.wallet = UserAgent::instance ? UserAgent::instance->diamonds : 0;
+    // The open view's parts while it builds the island, else the main island's.
+    const bool viewOpen = rules_ && rules_->isOpen() && !rules_->finished();
+    st.lastStep = viewOpen ? rules_->lastStep() : lastStep;
+    st.parts = viewOpen ? rules_->parts() : parts;
+    const auto c = IslandGalleryRules::UpdateGalleryControl(index, hideAll, st);
+    SetActive(page->islandGalleryButtonPrevious, c.previous);
+    SetActive(page->islandGalleryButtonNext, c.next);
+    SetActive(page->sharePanel, c.share);
 }
 
 void IslandBuilder::RectifyGalleryMenu() {
     GameScene* page = Page();
-    const float w = float(std::max(1, glint::Screen::width())), h = float(glint::Screen::height());
-    if ((h / w) / 1.7777778f <= 1.1f || !page)
+    const auto r = IslandGalleryRules::RectifyGalleryMenu(glint::Screen::width(), glint::Screen::height());
+    if (!r || !page)
         return;
-    if (GameObject* menu = MenuHolder())
-        for (const auto& ch : menu->children()) {
-            if (ch->name().rfind("Close", 0) == 0)
-                break;
-            if (auto* rt = glint::RectTransform::Of(ch.get())) {
+    if (GameObject* menu = MenuHolder()) {
+        std::vector<std::string> names;
+        for (const auto& ch : menu->children())
+            names.push_back(ch->name());
+        const size_t n = IslandGalleryRules::RectifiedChildren(names);
+        for (size_t i = 0; i < n; ++i)
+            if (auto* rt = glint::RectTransform::Of(menu->children()[i].get())) {
                 auto p = rt->anchoredPosition();
-                rt->SetAnchoredPosition({p.x, p.y * 0.88f});
+                rt->SetAnchoredPosition({p.x, p.y * r->menu});
             }
-        }
+    }
     if (page->sharePanel)
         if (auto* rt = glint::RectTransform::Of(page->sharePanel)) {
             auto p = rt->anchoredPosition();
-            rt->SetAnchoredPosition({p.x, p.y * 0.6f});
+            rt->SetAnchoredPosition({p.x, p.y * r->share});
         }
 }
 
+IslandGalleryRules::Point IslandBuilder::MarkerPosition() const {
+    if (GameScene* page = Page(); page && page->islandGalleryBottomLeft) {
+        const glint::Vector3 p = Utils::ScreenPosition(glint::RectTransform::Of(page->islandGalleryBottomLeft));
+        return {p.x, p.y};
+    }
+    return {0.f, 0.f};
+}
+
 glint::Vector2 IslandBuilder::CalculateBoardBottomLeft() const {
-    const int W = glint::Screen::width(), H = glint::Screen::height();
-    glint::Vector3 p{0.f, 0.f, 0.f};
-    if (GameScene* page = Page(); page && page->islandGalleryBottomLeft)
-        p = Utils::ScreenPosition(glint::RectTransform::Of(page->islandGalleryBottomLeft));
-    const float half = std::min(float(W) - 2.f * p.x, float(H) - p.y) * 0.5f;
-    return {float(W / 2) - half, float(H / 2) - half};
+    const auto c =
+        IslandGalleryRules::CalculateBoardBottomLeft(MarkerPosition(), glint::Screen::width(), glint::Screen::height());
+    return {c.x, c.y};
 }
 
 // ---------------------------------------------------------------- the share snapshot
@@ -1528,13 +1533,9 @@ void IslandBuilder::Snapshot(const std::string& path, glint::RectTransform* wate
 
 glint::Routine IslandBuilder::RunSnapshot(std::string path, glint::RectTransform* watermark,
                                           std::function<void(bool cancelled)> callback) {
-    const int W = glint::Screen::width(), H = glint::Screen::height();
-    const glint::Vector2 corner = CalculateBoardBottomLeft();
-    // Clamped to the screen: a marker placed oddly must not read outside it.
-    const int x = std::clamp(static_cast<int>(corner.x), 0, std::max(0, W - 1));
-    const int y = std::clamp(static_cast<int>(corner.y), 0, std::max(0, H - 1));
-    const int width = std::clamp(static_cast<int>(std::min(float(W) - 2.f * corner.x, float(H) - corner.y)), 0, W - x);
-    const int height = std::min(static_cast<int>(std::nearbyint(width * 4.0 / 3.0)), H - y);
+    const auto rect =
+        IslandGalleryRules::SnapshotRect(MarkerPosition(), glint::Screen::width(), glint::Screen::height());
+    const int x = rect.x, y = rect.y, width = rect.width, height = rect.height;
     UIManager* ui = UIManager::instance;
     GameScene* page = Page();
     GameObject* menu = MenuHolder();
@@ -1609,12 +1610,14 @@ glint::AudioSource* Sound(GameObject* parent, const char* name, const char* file
 
 }  // namespace
 
-IslandBuilder* BuildIslandBuilder(GameObject* canvas) {
+IslandBuilder* BuildIslandBuilder(GameObject* canvas, glint::AssetLoader* loader) {
     // The catalogue with the asset addresses of the islands.
     GameObject* holder = GameObject::Create("Islands", nullptr, false);
     auto* res = holder->AddComponent<IslandResourceManager>();
+    res->loader = loader;
     try {
-        const std::string path = glint::AssetLoader::Main().ResolvePath(IslandBuilder::CONFIG_ADDRESS);
+        const std::string path =
+            (loader ? *loader : glint::AssetLoader::Main()).ResolvePath(IslandBuilder::CONFIG_ADDRESS);
         res->configAsset = glint::ReadTextFile(path).value_or("");
         if (res->configAsset.empty())
             Log::ErrorF("islands: {} is missing or empty", path);
@@ -1639,8 +1642,10 @@ IslandBuilder* BuildIslandBuilder(GameObject* canvas) {
     // The pose is copied into the camera's local values: it sits beside the camera.
     glint::Transform* camParent = cam ? cam->transform().parent() : nullptr;
     GameObject* pose = GameObject::Create("IslandTransform", camParent ? camParent->gameObject() : nullptr);
-    pose->transform().localPosition = IslandBuilder::WORLD_ORIGIN + Vector3(0.f, 3.2f, 11.f);
-    pose->transform().LookAt(IslandBuilder::WORLD_ORIGIN + Vector3(0.f, 1.1f, 0.f));
+    // Far enough back for a 6-unit wide island to fit a portrait screen with the board's narrow
+    // lens, a little above it.
+    pose->transform().localPosition = IslandBuilder::WORLD_ORIGIN + Vector3(0.f, 5.f, 19.f);
+    pose->transform().LookAt(IslandBuilder::WORLD_ORIGIN + Vector3(0.f, -0.4f, 0.f));
     GameObject* light = GameObject::Create("IslandLight", world);
     light->transform().localRotation = glint::QuaternionFromEuler({50.f, -30.f, 0.f});
     auto* islandLight = light->AddComponent<glint::Light>();
@@ -1663,7 +1668,10 @@ IslandBuilder* BuildIslandBuilder(GameObject* canvas) {
         BuildIslandPanel(page, &builder->panelActions);
     else
         Log::Warning("islands: no game page; the island view has no controls");
+    // The page manager wakes after the economy is built: its page is found by name then.
     GameObject* home = SceneManager::instance ? SceneManager::instance->homeScene : nullptr;
+    if (!home && canvas)
+        home = canvas->Find("Home");
     builder->homeMenu = BuildHomeIslandMenu(home);
     if (builder->homeMenu.showIslands)
         builder->homeMenu.showIslands->onClick.AddListener([] {

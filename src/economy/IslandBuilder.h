@@ -12,6 +12,7 @@
 // Facade::islandBuilder, ImportServices::isBusy / setBusy.
 
 #include "economy/IslandBuildRules.h"
+#include "economy/IslandGalleryRules.h"
 #include "economy/IslandPanels.h"
 #include "modes/diamond/EconomyServices.h"
 #include "modes/diamond/GameNeighbours.h"
@@ -182,6 +183,8 @@ private:
     IslandResourceManager* Resources() const;
     IslandHolidayEntrance* Entrance() const;
     glint::AssetLoader& Loader() const;
+    // The screen position of the game page's snapshot marker.
+    IslandGalleryRules::Point MarkerPosition() const;
     std::vector<int> Costs(int position) const;
     glint::Task<void> Open(int index, bool gallery, bool fromTutorial, bool holiday, bool directEnterHoliday);
     void FailOpening(const std::string& why);
@@ -230,6 +233,7 @@ private:
 
 // The catalogue, the builder and its world, the game page's island panel and the home page's
 // island menu, under canvas (the main canvas, with the game page and the home page on it).
-IslandBuilder* BuildIslandBuilder(glint::GameObject* canvas);
+// loader: where the islands' assets come from (null: the build's assets).
+IslandBuilder* BuildIslandBuilder(glint::GameObject* canvas, glint::AssetLoader* loader = nullptr);
 
 }  // namespace glintwork
