@@ -787,6 +787,25 @@ void IslandBuilder::OnFrame() {
     }
 }
 
+void IslandBuilder::OnLateFrame() {
+    // After the frame's tweens, which scale the island.
+    if (active && wholeIsland)
+        UpdateAnchors();
+}
+
+void IslandBuilder::UpdateAnchors() {
+    // The fill plane is in world space: it turns with the rocking island, or a part off the axis
+    // would fill along a stale line.
+    for (size_t i = 0; i < materials.size(); ++i) {
+        Vector3 start, end;
+        Anchors(static_cast<int>(i), start, end);
+        for (const auto& m : materials[i]) {
+            m->SetVector("_StartPos", glint::Vector4(start, 1.f));
+            m->SetVector("_EndPos", glint::Vector4(end, 1.f));
+        }
+    }
+}
+
 glint::Transform* IslandBuilder::PartOf(int step) const {
     if (!models)
         return nullptr;

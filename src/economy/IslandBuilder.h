@@ -121,6 +121,7 @@ public:
     // ---- the component
     void OnCreated() override;
     void OnFrame() override;
+    void OnLateFrame() override;
     void OnDestroyed() override;
 
     // ---- entries (IIslandEntry, IIslandBuilder)
@@ -193,6 +194,7 @@ private:
     glint::Transform* PartOf(int step) const;
     void Anchors(int step, glint::Vector3& start, glint::Vector3& end) const;
     void PlaceLabel(int step, float fill);
+    void UpdateAnchors();
     void Animate(glint::Transform* part);
     void FlyGem();
     void AddSparks(glint::Vector3 start, glint::Vector3 end);
