@@ -415,23 +415,21 @@ glint::Task<void> IslandBuilder::Open(int index, bool gallery, bool fromTutorial
         Log::Error("island: no island catalogue; nothing to open");
         co_return;
     }
-    // 1.
     isBusy = true;
     if (SceneManager* sm = SceneManager::instance)
         sm->ShowLoading(-1);
-    // 2. Every main island built: the holiday island is the one to build.
+    // Every main island built: the holiday island is the one to build.
     bool skipShortcut = false;
     if (!gallery && currentIslandIdx() == holidayIslandIdx) {
         holiday = true;
         skipShortcut = true;
     }
-    // 3.
     isHoliday = holiday;
     isGallery = gallery;
     shouldTrackBuild = fromTutorial;
     if (islandContainer && envEffectTemplate)
         envEffectTemplate(islandContainer);
-    // 4.
+    // The position shown.
     const int count = res->islandCount();
     int position = 0;
     bool allBuilt = false;
@@ -447,7 +445,7 @@ glint::Task<void> IslandBuilder::Open(int index, bool gallery, bool fromTutorial
     }
     auto alive = alive_;
 
-    // 5-8: the model and the background. A failure cleans up and goes home.
+    // The model and the background. A failure cleans up and goes home.
     std::shared_ptr<glint::Sprite> bg;
     std::shared_ptr<glint::TextAsset> animText;
     try {
@@ -503,7 +501,7 @@ glint::Task<void> IslandBuilder::Open(int index, bool gallery, bool fromTutorial
         co_return;
     }
 
-    // 5. The island under the container, 6. its shadow, 7-8. the background.
+    // The island under the container, its shadow, the background.
     wholeIsland = model_->Instantiate(islandContainer, glint::IslandPartShader());
     const bool simpleBg = res->HasBgColor(position);
     const int partCount = res->GetParts(position);
@@ -533,7 +531,6 @@ glint::Task<void> IslandBuilder::Open(int index, bool gallery, bool fromTutorial
     SetShowBg(simpleBg ? 0.f : 1.f);
     PlaceBackdrop();
 
-    // 9.
     if (cam && islandTransform)
         Utils::CopyTo(*islandTransform, cam->transform());
     islandContainer->SetActive(true);
@@ -551,7 +548,7 @@ glint::Task<void> IslandBuilder::Open(int index, bool gallery, bool fromTutorial
     }
     models = Utils::FindRecursive(wholeIsland->transform(), "Model");
 
-    // 10. The parts.
+    // The parts: built, under construction or not yet built.
     const bool buildView = !gallery || position == currentIslandIdx() ||
                            (holiday && (IsHolidayPlayed() || currentIslandIdx() >= holidayIslandIdx));
     if (buildView) {
@@ -566,13 +563,11 @@ glint::Task<void> IslandBuilder::Open(int index, bool gallery, bool fromTutorial
     }
     BuildParts(position, buildView);
 
-    // 11.
     if (islandLight)
         islandLight->SetEnabled(true);
     if (originLight)
         originLight->SetEnabled(false);
 
-    // 12.
     GameScene* page = Page();
     if (gallery) {
         SetActive(PanelPart(IslandPanelNames::TITLE_HOLDER), false);
@@ -598,13 +593,12 @@ glint::Task<void> IslandBuilder::Open(int index, bool gallery, bool fromTutorial
     }
     UpdateProgress();
 
-    // 13. The holiday shortcut.
+    // The holiday shortcut: after a finished picture the running holiday island comes first.
     bool enterHoliday = false;
     if (!skipCheckHoliday && !skipShortcut && !holiday && !fromTutorial)
         if (IslandHolidayEntrance* entrance = Entrance())
             enterHoliday = entrance->CheckActive() && directEnterHoliday;
 
-    // 14.
     active = true;
     skipCheckHoliday = false;
     if (SceneManager* sm = SceneManager::instance)
@@ -629,7 +623,6 @@ glint::Task<void> IslandBuilder::Open(int index, bool gallery, bool fromTutorial
         isBusy = false;
     });
 
-    // 15.
     if (page)
         Outline(page->islandTitle);
     isExitHoliday = false;
@@ -772,8 +765,10 @@ void IslandBuilder::AddReflection() {
 // ---------------------------------------------------------------- holding and building
 
 void IslandBuilder::OnFrame() {
+    // Props owed from an earlier run or a view closed before its dialog: once a page is up.
     if (owedRewardDue_ && !isBusy && !rewardRoutine_)
-        ShowOwedReward();
+        if (SceneManager* sm = SceneManager::instance; sm && sm->GetCurrentScene() && !sm->LoadingShown())
+            ShowOwedReward();
     if (!active || !rules_)
         return;
     const float dt = Dt();
@@ -1028,7 +1023,6 @@ void IslandBuilder::SetNextState() {
     const FinishPlan plan = rules_->NextState();
     ShowGalleryControl(rules_->viewIslandIdx());
     if (plan.rewardDialog) {
-        GameScene* page = Page();
         if (plan.quiet)
             SetActive(MenuHolder(), true);
         std::function<void()> close;
@@ -1048,8 +1042,7 @@ void IslandBuilder::SetNextState() {
                     MoveToNext();
             };
         }
-        (void)page;
-        rewardRoutine_ = StartRoutine(RunRewardDelay(plan.rewardDelay, plan.reward, std::move(close)));
+        rewardRoutine_ = StartRoutine(RunRewardDelay(plan.rewardDelay, std::move(close)));
     } else if (plan.updateToNextBeforeClose) {
         updateToNextBeforeClose = true;
     }
@@ -1058,7 +1051,7 @@ void IslandBuilder::SetNextState() {
             Utils::Play(anim, "animation", nullptr, false);
 }
 
-glint::Routine IslandBuilder::RunRewardDelay(float seconds, int reward, std::function<void()> closeAction) {
+glint::Routine IslandBuilder::RunRewardDelay(float seconds, std::function<void()> closeAction) {
     co_await glint::Wait::Seconds(seconds);
     rewardRoutine_ = nullptr;
     const int owed = rules_->TakeOwedReward();
@@ -1066,7 +1059,6 @@ glint::Routine IslandBuilder::RunRewardDelay(float seconds, int reward, std::fun
     if (owed <= 0 || !dialog) {
         if (owed > 0)
             Log::ErrorF("island: no reward dialog; {} props stay owed", owed);
-        (void)reward;
         if (closeAction)
             closeAction();
         co_return;
@@ -1196,7 +1188,6 @@ void IslandBuilder::OnCloseClick() {
     if (isBusy)
         return;
     isBusy = true;
-    GameScene* page = Page();
     GameObject* menu = MenuHolder();
     glint::CanvasGroup* group = menu ? Utils::GetOrAddComponent<glint::CanvasGroup>(menu) : nullptr;
     glint::RectTransform* menuRt = menu ? glint::RectTransform::Of(menu) : nullptr;
@@ -1208,7 +1199,6 @@ void IslandBuilder::OnCloseClick() {
     SetActive(reflection, false);
     if (IslandHolidayEntrance* entrance = Entrance())
         entrance->Exit();
-    (void)page;
     glint::Ref<glint::CanvasGroup> groupRef(group);
     glint::Ref<GameObject> menuRef(menu);
     auto alive = alive_;

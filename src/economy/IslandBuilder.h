@@ -210,7 +210,7 @@ private:
     glint::Routine RunSnapshot(std::string path, glint::RectTransform* watermark,
                                std::function<void(bool cancelled)> callback);
     glint::Routine RunHint();
-    glint::Routine RunRewardDelay(float seconds, int reward, std::function<void()> closeAction);
+    glint::Routine RunRewardDelay(float seconds, std::function<void()> closeAction);
 
     std::unique_ptr<PrefsIslandProgressStore> store_;
     std::unique_ptr<IslandBuildRules> rules_;

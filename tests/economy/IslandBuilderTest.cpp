@@ -319,6 +319,35 @@ TEST_F(IslandBuilderTest, TheLastPartPaysOnceAndTheDialogsCloseOpensTheNextIslan
     EXPECT_EQ(user->diamonds, 50 - 5);
 }
 
+TEST_F(IslandBuilderTest, AViewClosedBeforeItsRewardDialogPaysAtHomeOnce) {
+    // The wallet runs dry on the last part: the quiet delay, the view stays.
+    SetPrefs(0, 10 + 20 + 25, 5);
+    Boot();
+    manager->ShowGameScene();
+    manager->SetCurrentScene(page);
+    const int props = user->props;
+    Open();
+    HoldUntil([&] { return builder->rules()->finished(); });
+    ASSERT_TRUE(builder->rewardPending());
+    builder->OnCloseClick();
+    Step(0.3f);
+    EXPECT_FALSE(builder->IsActive());
+    EXPECT_FALSE(builder->rewardPending());
+    Step(0.5f);
+    ASSERT_TRUE(dialog->isOpen());
+    EXPECT_EQ(dialog->count, 3);
+    ClaimAndSettle();
+    EXPECT_EQ(user->props, props + 3);
+    EXPECT_EQ(Stored("islandRewardOwed"), 0);
+    EXPECT_EQ(Stored("currentIslandIdx"), 1);
+    // Nothing more is owed in a later run.
+    Restart();
+    Boot();
+    Step(1.f);
+    EXPECT_FALSE(dialog->isOpen());
+    EXPECT_EQ(user->props, props + 3);
+}
+
 TEST_F(IslandBuilderTest, AFailedOpeningCleansUpAndGoesHome) {
     SetPrefs(0, 0, 100);
     // Position 0 is configuration 8; its model is broken.
@@ -447,6 +476,26 @@ TEST_F(IslandBuilderTest, TheSnapshotWritesThePngOfTheIslandAndAFailedWriteSaysS
         EXPECT_LE(img.width, glint::Screen::width());
         EXPECT_EQ(img.height, static_cast<int>(std::nearbyint(img.width * 4.0 / 3.0)));
         EXPECT_LE(img.height, glint::Screen::height());
+    }
+}
+
+// The game's own islands, from the build's assets: each opens with its parts.
+TEST_F(IslandBuilderTest, TheGamesIslandsOpenWithTheirParts) {
+    loader.reset();
+    SetPrefs(0, 0, 0);
+    Boot();
+    ASSERT_EQ(builder->islandCount(), 18);
+    for (int position : {0, 9, 17}) {
+        SCOPED_TRACE(position);
+        builder->Dispose();
+        builder->Init(position, false, false, false, false);
+        Settle();
+        ASSERT_TRUE(builder->active);
+        IslandResourceManager* res = IslandResourceManager::instance.Get();
+        ASSERT_NE(res, nullptr);
+        EXPECT_EQ(static_cast<int>(builder->materials.size()), res->GetParts(position));
+        for (const auto& mats : builder->materials)
+            EXPECT_FALSE(mats.empty()) << "a step without materials";
     }
 }
 
