@@ -203,7 +203,8 @@ void IslandBuilder::OnCreated() {
     panelActions.previous = [this] { OnBackwardClick(); };
     panelActions.next = [this] { OnForwardClick(); };
     panelActions.buildButtonDown = [this] { OnBuildButtonDown(); };
-    // Sharing from the island view is the diamond mode's share with the island captured.
+    // Sharing from the island view is the diamond mode's share of an image, which captures the
+    // island; no target app: the system's share sheet.
     panelActions.share = [] {
         if (Game* g = Game::instance)
             g->Share("", true);
@@ -1293,8 +1294,12 @@ void IslandBuilder::Dispose() {
     shadowSprite_ = nullptr;
     if (UIManager* ui = UIManager::instance) {
         ui->SetBgColor({ui->normalBgColor, ui->normalBgColor});
-        if (ui->bgImage)
+        if (ui->bgImage) {
             ui->bgImage->SetSprite(nullptr);
+            // The texture is destroyed below; nothing may sample it afterwards.
+            if (ui->bgImage->material)
+                ui->bgImage->material->SetTexture("MainTex", nullptr);
+        }
     }
     if (bgTexture_) {
         bgTexture_->Destroy();
