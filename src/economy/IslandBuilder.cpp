@@ -354,6 +354,7 @@ void IslandBuilder::Setup() {
     if (homeMenu.bottomSheet)
         bottomSheetInitHeight = homeMenu.bottomSheet->sizeDelta().y;
     UpdateHomeIslandMenu();
+    SetActive(homeMenu.holder, true);
     RectifyGalleryMenu();
     // A finished island whose dialog never took its props over (a kill, a close before it came).
     owedRewardDue_ = rules_->progress().owedReward > 0;
@@ -1687,6 +1688,10 @@ IslandBuilder* BuildIslandBuilder(GameObject* canvas, glint::AssetLoader* loader
     if (!home && canvas)
         home = canvas->Find("Home");
     builder->homeMenu = BuildHomeIslandMenu(home);
+    // The sheet's foot lies behind the tab bar: the bar draws over it and keeps its taps.
+    if (GameObject* bar = home ? home->Find("HomeBottomBar") : nullptr; bar && builder->homeMenu.holder)
+        if (bar->transform().parent() == builder->homeMenu.holder->transform().parent())
+            builder->homeMenu.holder->SetSiblingIndex(bar->GetSiblingIndex());
     if (builder->homeMenu.showIslands)
         builder->homeMenu.showIslands->onClick.AddListener([] {
             if (IslandBuilder* b = IslandBuilder::instance)
