@@ -4,6 +4,7 @@
 
 #include "shell/CloseWindow.h"
 #include "shell/GameScene.h"
+#include "shell/HomeBottomBar.h"
 
 #include "core/Group.h"
 #include "core/ui/HouseStyle.h"
@@ -34,19 +35,20 @@ namespace {
 namespace st = style;
 namespace names = IslandPanelNames;
 
-// ---- game page layout, reference units
+// ---- game page layout, reference units. Widths keep within 960: a tall phone's canvas is
+// narrower than the 1080 reference.
 constexpr float TITLE_Y = -st::MARGIN - 64;  // centre of the title row, from the top
-constexpr float TITLE_W = 720;
+constexpr float TITLE_W = 600;
 constexpr float HEADER_Y = TITLE_Y - 64 - st::INSET - 56;
-constexpr float HEADER_W = 904, HEADER_H = 112;
-constexpr float BAR_W = 440, BAR_H = 36;
+constexpr float HEADER_W = 856, HEADER_H = 112;
+constexpr float BAR_W = 392, BAR_H = 36;
 constexpr float COUNTDOWN_Y = HEADER_Y - HEADER_H / 2 - st::INSET - 36;
 constexpr float ENTRANCE_Y = COUNTDOWN_Y - 36 - st::GAP - 110;
-constexpr float BUILD = 320;    // the build button's diameter
-constexpr float BUILD_Y = 360;  // its centre, from the bottom
-constexpr float RING = 24;      // the width of its fill ring
-constexpr float HINT_Y = BUILD_Y + BUILD / 2 + 40 + st::INSET + 56;
-constexpr float HINT_W = 984, HINT_H = 112;
+constexpr float BUILD = 320;                 // the build button's diameter
+constexpr float BUILD_Y = 360;               // its centre, from the bottom
+constexpr float RING = 24;                   // the width of its fill ring
+constexpr float HINT_W = 864, HINT_H = 136;  // two lines of caption
+constexpr float HINT_Y = BUILD_Y + BUILD / 2 + 40 + HINT_H / 2;
 constexpr float SHARE_Y = 280;
 constexpr float ARROW = 128;
 // Half the island square below the screen's centre: the marker's distance.
@@ -54,9 +56,10 @@ constexpr float SQUARE_HALF = 540;
 
 // ---- home menu
 constexpr float HOME_BAR_H = 200;  // the home tab bar
-constexpr float MENU_W = 1080 - 2 * st::MARGIN;
-constexpr float MENU_CARD_H = 184;
+constexpr float MENU_CARD_H = 176;
+constexpr float MENU_TOP = HOME_BAR_H + st::INSET + MENU_CARD_H;
 constexpr float MENU_THUMB = 136;
+constexpr float MENU_BUTTON_W = 272, MENU_BUTTON_H = 104;
 
 // A white disc or ring (inner radius as a share of the outer), soft over one texel; tinted by
 // its image. The radial fill needs a whole picture, not a nine-slice.
@@ -105,12 +108,36 @@ glint::Text* KeyLabel(const char* name, GameObject* parent, int size, Color c, V
 }
 
 // A horizontal bar: the track and the filled image over it.
-glint::Image* ProgressBar(const char* name, GameObject* parent, Vector2 pos, Vector2 size, Color fill) {
+// A white capsule drawn at the bar's own aspect, so a horizontal fill cut from it keeps its round
+// left end (a stretched nine-slice would come to a point).
+std::shared_ptr<glint::Sprite> CapsuleArt(Vector2 size) {
+    const int h = 48;
+    const int w = std::max(h, static_cast<int>(std::lround(h * size.x / std::max(size.y, 1.f))));
+    auto tex = glint::Texture2D::Create(w, h, glint::TextureFormat::RGBA32, false);
+    std::vector<glint::Color32> px(static_cast<size_t>(w) * h);
+    const float r = h / 2.f - 0.5f, left = h / 2.f, right = w - h / 2.f;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float cx = std::clamp(x + 0.5f, left, right);
+            const float dx = x + 0.5f - cx, dy = y + 0.5f - h / 2.f;
+            const float a = std::clamp(r - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.f, 1.f);
+            px[static_cast<size_t>(y) * w + x] = glint::Color32(255, 255, 255, static_cast<uint8_t>(a * 255));
+        }
+    tex->SetPixels32(px);
+    tex->SetFilterMode(glint::FilterMode::Bilinear);
+    tex->SetWrapMode(glint::TextureWrapMode::Clamp);
+    tex->Apply(false);
+    return glint::Sprite::FromTexture(std::move(tex));
+}
+
+// nominal: the bar's size on the reference canvas, for the capsule's aspect.
+glint::Image* ProgressBar(const char* name, GameObject* parent, Vector2 pos, Vector2 size, Color fill,
+                          Vector2 nominal = {}) {
     GameObject* holder = st::Node(name, parent, pos, size);
     st::Sliced(holder, "pill", size.y / 2, st::DISABLED)->raycastTarget = false;
     GameObject* bar = st::Stretch("Fill", holder);
     auto* image = bar->AddComponent<glint::Image>();
-    image->SetSprite(st::Panel("progress_fill"));
+    image->SetSprite(CapsuleArt(nominal.x > 0 ? nominal : size));
     image->SetColor(fill);
     image->SetType(glint::Image::Type::Filled);
     image->SetFillMethod(glint::Image::FillMethod::Horizontal);
@@ -135,6 +162,28 @@ public:
         if (from && to)
             to->SetText(from->text());
     }
+};
+
+// While the island menu shows, the home list ends above its card and the continue tip floats
+// over it, so the card covers neither.
+class HomeMenuDock : public glint::Component {
+public:
+    glint::Ref<GameObject> list, tip;
+    void OnEnabled() override { Dock(true); }
+    void OnDisabled() override { Dock(false); }
+
+private:
+    void Dock(bool on) {
+        if (on == docked_)
+            return;
+        docked_ = on;
+        const float lift = on ? MENU_TOP - HOME_BAR_H : -(MENU_TOP - HOME_BAR_H);
+        if (auto* r = list ? glint::RectTransform::Of(list.Get()) : nullptr)
+            r->SetOffsetMin({r->offsetMin().x, r->offsetMin().y + lift});
+        if (auto* r = tip ? glint::RectTransform::Of(tip.Get()) : nullptr)
+            r->SetAnchoredPosition({r->anchoredPosition().x, r->anchoredPosition().y + lift});
+    }
+    bool docked_ = false;
 };
 
 // The title row: the island's name over the scene, with a close button at its left.
@@ -201,30 +250,39 @@ glint::Button* BuildBuildButton(GameScene* page, GameObject* root, IslandPanelAc
     return button;
 }
 
+// A pointing hand of rounded shapes, outlined so it reads over any background.
+void HandArt(GameObject* hand) {
+    struct Shape {
+        float x, y, w, h, angle;
+    };
+    const Shape shapes[] = {{-14, 28, 36, 96, 0}, {6, -28, 96, 84, 0}, {-42, -22, 32, 64, -40}};
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Shape& sh : shapes) {
+            const float grow = pass == 0 ? 10 : 0;
+            GameObject* g = st::Node(pass == 0 ? "Outline" : "Fill", hand, {sh.x, sh.y}, {sh.w + grow, sh.h + grow});
+            st::Sliced(g, "pill", std::min(sh.w, sh.h) / 2 + grow / 2, pass == 0 ? st::TEXT : st::CARD)->raycastTarget =
+                false;
+            g->transform().localRotation = glint::QuaternionFromEuler({0, 0, sh.angle});
+        }
+}
+
 // The hint bubble over the build button and the hand pressing it.
 void BuildHint(GameScene* page, GameObject* root) {
     GameObject* holder = st::Node(names::HINT_HOLDER, root, {0, HINT_Y}, {HINT_W, HINT_H}, {0.5f, 0});
-    st::Card("Card", holder, {0, 0}, {HINT_W, HINT_H}, HINT_H / 2);
+    st::Card("Card", holder, {0, 0}, {HINT_W, HINT_H}, 48);
     GameObject* tail = st::Node("Tail", holder, {0, -HINT_H / 2 + 4}, {40, 40});
     st::Sliced(tail, "card", 8, st::CARD);
     tail->transform().localRotation = glint::QuaternionFromEuler({0, 0, 45});
     page->islandPopupHint =
-        KeyLabel("islandPopupHint", holder, st::CAPTION, st::TEXT, {0, 0}, {HINT_W - 48, 64}, false);
+        KeyLabel("islandPopupHint", holder, st::CAPTION, st::TEXT, {0, 0}, {HINT_W - 2 * 40, HINT_H - 24}, false);
+    page->islandPopupHint->SetHorizontalOverflow(glint::Text::HorizontalOverflow::Wrap);
     holder->AddComponent<glint::CanvasGroup>()->blocksRaycasts = false;
     Quiet(holder);
     holder->SetActive(false);
 
-    GameObject* hand = st::Node("islandBuildHand", root, {BUILD / 2 - 24, BUILD_Y - 40}, {150, 150}, {0.5f, 0});
-    auto* image = hand->AddComponent<glint::Image>();
-    // The finger of the game page's tutorial hand, when the page has it.
-    GameObject* pageHand = page->gameObject()->Find("hand");
-    auto* handImage = pageHand ? pageHand->GetComponent<glint::Image>() : nullptr;
-    if (handImage && handImage->sprite()) {
-        image->SetSprite(handImage->sprite());
-    } else {
-        image->SetSprite(st::Icon("target"));
-    }
-    image->raycastTarget = false;
+    GameObject* hand = st::Node("islandBuildHand", root, {BUILD / 2 - 8, BUILD_Y - 56}, {150, 150}, {0.5f, 0});
+    HandArt(hand);
+    hand->transform().localRotation = glint::QuaternionFromEuler({0, 0, 28});
     hand->SetActive(false);
     page->islandBuildHand = hand;
 }
@@ -244,7 +302,7 @@ void BuildProcessLabel(GameScene* page, GameObject* root) {
     holder->SetActive(false);
 }
 
-// The gallery menu: the title, the close button, then the arrows. A tall screen moves the
+// The gallery menu: the title and the arrows, then the close button. A tall screen moves the
 // children before "Close".
 void BuildMenu(GameScene* page, GameObject* root, IslandPanelActions* actions) {
     GameObject* holder = st::Stretch(names::MENU_HOLDER, root);
@@ -253,8 +311,6 @@ void BuildMenu(GameScene* page, GameObject* root, IslandPanelActions* actions) {
     titleRt->SetAnchors({0.5f, 1}, {0.5f, 1});
     titleRt->SetAnchoredPosition({0, TITLE_Y});
     page->islandMenuTitle->SetOutline(true, st::CARD, {3, 3});
-    glint::Button* close = st::IconButton("Close", holder, "close", {-st::MARGIN - 56, TITLE_Y}, 112, true, {1, 1});
-    Bind(close, &actions->close);
     glint::Button* previous = st::IconButton("islandGalleryButtonPrevious", holder, "back", {st::MARGIN + ARROW / 2, 0},
                                              ARROW, true, {0, 0.5f});
     glint::Button* next =
@@ -267,6 +323,8 @@ void BuildMenu(GameScene* page, GameObject* root, IslandPanelActions* actions) {
     next->gameObject()->SetActive(false);
     page->islandGalleryButtonPrevious = previous;
     page->islandGalleryButtonNext = next;
+    glint::Button* close = st::IconButton("Close", holder, "close", {-st::MARGIN - 56, TITLE_Y}, 112, true, {1, 1});
+    Bind(close, &actions->close);
     holder->AddComponent<glint::CanvasGroup>();
     holder->SetActive(false);
 }
@@ -279,9 +337,9 @@ void BuildShare(GameScene* page, GameObject* root, IslandPanelActions* actions) 
     page->sharePanel = panel;
 }
 
-// A cloud of discs with a question mark: the islands still to come.
+// A cloud of discs with a question mark: the islands still to come (the menu title names it).
 void BuildComingSoon(GameScene* page, GameObject* root) {
-    GameObject* view = st::Node("islandComingSoon", root, {0, 80}, {640, 560});
+    GameObject* view = st::Node("islandComingSoon", root, {0, 80}, {560, 560});
     const auto disc = RoundArt(0);
     const Color shade = st::Hex(0xE6E1F5);
     struct Puff {
@@ -293,8 +351,6 @@ void BuildComingSoon(GameScene* page, GameObject* root) {
     for (const Puff& p : puffs)
         Round("Puff", view, disc, p.size, st::CARD, {p.x, p.y});
     st::IconImage("Question", view, "question", {0, 40}, 160);
-    glint::Text* label = st::PhraseLabel("Label", view, "coming_soon", st::TITLE, st::TEXT, {0, -220}, {640, 96}, true);
-    label->SetOutline(true, st::CARD, {3, 3});
     view->SetActive(false);
     page->islandComingSoon = view;
 }
@@ -313,9 +369,9 @@ GameObject* BuildGiftPopup(GameObject* parent, glint::Text** count) {
 // The hint that the holiday island leaves soon: the island's name, the line with the time left
 // and one button.
 glint::Window* BuildHolidayHint(GameObject* parent, glint::Text** body) {
-    const Vector2 size{880, 600};
+    const Vector2 size{880, 640};
     st::Dialog d = st::DialogFrame("IslandHolidayHint", parent, "", size);
-    st::IconImage("Icon", d.card, "hourglass", {0, 130}, 112);
+    st::IconImage("Icon", d.card, "hourglass", {0, 110}, 112);
     *body = st::Label("Body", d.card, "", st::BODY, st::TEXT, {0, -20}, {size.x - 2 * 64, 128}, false);
     (*body)->SetHorizontalOverflow(glint::Text::HorizontalOverflow::Wrap);
     glint::Button* ok = st::PillButton("Ok", d.card, "ok", st::BRAND, "", false, 480);
@@ -339,7 +395,7 @@ void BuildEntrance(GameScene* page, GameObject* root, GameObject* dialogs) {
     st::Sliced(chip, "pill", 28, st::REWARD)->raycastTarget = false;
     glint::Text* left = st::Label("Text", chip, "", st::SMALLEST, st::ON_BRAND, {0, 0}, {160, 48}, true);
     GameObject* badge = st::Node("NewBadge", g, {-8, -8}, {40, 40}, {1, 1});
-    st::Sliced(badge, "badge", 20, st::ALERT)->raycastTarget = false;
+    st::Sliced(badge, "pill", 20, st::ALERT)->raycastTarget = false;
     badge->SetActive(false);
     glint::Button* back =
         st::IconButton("islandHolidayBack", root, "back", {st::MARGIN + 56, ENTRANCE_Y}, 112, true, {0, 1});
@@ -454,44 +510,80 @@ IslandHomeMenu BuildHomeIslandMenu(GameObject* homePageRoot) {
         glint::Log::Warning("island menu: there is no home page to build on");
         return menu;
     }
-    // The sheet rises from the page's foot; its card shows above the tab bar, and the whole sheet
-    // grows to the screen's height when the gallery opens.
+    // The sheet rises from the page's foot behind the tab bar, its card docked above the bar; it
+    // grows over the page when the gallery opens.
     GameObject* sheet = glint::CreateUIObject("IslandHomeMenu", homePageRoot, {0, 0}, {1, 0}, {0, 0}, {0, 0});
     auto* rt = glint::RectTransform::Of(sheet);
     rt->SetPivot({0.5f, 0});
-    rt->SetSizeDelta({-2 * st::MARGIN, HOME_BAR_H + st::INSET + MENU_CARD_H});
-    rt->SetAnchoredPosition({0, 0});
-    st::Sliced(st::Stretch("Shadow", sheet, {-6, -10}, {6, 2}), "card", st::CARD_RADIUS + 6, st::SHADOW);
-    st::Sliced(st::Stretch("Face", sheet), "card", st::CARD_RADIUS, st::CARD);
+    rt->SetOffsetMin({st::MARGIN, 0});
+    rt->SetOffsetMax({-st::MARGIN, MENU_TOP});
+    st::Sliced(st::Stretch("Shadow", sheet, {-12, -18}, {12, 6}), "card", st::CARD_RADIUS + 12, st::SHADOW);
+    glint::Image* face = st::Sliced(st::Stretch("Face", sheet), "card", st::CARD_RADIUS, st::CARD);
     Quiet(sheet);
+    face->raycastTarget = true;
     menu.sheetGroup = sheet->AddComponent<glint::CanvasGroup>();
     menu.bottomSheet = rt;
     menu.holder = sheet;
+    auto* dock = sheet->AddComponent<HomeMenuDock>();
+    dock->list = glint::Ref<GameObject>(homePageRoot->Find("HomeList"));
+    if (glint::Transform* canvas = homePageRoot->transform().parent()) {
+        dock->tip = glint::Ref<GameObject>(canvas->gameObject()->Find("ContinueTip"));
+        // The tab bar's badge for a holiday island not yet visited.
+        GameObject* barObject = canvas->gameObject()->Find("HomeBottomBar");
+        auto* bar = barObject ? barObject->GetComponent<HomeBottomBar>() : nullptr;
+        if (bar && !bar->islandNewBadge)
+            BuildIslandNewBadge(bar);
+    }
 
-    // The card's content keeps to the sheet's top edge, so it rises as the sheet grows.
+    // The card keeps to the sheet's top edge, so it rides up as the sheet grows: the thumbnail at
+    // the left, the button at the right and the name over the progress between them.
     GameObject* card = glint::CreateUIObject("Card", sheet, {0, 1}, {1, 1}, {0, -MENU_CARD_H}, {0, 0});
     GameObject* thumbHolder =
-        st::Node("Thumb", card, {-MENU_W / 2 + st::INSET + MENU_THUMB / 2, 0}, {MENU_THUMB, MENU_THUMB});
+        st::Node("Thumb", card, {st::INSET + MENU_THUMB / 2, 0}, {MENU_THUMB, MENU_THUMB}, {0, 0.5f});
     st::Sliced(thumbHolder, "card", st::THUMB_RADIUS, st::REWARD_BG)->raycastTarget = false;
     GameObject* thumb = st::Stretch("currentIsland", thumbHolder, {8, 8}, {-8, -8});
     menu.currentIsland = thumb->AddComponent<glint::Image>();
     menu.currentIsland->SetSprite(st::Icon("island"));
+    menu.currentIsland->preserveAspect = true;
     menu.currentIsland->raycastTarget = false;
 
-    const float textX = st::INSET + MENU_THUMB + st::INSET;
-    const float buttonW = 360;
-    const float textW = MENU_W - textX - st::INSET - buttonW - st::INSET;
-    const float textLeft = -MENU_W / 2 + textX;
-    menu.islandTitle = KeyLabel("islandTitle", card, st::BODY, st::TEXT, {textLeft + textW / 2, 32}, {textW, 56}, true,
-                                glint::TextAnchor::MiddleLeft);
-    const float barW = textW - 96 - 16;
-    menu.islandProgress = ProgressBar("islandProgress", card, {textLeft + barW / 2, -36}, {barW, 28}, st::BRAND);
-    menu.mainProgressLabel = st::Label("mainProgressLabel", card, "0%", st::CAPTION, st::BRAND,
-                                       {textLeft + textW - 48, -36}, {96, 48}, true, glint::TextAnchor::MiddleRight);
-
-    glint::Button* show = st::PillButton("showIslands", card, "island_gallery", st::BRAND, "", false, buttonW);
-    glint::RectTransform::Of(show->gameObject())->SetAnchoredPosition({MENU_W / 2 - st::INSET - buttonW / 2, 0});
+    glint::Button* show = st::PillButton("showIslands", card, "island_gallery", st::BRAND, "", false, MENU_BUTTON_W);
+    auto* showRt = glint::RectTransform::Of(show->gameObject());
+    showRt->SetAnchors({1, 0.5f}, {1, 0.5f});
+    showRt->SetSizeDelta({MENU_BUTTON_W, MENU_BUTTON_H});
+    showRt->SetAnchoredPosition({-st::INSET - MENU_BUTTON_W / 2, 0});
+    if (GameObject* label = show->gameObject()->Find("Label")) {
+        auto* text = label->GetComponent<glint::Text>();
+        text->SetFontSize(st::BODY);
+        glint::RectTransform::Of(label)->SetSizeDelta({MENU_BUTTON_W - 48, MENU_BUTTON_H});
+    }
     menu.showIslands = show;
+
+    const float left = st::INSET + MENU_THUMB + st::INSET, right = st::INSET + MENU_BUTTON_W + st::INSET;
+    GameObject* column = glint::CreateUIObject("Info", card, {0, 0}, {1, 1}, {left, 16}, {-right, -16});
+    menu.islandTitle =
+        KeyLabel("islandTitle", column, st::BODY, st::TEXT, {0, 0}, {0, 0}, true, glint::TextAnchor::MiddleLeft);
+    auto stretchRow = [](GameObject* g, float yMin, float yMax, float xMin, float xMax) {
+        auto* r = glint::RectTransform::Of(g);
+        r->SetAnchors({0, yMin}, {1, yMax});
+        r->SetOffsetMin({xMin, 0});
+        r->SetOffsetMax({xMax, 0});
+    };
+    stretchRow(menu.islandTitle->gameObject(), 0.5f, 1, 0, 0);
+    const float percentW = 96;
+    // About as wide on a 1080 wide canvas.
+    menu.islandProgress = ProgressBar("islandProgress", column, {0, 0}, {0, 28}, st::BRAND, {340, 28});
+    GameObject* bar = menu.islandProgress->gameObject()->transform().parent()->gameObject();
+    auto* barRt = glint::RectTransform::Of(bar);
+    barRt->SetAnchors({0, 0.25f}, {1, 0.25f});
+    barRt->SetSizeDelta({-percentW - 16, 28});
+    barRt->SetAnchoredPosition({-(percentW + 16) / 2, 0});
+    menu.mainProgressLabel = st::Label("mainProgressLabel", column, "0%", st::CAPTION, st::BRAND, {0, 0},
+                                       {percentW, 48}, true, glint::TextAnchor::MiddleRight);
+    auto* percentRt = glint::RectTransform::Of(menu.mainProgressLabel->gameObject());
+    percentRt->SetAnchors({1, 0.25f}, {1, 0.25f});
+    percentRt->SetAnchoredPosition({-percentW / 2, 0});
+
     sheet->SetActive(false);
     return menu;
 }

@@ -40,7 +40,9 @@ struct IslandHomeMenu {
     glint::Button* showIslands = nullptr;  // opens the gallery
 };
 
-// Starts hidden; anchored at the foot of the page, under the tab bar's top edge.
+// Starts hidden; anchored at the foot of the page, under the tab bar's top edge. While it shows,
+// the home list ends above it and the continue tip floats over it. Also gives the home tab bar
+// its islandNewBadge when it has none.
 IslandHomeMenu BuildHomeIslandMenu(glint::GameObject* homePageRoot);
 
 // What the panel's buttons call; the builder sets them. Unset ones do nothing.
@@ -53,8 +55,12 @@ struct IslandPanelActions {
 // processLabel, islandMenuTitle, islandBuildHand, islandPopupHint, islandCountdown,
 // islandGalleryButtonPrevious/Next, islandGalleryBottomLeft, islandComingSoon, giftCount,
 // sharePanel, islandHolidayEntrance, diamondGiftPopup when the page has none); all start hidden.
-// The gallery menu holder is islandMenuTitle's parent; its children up to "Close" are the ones a
-// tall screen moves. actions outlives the page.
+// islandGroup switches the build view's header (progress, percent, reward), its close button and
+// islandButton, which also shows alone in the gallery. The builder shows the holders itself: the
+// title's (islandTitle's parent), the hint's (islandPopupHint's), the countdown's
+// (islandCountdown's), the percent label's (processLabel's, moved over the island) and the
+// gallery menu (islandMenuTitle's parent: the title, the arrows, then "Close"; the children
+// before "Close" are those a tall screen moves). actions outlives the page.
 void BuildIslandPanel(GameScene* page, IslandPanelActions* actions);
 
 // The percent label beside the game page's islandProgress (null before BuildIslandPanel).
