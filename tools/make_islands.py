@@ -107,7 +107,7 @@ class Mesh:
         return len(self.p)
 
     def poly(self, pts, col, center=None, vary=0.05):
-        """A planar convex polygon; with center, turned to face away from it."""
+        """A convex polygon; with center, turned to face away from it."""
         if len(pts) < 3:
             return
         nrm = (0.0, 0.0, 0.0)
@@ -126,13 +126,32 @@ class Mesh:
                 nrm = mul(nrm, -1.0)
         if self.rng and vary:
             col = shade(col, 1.0 + self.rng.uniform(-vary, vary))
-        base = len(self.p)
-        for q in pts:
-            self.p.append(q)
-            self.n.append(nrm)
-            self.c.append(col)
-        for i in range(1, len(pts) - 1):
-            self.t += [base, base + i, base + i + 1]
+        # The points run counter-clockwise about the normal in a right-handed frame; the engine's
+        # frame is left-handed (x is to the left of a camera looking down -z), where the same
+        # face is counter-clockwise in the reverse order.
+        fan = [(pts[0], pts[i], pts[i + 1]) for i in range(1, len(pts) - 1)]
+        normals = [norm(cross(sub(b, a), sub(c, a))) for a, b, c in fan]
+        if all(dot(n, nrm) > 0.999 for n in normals):
+            base = len(self.p)
+            for q in pts:
+                self.p.append(q)
+                self.n.append(nrm)
+                self.c.append(col)
+            for i in range(1, len(pts) - 1):
+                self.t += [base, base + i + 1, base + i]
+            return
+        # Not flat (jittered rings): every triangle is a facet with its own normal.
+        for (a, b, c), n in zip(fan, normals):
+            if n == (0.0, 0.0, 0.0):
+                continue
+            if dot(n, nrm) < 0:
+                b, c, n = c, b, mul(n, -1.0)
+            base = len(self.p)
+            for q in (a, b, c):
+                self.p.append(q)
+                self.n.append(n)
+                self.c.append(col)
+            self.t += [base, base + 2, base + 1]
 
     def merge(self, other):
         base = len(self.p)
@@ -649,9 +668,9 @@ def part_fir(rng):
 
 def part_presents(rng):
     m = Mesh(rng)
-    boxes = [((-0.2, -0.02, 0.2), 0.22, "red", "yellow"), ((0.18, 0.02, 0.18), 0.2, "blue", "white"),
-             ((0.0, -0.2, 0.16), 0.18, "purple", "yellow")]
-    for (x, z, s), _, col, rib in [((b[0][0], b[0][1], b[1]), None, b[2], b[3]) for b in boxes]:
+    boxes = [(-0.2, -0.02, 0.2, "red", "yellow"), (0.18, 0.02, 0.18, "blue", "white"),
+             (0.0, -0.2, 0.16, "purple", "yellow")]
+    for x, z, s, col, rib in boxes:
         h = s * 0.5
         m.box(x - h, x + h, 0.0, s, z - h, z + h, C[col])
         m.box(x - 0.025, x + 0.025, 0.0, s + 0.005, z - h - 0.005, z + h + 0.005, C[rib])
@@ -695,7 +714,6 @@ def part_castle(rng):
     m.box(-0.3, 0.3, 1.1, 1.7, -0.25, 0.25, shade(C["stone"], 1.05))
     m.gable(0.6, 0.5, 1.7, 2.15, C["blue"], over=0.05, gable_col=C["stone"])
     m.box(-0.08, 0.08, 1.3, 1.5, 0.25, 0.27, C["window"])
-    flags = []
     for i, (x, z) in enumerate([(-0.62, 0.5), (0.62, 0.5), (-0.62, -0.5), (0.62, -0.5)]):
         m.frustum(10, 0.22, 0.2, 0.0, 1.5, C["stone"], Xf((x, 0, z)))
         m.frustum(10, 0.26, 0.0, 1.5, 2.1 if z < 0 else 1.95, C["red"] if i % 2 == 0 else C["purple"], Xf((x, 0, z)))
@@ -862,8 +880,7 @@ def island_base(rng, kind, n_parts):
     grass.frustum(sides, r * 0.84, r * 0.8, -0.1, 0.0, top_col, jitter=0.02, top=top_col2)
     rocks = Mesh(rng)
     for k in range(rng.randint(3, 5)):
-        a = rng.uniform(0, 360) if k else 200.0
-        # Rocks sit on the sand ring, at the sides and the back, not in front of the parts.
+        # Rocks sit on the sand ring, below every part, spread round from the left back.
         a = 150 + k * 60 + rng.uniform(-15, 15)
         p = rot_y((r * 0.93, -0.22, 0.0), a)
         rr = rng.uniform(0.1, 0.2)
@@ -1011,9 +1028,46 @@ def make_island(index, spec, seed):
         pkids = kids + [node(f"startpoint-{c + 1}"), node(f"endpoint-{c + 1}", pos=end)]
         children.append(node(name, pos=pos, rot=(0.0, rot_yaw, 0.0), scale=(s, s, s), children=pkids))
         motions.append((name, motion))
+    base["children"].insert(2, node("Decor", base_decor(rng, kind, parts, spots, scale, radius, spec.get("single"))))
     model = node("Model", children=children)
     root = node(f"Island{index}", children=[base, model])
     return root, motions
+
+
+def base_decor(rng, kind, parts, spots, scale, radius, single):
+    """Low tufts, bushes and stones in the grass the parts leave free (never taller than 0.2, so
+    they hide nothing)."""
+    m = Mesh(rng)
+    taken = [(x, z, FOOT[parts[i][0]] * scale) for i, (x, z) in spots.items()]
+    if single:
+        taken = [(0.0, 0.1, FOOT[parts[0][0]])]
+    if any(t == "Dock" for t, _ in parts):
+        foot = rot_y((0.0, 0.0, radius * 0.8), 35.0)
+        taken.append((foot[0], foot[2], 0.3))
+    inner = radius * 0.78
+    greens = {"day": [C["leaf"], C["leaf2"], C["grass2"]], "autumn": [C["maple"], C["maple2"], C["orange"]],
+              "winter": [C["snow"], C["ice"], C["white"]]}[kind]
+    placed = 0
+    for _ in range(400):
+        if placed >= 7:
+            break
+        a, r = rng.uniform(0, 2 * math.pi), inner * math.sqrt(rng.uniform(0.05, 1.0))
+        x, z = r * math.cos(a), r * math.sin(a)
+        if any(math.hypot(x - tx, z - tz) < tf + 0.22 for tx, tz, tf in taken):
+            continue
+        kind_of = placed % 3
+        if kind_of == 0:
+            m.sphere(0.11, rng.choice(greens), Xf((x, 0.02, z)), lat=3, lon=6, squash=0.7, jitter=0.15)
+        elif kind_of == 1:
+            for k in range(3):
+                ang = k * 120 + rng.uniform(0, 40)
+                p = rot_y((0.05, 0.0, 0.0), ang)
+                m.frustum(4, 0.025, 0.0, 0.0, 0.14, rng.choice(greens), Xf((x + p[0], 0.0, z + p[2]), (0, 0, rng.uniform(-15, 15))))
+        else:
+            m.sphere(0.07, C["rock"], Xf((x, 0.01, z)), lat=3, lon=5, squash=0.6, jitter=0.2)
+        taken.append((x, z, 0.12))
+        placed += 1
+    return m
 
 
 # ---------------------------------------------------------------- animator layers
@@ -1137,14 +1191,16 @@ def world_triangles(n, parent=None, skip=()):
 
 def render_grey(root, size=256, ss=2):
     fwd = norm(sub(CAM_AT, CAM_POS))
-    right = norm(cross(fwd, (0.0, 1.0, 0.0)))
-    up = cross(right, fwd)
+    # As the engine shows it: its left-handed frame puts +x on the left of this camera.
+    right = mul(norm(cross(fwd, (0.0, 1.0, 0.0))), -1.0)
+    up = (0.0, 1.0, 0.0)
+    up = norm(sub(up, mul(fwd, dot(up, fwd))))
     focal = 1.0 / math.tan(math.radians(16.0))
     light = norm((-0.4, 0.8, 0.5))
     W = size * ss
     tris = []
     for (a, b, c), col in world_triangles(root, skip=("Foam", "Gulls")):
-        nrm = norm(cross(sub(b, a), sub(c, a)))
+        nrm = norm(cross(sub(c, a), sub(b, a)))
         mid = mul(add(add(a, b), c), 1 / 3)
         if dot(nrm, sub(CAM_POS, mid)) <= 0:
             continue
