@@ -536,6 +536,8 @@ glint::Task<void> IslandBuilder::Open(int index, bool gallery, bool fromTutorial
     if (cam && islandTransform)
         Utils::CopyTo(*islandTransform, cam->transform());
     islandContainer->SetActive(true);
+    // The picture's top band (back, reward bar, home) has nothing to do with the island.
+    SetActive(HudTopBand(), false);
     if (GameScene* page = Page())
         SetKey(page->islandTitle, res->GetTranslateName(position));
     animator = nullptr;
@@ -1280,6 +1282,7 @@ void IslandBuilder::Dispose() {
         originLight->SetEnabled(true);
     if (islandContainer)
         islandContainer->SetActive(false);
+    SetActive(HudTopBand(), true);
     if (page) {
         SetActive(ParentOf(page->processLabel), false);
         page->SetIslandBuildHintVisible(false);
@@ -1343,6 +1346,11 @@ void IslandBuilder::BackToMain() {
 }
 
 // ---------------------------------------------------------------- gallery
+
+GameObject* IslandBuilder::HudTopBand() const {
+    UIManager* ui = UIManager::instance;
+    return ui && ui->gamePage ? ui->gamePage->Find("TopBand") : nullptr;
+}
 
 GameObject* IslandBuilder::MenuHolder() const {
     GameScene* page = Page();

@@ -206,6 +206,7 @@ private:
     void SetShowBg(float value);
     void SetObjectActive(glint::GameObject* g, bool on);
     glint::GameObject* MenuHolder() const;
+    glint::GameObject* HudTopBand() const;
     glint::GameObject* PanelPart(const char* name) const;
     glint::Routine RunSnapshot(std::string path, glint::RectTransform* watermark,
                                std::function<void(bool cancelled)> callback);
