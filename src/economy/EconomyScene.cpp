@@ -3,6 +3,7 @@
 #include "economy/AchievementManager.h"
 #include "economy/GameOffers.h"
 #include "economy/IAPManager.h"
+#include "economy/IslandBuilder.h"
 #include "economy/MissionScene.h"
 #include "economy/ModalAchievement.h"
 #include "economy/ModalConfirmBuy.h"
@@ -47,6 +48,8 @@ void BuildEconomyScene(glint::GameObject* canvas) {
         BuildRewardedPopup(gamePage->GetComponent<GameScene>());
     BuildModalWatchAd(canvas);
     BuildAchievements(canvas);
+    // The island builder and its panels on the game and home pages.
+    BuildIslandBuilder(canvas);
 }
 
 }  // namespace glintwork

@@ -1,5 +1,7 @@
 #include "economy/IslandCatalogue.h"
 
+#include "shell/SplashScene.h"
+
 #include "economy/HolidayRules.h"
 
 #include <fmt/format.h>
@@ -162,15 +164,8 @@ bool IslandCatalogue::CheckXMas(const DateTime& now, int64_t xmasStart, int64_t 
 }
 
 std::optional<int> IslandCatalogue::CohortOf(std::string_view v) {
-    if (v == "4.7.0")
-        return 0;
-    if (v == "5.0.0")
-        return 1;
-    if (v == "5.1.0")
-        return 2;
-    if (v == "5.2.0" || v == "5.2.1")
-        return 3;
-    return std::nullopt;
+    // One mapping for the launch and the catalogue.
+    return SplashScene::OldIslandOrder(v);
 }
 
 void IslandCatalogue::SetOldOrder(int oldIdx) {

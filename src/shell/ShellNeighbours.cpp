@@ -1,7 +1,7 @@
 #include "shell/ShellNeighbours.h"
 
-#include "shell/SceneManager.h"
 #include "shell/CloseWindow.h"
+#include "shell/SceneManager.h"
 
 #include "data/Pic.h"
 #include "data/UserAgent.h"
@@ -14,12 +14,13 @@ namespace {
 
 using glint::Log;
 
+// Shell tests run without the economy's island builder: nothing to build, never open.
 struct NoIsland : IIslandEntry {
-    void SetOldOrder(int order) override { Log::InfoF("island: old order {} (no island builder yet)", order); }
-    void Setup() override {}
+    void SetOldOrder(int order) override { Log::InfoF("island: old order {}; no island builder in this scene", order); }
+    void Setup() override { Log::Info("island: no island builder in this scene"); }
     bool IsAllComplete() const override { return true; }
     bool IsActive() const override { return false; }
-    void QuickStart() override { Log::Info("island: quick start asked for; there is no island builder yet"); }
+    void QuickStart() override { Log::Info("island: quick start asked for; no island builder in this scene"); }
     void SetSoundMuted(bool) override {}
     bool HolidayBack() override { return false; }
 };

@@ -76,19 +76,6 @@ bool EndsWith(const std::string& s, std::string_view tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The island order of the installs that started before the islands were reordered.
-int OldIslandOrder(const std::string& preVersion) {
-    if (preVersion == "4.7.0")
-        return 0;
-    if (preVersion == "5.0.0")
-        return 1;
-    if (preVersion == "5.1.0")
-        return 2;
-    if (preVersion == "5.2.0" || preVersion == "5.2.1")
-        return 3;
-    return -1;
-}
-
 std::string DeviceLanguage() {
     if (SplashScene::systemLanguage)
         return SplashScene::systemLanguage();
@@ -225,9 +212,8 @@ glint::Task<void> SplashScene::RunStartup() {
 
     // The island order of older installs, then the builder.
     Guard("islands", [&] {
-        const int order = OldIslandOrder(preVersion);
-        if (order >= 0)
-            ShellNeighbours::Island().SetOldOrder(order);
+        if (const auto order = SplashScene::OldIslandOrder(preVersion))
+            ShellNeighbours::Island().SetOldOrder(*order);
         ShellNeighbours::Island().Setup();
     });
 
@@ -463,6 +449,18 @@ void SplashScene::OnLaunchComplete() {
         if (ModalSurvey* survey = ModalSurvey::instance)
             survey->Check();
     });
+}
+
+std::optional<int> SplashScene::OldIslandOrder(std::string_view preVersion) {
+    if (preVersion == "4.7.0")
+        return 0;
+    if (preVersion == "5.0.0")
+        return 1;
+    if (preVersion == "5.1.0")
+        return 2;
+    if (preVersion == "5.2.0" || preVersion == "5.2.1")
+        return 3;
+    return std::nullopt;
 }
 
 }  // namespace glintwork

@@ -13,7 +13,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace glint {
@@ -32,6 +34,10 @@ public:
     static constexpr const char* PREF_lAST_UPDATED = "lastUpdated";
     // The phrase the splash shows when the catalogue cannot be opened.
     static constexpr const char* CATALOGUE_ERROR_KEY = "splash_catalogue_error";
+
+    // The island order of the installs that started before the islands were reordered, by their
+    // first version: "4.7.0" 0, "5.0.0" 1, "5.1.0" 2, "5.2.0"/"5.2.1" 3; none keeps the default.
+    static std::optional<int> OldIslandOrder(std::string_view preVersion);
 
     // The device's ISO 639 language; empty: the desktop platform's.
     static inline std::function<std::string()> systemLanguage;

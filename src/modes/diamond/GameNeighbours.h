@@ -14,6 +14,10 @@
 #include <memory>
 #include <string>
 
+namespace glint {
+class RectTransform;
+}
+
 namespace glintwork {
 
 class Pic;
@@ -107,6 +111,11 @@ public:
     virtual bool IsAllComplete() const = 0;
     virtual bool IsActive() const = 0;
     virtual void Init(int index, bool fromGallery, bool fromTutorial, bool holiday, bool allowHoliday) = 0;
+    // A PNG of the island view written to path; watermark (may be null) is moved into the
+    // captured rectangle. callback(cancelled) runs in every case: false for a written image, true
+    // when nothing was written (a failed read or write, no island shown).
+    virtual void Snapshot(const std::string& path, glint::RectTransform* watermark,
+                          std::function<void(bool cancelled)> callback);
 };
 
 // Offers and counters of the economy that follow play.

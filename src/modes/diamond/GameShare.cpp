@@ -39,6 +39,16 @@ void Toast(const char* key, float seconds) {
         s->ShowToast(glint::Localization::Main().Get(key), seconds);
 }
 
+}  // namespace
+
+void IIslandBuilder::Snapshot(const std::string& path, glint::RectTransform*, std::function<void(bool)> callback) {
+    Log::WarningF("share of {}: this island view cannot be captured", path);
+    if (callback)
+        callback(true);
+}
+
+namespace {
+
 bool IslandActive() {
     IIslandBuilder* island = GameNeighbours::island.Get();
     return island && island->IsActive();
@@ -213,7 +223,7 @@ void Game::DidShare(bool isImage) {
         if (cancelled) {
             Log::InfoF("share of {}: nothing to share", path);
             // A capture that failed is told; one the player stopped is not.
-            if (!g->shareCancelledByPlayer && !island)
+            if (!g->shareCancelledByPlayer)
                 Toast("share_failed", FAILED_TOAST_SECONDS);
             return;
         }
@@ -234,9 +244,12 @@ void Game::DidShare(bool isImage) {
     };
 
     if (island) {
-        // The island's own capture comes with the island builder.
-        Log::Warning("share while the island is shown: the island cannot be captured yet");
-        finished(true);
+        if (!isImage) {
+            Log::Warning("share while the island is shown: the island is shared as an image only");
+            finished(true);
+            return;
+        }
+        GameNeighbours::island.Get()->Snapshot(path, watermark, finished);
         return;
     }
     if (!diamond) {

@@ -158,9 +158,15 @@ public:
 
 class IslandShown : public IIslandBuilder {
 public:
+    std::vector<std::string> paths;
+    std::function<void(bool)> done;
     bool IsAllComplete() const override { return true; }
     bool IsActive() const override { return true; }
     void Init(int, bool, bool, bool, bool) override {}
+    void Snapshot(const std::string& path, glint::RectTransform*, std::function<void(bool)> callback) override {
+        paths.push_back(path);
+        done = std::move(callback);
+    }
 };
 
 class GameShareTest : public CoreUiTest {
@@ -408,17 +414,38 @@ TEST_F(GameShareTest, TheIslandOrTheCrossStitchTakeTheShareAwayFromTheBoard) {
     EXPECT_EQ(diamond->prepared, 0);
     EXPECT_TRUE(diamond->captures.empty());
 
-    // The island has no capture of its own yet: nothing is shared, the board is left as it is
-    // and the share controls stay.
+    // The island captures itself: the board is left as it is, a written image is delivered and
+    // a failed capture is told, and the share controls stay either way.
     shell->stitchOpen = false;
     auto island = std::make_shared<IslandShown>();
     GameNeighbours::island.Set(island);
-    game->Share("Gallery");
-    EXPECT_EQ(diamond->prepared, 0);
-    EXPECT_TRUE(diamond->captures.empty());
+    for (bool failed : {false, true}) {
+        SCOPED_TRACE(failed ? "capture failed" : "capture written");
+        host->saves.clear();
+        host->shares.clear();
+        shell->toasts.clear();
+        island->paths.clear();
+        game->Share("Fb", true);
+        EXPECT_EQ(diamond->prepared, 0);
+        EXPECT_TRUE(diamond->captures.empty());
+        ASSERT_EQ(island->paths.size(), 1u);
+        EXPECT_EQ(fs::path(island->paths[0]).extension(), ".png");
+        std::exchange(island->done, nullptr)(failed);
+        EXPECT_EQ(Delivered(), failed ? 0 : 1);
+        if (failed) {
+            ASSERT_EQ(shell->toasts.size(), 1u);
+            EXPECT_EQ(shell->toasts[0].first, "share_failed");
+        } else {
+            EXPECT_TRUE(shell->toasts.empty());
+        }
+        EXPECT_TRUE(game->enableTouch);
+        EXPECT_TRUE(ShareUiShown());
+    }
+    // A video of the island is not made.
+    island->paths.clear();
+    game->Share("Fb", false);
+    EXPECT_TRUE(island->paths.empty());
     EXPECT_EQ(Delivered(), 0);
-    EXPECT_TRUE(game->enableTouch);
-    EXPECT_TRUE(ShareUiShown());
 }
 
 TEST_F(GameShareTest, TheDoneDisplaysButtonsShareToTheirTargetsAndSwitchTheReplayOrder) {
