@@ -143,17 +143,7 @@ glint::Transform* ChildStartingWith(const glint::Transform& t, std::string_view 
 }
 
 std::shared_ptr<glint::Mesh> QuadMesh() {
-    static std::shared_ptr<glint::Mesh> quad = [] {
-        auto m = std::make_shared<glint::Mesh>();
-        m->name = "IslandQuad";
-        m->SetVertices({{-0.5f, -0.5f, 0.f}, {0.5f, -0.5f, 0.f}, {0.5f, 0.5f, 0.f}, {-0.5f, 0.5f, 0.f}});
-        m->SetUVs({{0.f, 0.f}, {1.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}});
-        m->SetColors32(std::vector<glint::Color32>(4, glint::Color32(255, 255, 255, 255)));
-        // Both windings, so it shows whichever way it is turned.
-        m->SetTriangles({0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2});
-        m->RecalculateBounds();
-        return m;
-    }();
+    static std::shared_ptr<glint::Mesh> quad = glint::CreateDoubleSidedQuad("IslandQuad");
     return quad;
 }
 
@@ -574,6 +564,9 @@ glint::Task<void> IslandBuilder::Open(int index, bool gallery, bool fromTutorial
 
     GameScene* page = Page();
     if (gallery) {
+        // A build view closed before leaves its controls on; the gallery (and its snapshot) has none.
+        if (page && page->islandGroup)
+            page->islandGroup->SetActive(false);
         SetActive(PanelPart(IslandPanelNames::TITLE_HOLDER), false);
         SetActive(MenuHolder(), true);
         if (page)
@@ -1670,7 +1663,8 @@ IslandBuilder* BuildIslandBuilder(GameObject* canvas, glint::AssetLoader* loader
     pose->transform().localPosition = IslandBuilder::WORLD_ORIGIN + Vector3(0.f, 5.f, 19.f);
     pose->transform().LookAt(IslandBuilder::WORLD_ORIGIN + Vector3(0.f, -0.4f, 0.f));
     GameObject* light = GameObject::Create("IslandLight", world);
-    light->transform().localRotation = glint::QuaternionFromEuler({50.f, -30.f, 0.f});
+    // From the upper left, on the camera's side.
+    light->transform().localRotation = glint::QuaternionFromEuler({40.f, 150.f, 0.f});
     auto* islandLight = light->AddComponent<glint::Light>();
 
     GameObject* builderObject = GameObject::Create("IslandBuilder", holder);

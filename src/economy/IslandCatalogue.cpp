@@ -1,5 +1,7 @@
 #include "economy/IslandCatalogue.h"
 
+#include "engine/core/StringUtil.h"
+
 #include "shell/SplashScene.h"
 
 #include "economy/HolidayRules.h"
@@ -36,16 +38,6 @@ IslandConfig::Ints OptionalInts(const JsonValue& obj, std::string_view key) {
     return ReadInts(*v, key);
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 std::optional<glint::Color> ParseHtmlColor(std::string_view text) {
@@ -60,12 +52,12 @@ std::optional<glint::Color> ParseHtmlColor(std::string_view text) {
     const size_t channels = shortForm ? n : n / 2;
     for (size_t i = 0; i < channels; ++i) {
         if (shortForm) {
-            const int d = HexDigit(text[i]);
+            const int d = glint::str::HexDigit(text[i]);
             if (d < 0)
                 return std::nullopt;
             c[i] = d * 17;
         } else {
-            const int hi = HexDigit(text[2 * i]), lo = HexDigit(text[2 * i + 1]);
+            const int hi = glint::str::HexDigit(text[2 * i]), lo = glint::str::HexDigit(text[2 * i + 1]);
             if (hi < 0 || lo < 0)
                 return std::nullopt;
             c[i] = hi * 16 + lo;

@@ -61,29 +61,6 @@ constexpr float MENU_TOP = HOME_BAR_H + st::INSET + MENU_CARD_H;
 constexpr float MENU_THUMB = 136;
 constexpr float MENU_BUTTON_W = 272, MENU_BUTTON_H = 104;
 
-// A white disc or ring (inner radius as a share of the outer), soft over one texel; tinted by
-// its image. The radial fill needs a whole picture, not a nine-slice.
-std::shared_ptr<glint::Sprite> RoundArt(float inner) {
-    const int n = 192;
-    auto tex = glint::Texture2D::Create(n, n, glint::TextureFormat::RGBA32, false);
-    std::vector<glint::Color32> px(static_cast<size_t>(n) * n);
-    const float outerR = n / 2.f - 1, innerR = outerR * inner;
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            const float dx = x + 0.5f - n / 2.f, dy = y + 0.5f - n / 2.f;
-            const float r = std::sqrt(dx * dx + dy * dy);
-            float a = std::clamp(outerR - r + 0.5f, 0.f, 1.f);
-            if (inner > 0)
-                a *= std::clamp(r - innerR + 0.5f, 0.f, 1.f);
-            px[static_cast<size_t>(y) * n + x] = glint::Color32(255, 255, 255, static_cast<uint8_t>(a * 255));
-        }
-    tex->SetPixels32(px);
-    tex->SetFilterMode(glint::FilterMode::Bilinear);
-    tex->SetWrapMode(glint::TextureWrapMode::Clamp);
-    tex->Apply(false);
-    return glint::Sprite::FromTexture(std::move(tex));
-}
-
 glint::Image* Round(const char* name, GameObject* parent, const std::shared_ptr<glint::Sprite>& art, float size,
                     Color c, Vector2 pos = {0, 0}) {
     GameObject* g = st::Node(name, parent, pos, {size, size});
@@ -218,8 +195,8 @@ GameObject* BuildHeader(GameScene* page, GameObject* root) {
 
 glint::Button* BuildBuildButton(GameScene* page, GameObject* root, IslandPanelActions* actions) {
     GameObject* g = st::Node("IslandButton", root, {0, BUILD_Y}, {BUILD, BUILD}, {0.5f, 0});
-    const auto disc = RoundArt(0);
-    const auto ring = RoundArt(1.f - 2 * RING / BUILD);
+    const auto disc = style::DiscSprite(0);
+    const auto ring = style::DiscSprite(1.f - 2 * RING / BUILD);
     Round("Shadow", g, disc, BUILD, st::Hex(0x000000, 0.12f), {0, -12});
     Round("Track", g, ring, BUILD, st::REWARD_BG);
     glint::Image* fill = Round("islandButtonImage", g, ring, BUILD, st::REWARD);
@@ -340,7 +317,7 @@ void BuildShare(GameScene* page, GameObject* root, IslandPanelActions* actions) 
 // A cloud of discs with a question mark: the islands still to come (the menu title names it).
 void BuildComingSoon(GameScene* page, GameObject* root) {
     GameObject* view = st::Node("islandComingSoon", root, {0, 80}, {560, 560});
-    const auto disc = RoundArt(0);
+    const auto disc = style::DiscSprite(0);
     const Color shade = st::Hex(0xE6E1F5);
     struct Puff {
         float x, y, size;

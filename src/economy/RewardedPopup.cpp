@@ -44,29 +44,6 @@ constexpr float BUBBLE = 200.f;
 constexpr float RING_WIDTH = 14.f;
 constexpr float ENTRANCE_SECONDS = 0.45f;
 
-// A white disc or ring (inner radius as a share of the outer), soft over one texel; tinted by
-// its image.
-std::shared_ptr<glint::Sprite> DiscArt(float inner) {
-    const int n = 192;
-    auto tex = glint::Texture2D::Create(n, n, glint::TextureFormat::RGBA32, false);
-    std::vector<glint::Color32> px(static_cast<size_t>(n) * n);
-    const float outerR = n / 2.f - 1, innerR = outerR * inner;
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            const float dx = x + 0.5f - n / 2.f, dy = y + 0.5f - n / 2.f;
-            const float r = std::sqrt(dx * dx + dy * dy);
-            float a = std::clamp(outerR - r + 0.5f, 0.f, 1.f);
-            if (inner > 0)
-                a *= std::clamp(r - innerR + 0.5f, 0.f, 1.f);
-            px[static_cast<size_t>(y) * n + x] = glint::Color32(255, 255, 255, static_cast<uint8_t>(a * 255));
-        }
-    tex->SetPixels32(px);
-    tex->SetFilterMode(glint::FilterMode::Bilinear);
-    tex->SetWrapMode(glint::TextureWrapMode::Clamp);
-    tex->Apply(false);
-    return glint::Sprite::FromTexture(std::move(tex));
-}
-
 glint::Image* Disc(const char* name, GameObject* parent, const std::shared_ptr<glint::Sprite>& art, float size, Color c,
                    glint::Vector2 pos = {0, 0}) {
     GameObject* g = st::Node(name, parent, pos, {size, size});
@@ -277,8 +254,8 @@ RewardedPopup* BuildRewardedPopup(GameObject* parent, glint::Component* host) {
     // At the right edge, between the bar's row and the palette, clear of the tools on the left.
     GameObject* root =
         st::Node("rewardedPopup", parent, {-st::MARGIN - BUBBLE / 2, 160}, {BUBBLE, BUBBLE + 40}, {1.f, 0.5f});
-    const auto disc = DiscArt(0);
-    const auto ringArt = DiscArt(1.f - 2 * RING_WIDTH / BUBBLE);
+    const auto disc = style::DiscSprite(0);
+    const auto ringArt = style::DiscSprite(1.f - 2 * RING_WIDTH / BUBBLE);
 
     Disc("Shadow", root, disc, BUBBLE, st::Hex(0x000000, 0.12f), {0, 14});
     Disc("Track", root, ringArt, BUBBLE, st::REWARD_BG, {0, 20});

@@ -42,18 +42,6 @@ glint::Color ToColor(uint32_t rgb) {
     return style::Hex(rgb);
 }
 
-std::shared_ptr<glint::Mesh> QuadMesh() {
-    auto m = std::make_shared<glint::Mesh>();
-    m->name = "DecoBackdropQuad";
-    m->SetVertices({{-0.5f, -0.5f, 0.f}, {0.5f, -0.5f, 0.f}, {0.5f, 0.5f, 0.f}, {-0.5f, 0.5f, 0.f}});
-    m->SetUVs({{0.f, 0.f}, {1.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}});
-    m->SetColors32(std::vector<glint::Color32>(4, glint::Color32(255, 255, 255, 255)));
-    // Both windings: it faces the camera whichever way the renderer culls.
-    m->SetTriangles({0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2});
-    m->RecalculateBounds();
-    return m;
-}
-
 }  // namespace
 
 DecoBackdrop* DecoBackdrop::Ensure() {
@@ -62,7 +50,7 @@ DecoBackdrop* DecoBackdrop::Ensure() {
     glint::GameObject* root = glint::GameObject::Create("DecoBackdrop");
     gBackdrop = root->AddComponent<DecoBackdrop>();
     glint::GameObject* quad = glint::GameObject::Create("Wallpaper", root);
-    quad->AddComponent<glint::MeshFilter>()->sharedMesh = QuadMesh();
+    quad->AddComponent<glint::MeshFilter>()->sharedMesh = glint::CreateDoubleSidedQuad("DecoBackdropQuad");
     auto* renderer = quad->AddComponent<glint::MeshRenderer>();
     gBackdrop->material_ = glint::Material::Create("unlit");
     if (gBackdrop->material_)

@@ -13,6 +13,8 @@ fail=0
 album=zhuti_102
 check "first start" 0 "$bin" --headless --frames 2000 --data-dir "$tmp/d" \
     --input-script "$here/data/tutorial_to_home.script"
+# Its island diamonds go into the island, so that the next start opens home, not the builder.
+python3 "$here/prefs.py" islands-spent "$tmp/d" || { echo "FAIL the island diamonds cannot be spent"; exit 1; }
 python3 "$here/check_album.py" prepare "$tmp/d" "$album" 2500 >"$tmp/out" ||
     { echo "FAIL the folder cannot be prepared"; cat "$tmp/out"; exit 1; }
 check "album bought and a picture of it played" 0 "$bin" --headless --frames 3000 --data-dir "$tmp/d" \

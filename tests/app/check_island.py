@@ -8,10 +8,10 @@ check_island.py built TREE.json DATA_DIR
     the launch opened the builder on the second island (configuration 4 of the build order) and
     the hold built its first part: the invested count covers that part's cost, wallet and invested
     count still add up to 3,000, and the view is still up.
-check_island.py shared TREE.json DATA_DIR ALBUM_DIR
-    the gallery stepped back to the first island (built, shown whole) and its share saved one PNG
-    to the album: as wide as the island square and a third taller, showing the island (many
-    colours); the builder's progress is what the hold left.
+check_island.py shared TREE.json DATA_DIR
+    the gallery stepped back to the first island (built, shown whole) and its share wrote one PNG
+    (the share folder of the data folder): as wide as the island square and a third taller, showing
+    the island (many colours) without the build controls' header.
 Prints each failure; exit status 1 on any.
 """
 import json
@@ -73,7 +73,7 @@ def built(tree_path, data_dir):
     return errors
 
 
-def shared(tree_path, data_dir, album_dir):
+def shared(tree_path, data_dir):
     errors = []
     t = tree.load(tree_path)
     if not island_shown(t, FIRST):
@@ -81,16 +81,25 @@ def shared(tree_path, data_dir, album_dir):
     model = tree.find(tree.find(t, f"Island{FIRST}") or {}, "Model")
     if not model or not all(active(c) for c in model.get("children", [])):
         errors.append("the first island's parts are not all shown")
-    pngs = sorted(f for f in os.listdir(album_dir) if f.lower().endswith(".png")) if os.path.isdir(album_dir) else []
+    share_dir = os.path.join(data_dir, "share")
+    pngs = sorted(f for f in os.listdir(share_dir) if f.lower().endswith(".png")) if os.path.isdir(share_dir) else []
     if len(pngs) != 1:
-        errors.append(f"the album holds {len(pngs)} PNGs, not 1")
+        errors.append(f"the share folder holds {len(pngs)} PNGs, not 1")
     else:
-        width, height, rows = decode_png(os.path.join(album_dir, pngs[0]))
+        width, height, channels, rows = decode_png(os.path.join(share_dir, pngs[0]))
+
+        def pixels(ys, xs):
+            return [tuple(rows[y][x * channels:x * channels + 3]) for y in ys for x in xs]
         if not (300 <= width <= 540 and height == round(width * 4 / 3)):
             errors.append(f"the snapshot is {width} x {height}, not a square's width and a third taller")
-        colours = {px[:3] for row in rows[::16] for px in row[::16]}
+        colours = set(pixels(range(0, height, 16), range(0, width, 16)))
         if len(colours) < 40:
             errors.append(f"the snapshot has {len(colours)} colours: no island in it")
+        # The build view's header card (white) would cover the top band of the square.
+        top = pixels(range(40, min(140, height), 4), range(width // 9, width * 8 // 9, 4))
+        white = sum(1 for r, g, b in top if min(r, g, b) > 235)
+        if white > len(top) // 3:
+            errors.append("the snapshot shows the build controls' header over the island")
     return errors
 
 
@@ -99,8 +108,8 @@ def main(argv):
         errors = prepare(argv[1])
     elif len(argv) >= 3 and argv[0] == "built":
         errors = built(argv[1], argv[2])
-    elif len(argv) >= 4 and argv[0] == "shared":
-        errors = shared(argv[1], argv[2], argv[3])
+    elif len(argv) >= 3 and argv[0] == "shared":
+        errors = shared(argv[1], argv[2])
     else:
         print(__doc__)
         return 2

@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace glintwork::style {
@@ -73,6 +75,27 @@ std::shared_ptr<Sprite> Icon(const std::string& name) {
         }
     }
     return s;
+}
+
+std::shared_ptr<Sprite> DiscSprite(float inner) {
+    const int n = 192;
+    auto tex = Texture2D::Create(n, n, TextureFormat::RGBA32, false);
+    std::vector<Color32> px(static_cast<size_t>(n) * n);
+    const float outerR = n / 2.f - 1, innerR = outerR * inner;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float dx = x + 0.5f - n / 2.f, dy = y + 0.5f - n / 2.f;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            float a = std::clamp(outerR - r + 0.5f, 0.f, 1.f);
+            if (inner > 0)
+                a *= std::clamp(r - innerR + 0.5f, 0.f, 1.f);
+            px[static_cast<size_t>(y) * n + x] = Color32(255, 255, 255, static_cast<uint8_t>(a * 255));
+        }
+    tex->SetPixels32(px);
+    tex->SetFilterMode(FilterMode::Bilinear);
+    tex->SetWrapMode(TextureWrapMode::Clamp);
+    tex->Apply(false);
+    return Sprite::FromTexture(std::move(tex));
 }
 
 std::shared_ptr<Sprite> Panel(const std::string& name) {

@@ -57,6 +57,9 @@ std::shared_ptr<glint::Sprite> Icon(const std::string& name);
 // A rounded panel of assets/ui/nineslice ("card", "pill", "panel", "badge", ...); a plain
 // rounded rectangle when the file is missing (logged once).
 std::shared_ptr<glint::Sprite> Panel(const std::string& name);
+// A white disc, or a ring when inner (its inner radius as a share of the outer) is above 0, soft
+// over one texel; tinted by its image. Radial fills need a whole picture, not a nine-slice.
+std::shared_ptr<glint::Sprite> DiscSprite(float inner);
 // Quicksand Bold when installed, else the bundled bold face.
 std::shared_ptr<glint::Font> HeadingFont();
 

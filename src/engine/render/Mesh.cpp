@@ -372,4 +372,15 @@ bool Mesh::Bind() {
     return true;
 }
 
+std::shared_ptr<Mesh> CreateDoubleSidedQuad(std::string name) {
+    auto m = std::make_shared<Mesh>();
+    m->name = std::move(name);
+    m->SetVertices({{-0.5f, -0.5f, 0.f}, {0.5f, -0.5f, 0.f}, {0.5f, 0.5f, 0.f}, {-0.5f, 0.5f, 0.f}});
+    m->SetUVs({{0.f, 0.f}, {1.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}});
+    m->SetColors32(std::vector<Color32>(4, Color32(255, 255, 255, 255)));
+    m->SetTriangles({0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2});
+    m->RecalculateBounds();
+    return m;
+}
+
 }  // namespace glint

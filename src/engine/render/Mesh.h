@@ -122,4 +122,8 @@ private:
     uint64_t glGeneration_ = 0;
 };
 
+// A unit quad in the xy plane centred on the origin, uvs 0..1, white vertex colours, wound both
+// ways so that it shows whichever way it is turned and the renderer culls.
+std::shared_ptr<Mesh> CreateDoubleSidedQuad(std::string name);
+
 }  // namespace glint
