@@ -1142,16 +1142,17 @@ void IslandBuilder::UpdateHomeIslandMenu() {
     if (!homeMenu.currentIsland || thumb.empty())
         return;
     glint::Ref<glint::Image> image(homeMenu.currentIsland);
-    auto load = [](glint::Ref<glint::Image> img, std::string address) -> glint::Task<void> {
+    // The builder's own loader: a test's loader then sees (and waits for) the load it started.
+    auto load = [](glint::AssetLoader* loader, glint::Ref<glint::Image> img, std::string address) -> glint::Task<void> {
         try {
-            auto tex = co_await glint::AssetLoader::Main().LoadTexture(address);
+            auto tex = co_await loader->LoadTexture(address);
             if (glint::Image* i = img.Get(); i && tex)
                 i->SetSprite(glint::Sprite::FromTexture(tex));
         } catch (const std::exception& e) {
             Log::WarningF("island: thumbnail {} not loaded: {}", address, e.what());
         }
     };
-    load(image, thumb).Forget();
+    load(&Loader(), image, thumb).Forget();
 }
 
 // ---------------------------------------------------------------- the hint

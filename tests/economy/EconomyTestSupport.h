@@ -11,6 +11,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Preferences.h"
+#include "engine/storage/AssetLoader.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -24,11 +25,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace glintwork::testing {
@@ -145,6 +148,11 @@ protected:
     void CloseEngine() {
         if (!engine)
             return;
+        // A load still on a worker thread would finish into a torn-down scene (and leak its task).
+        for (int i = 0; i < 600 && glint::AssetLoader::BackgroundLoadsInFlight() > 0; ++i) {
+            engine->Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         engine->DestroyAll();
         ui.reset();
         engine.reset();
