@@ -1,5 +1,7 @@
 #include "economy/HolidayRules.h"
 
+#include "economy/TimeLeftText.h"
+
 #include <fmt/format.h>
 
 #include <cmath>
@@ -41,14 +43,7 @@ std::string RemindText(int64_t remind) {
         ++days;
         hours = 0;
     }
-    const std::string dayPart = days > 0 ? fmt::format("{}d", days) : std::string();
-    std::string hourPart = hours > 0 ? fmt::format("{}h", hours) : std::string();
-    if (days <= 0 && hours <= 0)
-        hourPart = "1h";
-    std::string text = dayPart + " " + hourPart;
-    const size_t first = text.find_first_not_of(' ');
-    const size_t last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
+    return DaysHoursText(days, hours);
 }
 
 Decision Check(const State& s, const Holiday& h, const DateTime& now, int64_t nowMillis) {
