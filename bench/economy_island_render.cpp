@@ -4,6 +4,7 @@
 // Camera and light as the island view sets them up.
 #include "engine/render/Gl.h"
 // (Gl.h first: libepoxy must come before other GL headers.)
+#include "economy/IslandView.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Components.h"
@@ -20,6 +21,7 @@
 #include <string>
 
 using namespace glint;
+namespace IslandView = glintwork::IslandView;
 
 namespace {
 constexpr int W = 540, H = 960;
@@ -62,15 +64,15 @@ struct World {
         renderer = std::make_unique<Renderer>(engine);
         auto* camGo = GameObject::Create("Main Camera");
         camGo->tag = "MainCamera";
-        camGo->transform().localPosition = {0, 5, 19};
-        camGo->transform().LookAt({0, -0.4f, 0});
+        camGo->transform().localPosition = IslandView::CAMERA_POSITION;
+        camGo->transform().LookAt(IslandView::CAMERA_TARGET);
         auto* cam = camGo->AddComponent<Camera>();
-        cam->fieldOfView = 30;
-        cam->nearClipPlane = 1;
-        cam->farClipPlane = 500;
+        cam->fieldOfView = IslandView::FIELD_OF_VIEW;
+        cam->nearClipPlane = IslandView::NEAR_CLIP;
+        cam->farClipPlane = IslandView::FAR_CLIP;
         cam->backgroundColor = Color(0.55f, 0.8f, 0.92f, 1);
         auto* sun = GameObject::Create("IslandLight");
-        sun->transform().localRotation = QuaternionFromEuler({40, 150, 0});
+        sun->transform().localRotation = QuaternionFromEuler(IslandView::LIGHT_EULER);
         sun->AddComponent<Light>();
     }
     ~World() { engine.DestroyAll(); }

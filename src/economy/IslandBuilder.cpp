@@ -4,6 +4,7 @@
 #include "economy/IslandGalleryRules.h"
 #include "economy/IslandHolidayEntrance.h"
 #include "economy/IslandResourceManager.h"
+#include "economy/IslandView.h"
 #include "economy/ModalObtain.h"
 
 #include "core/Facade.h"
@@ -1659,13 +1660,10 @@ IslandBuilder* BuildIslandBuilder(GameObject* canvas, glint::AssetLoader* loader
     // The pose is copied into the camera's local values: it sits beside the camera.
     glint::Transform* camParent = cam ? cam->transform().parent() : nullptr;
     GameObject* pose = GameObject::Create("IslandTransform", camParent ? camParent->gameObject() : nullptr);
-    // Far enough back for a 6-unit wide island to fit a portrait screen with the board's narrow
-    // lens, a little above it.
-    pose->transform().localPosition = IslandBuilder::WORLD_ORIGIN + Vector3(0.f, 5.f, 19.f);
-    pose->transform().LookAt(IslandBuilder::WORLD_ORIGIN + Vector3(0.f, -0.4f, 0.f));
+    pose->transform().localPosition = IslandBuilder::WORLD_ORIGIN + IslandView::CAMERA_POSITION;
+    pose->transform().LookAt(IslandBuilder::WORLD_ORIGIN + IslandView::CAMERA_TARGET);
     GameObject* light = GameObject::Create("IslandLight", world);
-    // From the upper left, on the camera's side.
-    light->transform().localRotation = glint::QuaternionFromEuler({40.f, 150.f, 0.f});
+    light->transform().localRotation = glint::QuaternionFromEuler(IslandView::LIGHT_EULER);
     auto* islandLight = light->AddComponent<glint::Light>();
 
     GameObject* builderObject = GameObject::Create("IslandBuilder", holder);

@@ -1,5 +1,10 @@
 // A real island from the assets, half built, seen from the island view's camera under its light.
 #include "GlTestContext.h"
+
+#include "economy/IslandView.h"
+#include "modes/diamond/Game.h"
+#include "modes/diamond/GameScreen.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/FileUtil.h"
 #include "engine/render/Camera.h"
@@ -16,6 +21,7 @@
 #include <vector>
 
 using namespace glint;
+namespace IslandView = glintwork::IslandView;
 
 namespace {
 
@@ -39,15 +45,15 @@ struct IslandRenderFixture : ::testing::Test {
         // The island view's pose, lens and light.
         auto* camGo = GameObject::Create("Main Camera");
         camGo->tag = "MainCamera";
-        camGo->transform().localPosition = {0, 5, 19};
-        camGo->transform().LookAt({0, -0.4f, 0});
+        camGo->transform().localPosition = IslandView::CAMERA_POSITION;
+        camGo->transform().LookAt(IslandView::CAMERA_TARGET);
         auto* cam = camGo->AddComponent<Camera>();
-        cam->fieldOfView = 30;
-        cam->nearClipPlane = 1;
-        cam->farClipPlane = 500;
+        cam->fieldOfView = IslandView::FIELD_OF_VIEW;
+        cam->nearClipPlane = IslandView::NEAR_CLIP;
+        cam->farClipPlane = IslandView::FAR_CLIP;
         cam->backgroundColor = SKY;
         auto* light = GameObject::Create("IslandLight");
-        light->transform().localRotation = QuaternionFromEuler({40, 150, 0});
+        light->transform().localRotation = QuaternionFromEuler(IslandView::LIGHT_EULER);
         light->AddComponent<Light>();
 
         const std::string file = std::string(GLINT_ASSETS_DIR) + "/Islands/island_" + std::to_string(ISLAND) + ".json";
@@ -102,7 +108,7 @@ TEST_F(IslandRenderFixture, NoLargeAreaGoesDarkUnderAnySun) {
         const char* what;
         Vector3 euler;
     };
-    for (const Case& c : {Case{"the view's light", {40, 150, 0}}, Case{"light from behind", {50, -30, 0}},
+    for (const Case& c : {Case{"the view's light", IslandView::LIGHT_EULER}, Case{"light from behind", {50, -30, 0}},
                           Case{"light from the side", {10, 90, 0}}}) {
         GameObject::FindGlobal("IslandLight")->transform().localRotation = QuaternionFromEuler(c.euler);
         PngImage img = Frame();
@@ -118,6 +124,22 @@ TEST_F(IslandRenderFixture, NoLargeAreaGoesDarkUnderAnySun) {
         std::nth_element(luma.begin(), luma.begin() + luma.size() / 10, luma.end());
         EXPECT_GE(luma[luma.size() / 10], 60) << c.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The island view borrows the board's camera: the lens the test above draws with must be its.
+TEST(IslandViewTest, TheViewDrawsThroughTheBoardCamerasLens) {
+    Engine engine;
+    engine.UseFakeClock(1 / 60.0);
+    glintwork::Game* game = glintwork::BuildGameWorld(GameObject::Create("World"));
+    ASSERT_TRUE(game && game->cam);
+    EXPECT_FLOAT_EQ(game->cam->fieldOfView, IslandView::FIELD_OF_VIEW);
+    EXPECT_FLOAT_EQ(game->cam->nearClipPlane, IslandView::NEAR_CLIP);
+    EXPECT_FLOAT_EQ(game->cam->farClipPlane, IslandView::FAR_CLIP);
+    engine.DestroyAll();
 }
 
 }  // namespace
