@@ -16,7 +16,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Task.h"
 #include "engine/render/Sprite.h"
-#include "engine/storage/LocalizedText.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -67,7 +66,7 @@ Goals ReadGoals() {
 
 void SetBar(const glint::Ref<glint::Image>& bar, float width, float height) {
     if (glint::Image* b = bar.Get()) {
-        // An empty bar draws nothing: a sliver of a pill would show as a dot.
+        // Hidden at 0, so nothing watched shows a bare track.
         b->gameObject()->SetActive(width > 0.f);
         glint::RectTransform::Of(b->gameObject())->SetSizeDelta({width, height});
     }
@@ -106,7 +105,7 @@ void ModalRemoveAds::UpdateState() {
 }
 
 void ModalRemoveAds::ShowVideo() {
-    // The video earns nothing here; an empty action still counts as a reward to the video service.
+    // The video earns nothing here; the video service refuses a missing reward action.
     ModalObtain::PlayVideo(
         PLACEMENT, [] {}, nullptr);
 }
