@@ -14,7 +14,7 @@ import os
 import sys
 import time
 
-from prefs import read as read_prefs, value, write as write_prefs
+from prefs import get_long, read as read_prefs, set_long, value, write as write_prefs
 from tree import active, find, load
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -27,21 +27,6 @@ def runner_level():
         goals = json.load(f)
     runner = next(g for g in goals if g["type"] == "runner")
     return runner["tasks"][0]
-
-
-def signed(v):
-    return v - (1 << 32) if v >= (1 << 31) else v
-
-
-def set_long(prefs, key, ms):
-    # Two ints, as the game stores a 64-bit preference.
-    prefs[key + "_lowBits"] = ["i", signed(ms & 0xFFFFFFFF)]
-    prefs[key + "_highBits"] = ["i", signed((ms >> 32) & 0xFFFFFFFF)]
-
-
-def get_long(prefs, key):
-    low, high = value(prefs, key + "_lowBits", 0), value(prefs, key + "_highBits", 0)
-    return ((high & 0xFFFFFFFF) << 32 | (low & 0xFFFFFFFF)) - ((1 << 64) if high < 0 else 0)
 
 
 def prepare(data_dir):

@@ -19,6 +19,23 @@ def value(prefs, key, default=None):
     return entry[1] if isinstance(entry, list) and len(entry) == 2 else default
 
 
+def _signed(v):
+    return v - (1 << 32) if v >= (1 << 31) else v
+
+
+def set_long(prefs, key, ms):
+    """A 64-bit preference as the game stores it: two ints."""
+    prefs[key + "_lowBits"] = ["i", _signed(ms & 0xFFFFFFFF)]
+    prefs[key + "_highBits"] = ["i", _signed((ms >> 32) & 0xFFFFFFFF)]
+
+
+def get_long(prefs, key, default=0):
+    if key + "_lowBits" not in prefs:
+        return default
+    low, high = value(prefs, key + "_lowBits", 0), value(prefs, key + "_highBits", 0)
+    return (high << 32) | (low & 0xFFFFFFFF)
+
+
 def quiet_missions(prefs):
     """Today's missions made ones a run does not finish by the way (import two photos, share one,
     use the wand twice), so no prize dialog comes up over its steps; their counts start again."""
