@@ -10,6 +10,7 @@
 #include "economy/ModalConfirmBuyProp.h"
 #include "economy/ModalMissionPrize.h"
 #include "economy/ModalPack.h"
+#include "economy/ModalPiggyBank.h"
 #include "economy/ModalRidAd.h"
 #include "economy/ModalSign.h"
 #include "economy/ModalSpecialPack.h"
@@ -40,6 +41,7 @@ void BuildEconomyScene(glint::GameObject* canvas) {
     BuildModalRidAd(canvas);
     BuildModalRidAd2(canvas);
     BuildModalSpecialPack(canvas);
+    BuildModalPiggyBank(canvas);
     // The daily missions: the service, its hooks, the list, the home bar and the game's popup.
     BuildMissions(canvas);
     BuildModalMissionPrize(canvas);
