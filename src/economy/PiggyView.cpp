@@ -26,10 +26,10 @@ namespace {
 namespace st = style;
 
 constexpr Vector2 CARD{880, 1280};
-constexpr Vector2 HERO{800, 520};
-constexpr float HERO_Y = 215;
+constexpr Vector2 HERO{800, 480};
+constexpr float HERO_Y = 235;
 constexpr Vector2 BAR{640, 44};
-constexpr float BAR_Y = -110;
+constexpr float BAR_Y = -70;
 constexpr float BUTTON_W = 600;
 constexpr float BUTTON_Y = -CARD.y / 2 + st::MARGIN + st::PRIMARY_H / 2;
 
@@ -96,31 +96,37 @@ ModalPiggyBank* BuildModalPiggyBank(GameObject* canvas) {
     const char* markNames[2] = {"Milestone1", "Milestone2"};
     for (int i = 0; i < 2; ++i) {
         GameObject* dot = st::Node(markNames[i], track, {markX[i], 0}, {72, 72});
-        auto* disc = dot->AddComponent<glint::Image>();
+        // A white disc with a gold rim, so the mark stands out over the track and the fill.
+        auto* rim = dot->AddComponent<glint::Image>();
+        rim->SetSprite(st::DiscSprite(0));
+        rim->SetColor(st::REWARD);
+        rim->raycastTarget = false;
+        GameObject* face = st::Node("Face", dot, {0, 0}, {60, 60});
+        auto* disc = face->AddComponent<glint::Image>();
         disc->SetSprite(st::DiscSprite(0));
         disc->SetColor(st::CARD);
         disc->raycastTarget = false;
-        st::IconImage("Icon", dot, i == 0 ? "unlock" : "crown", {0, 0}, 56);
+        st::IconImage("Icon", dot, i == 0 ? "unlock" : "crown", {0, 0}, 44);
         marks[i] = st::Label("Text", track, "x0", st::CAPTION, st::TEXT_SECONDARY, {markX[i], -70}, {200, 48}, true);
     }
 
-    st::PhraseLabel("Body", d.card, "piggy_body", st::BODY, st::TEXT_SECONDARY, {0, BAR_Y - 150},
+    st::PhraseLabel("Body", d.card, "piggy_body", st::BODY, st::TEXT_SECONDARY, {0, BAR_Y - 140},
                     {CARD.x - 2 * st::MARGIN, 64}, false);
 
     // The time left on its own pill, with the hourglass.
-    GameObject* clock = st::Node("Countdown", d.card, {0, BAR_Y - 240}, {360, 80});
+    GameObject* clock = st::Node("Countdown", d.card, {0, BAR_Y - 230}, {300, 80});
     st::Sliced(clock, "pill", 40, st::Hex(0xF1EEFF))->raycastTarget = false;
-    st::IconImage("Icon", clock, "hourglass", {-136, 0}, 56);
-    glint::Text* countdown = st::Label("Text", clock, "", st::BODY, st::BRAND, {28, 0}, {250, 72}, true);
+    st::IconImage("Icon", clock, "hourglass", {-106, 0}, 56);
+    glint::Text* countdown = st::Label("Text", clock, "", st::BODY, st::BRAND, {24, 0}, {200, 72}, true);
 
     // Buy with the store's price, or the greyed button with the hint above it.
     glint::Button* ok = WideButton("Buy", d.card, st::BRAND);
     glint::Text* price = st::Label("Label", ok->gameObject(), "", st::BUTTON, st::ON_BRAND, {0, 0},
                                    {BUTTON_W - 80, st::PRIMARY_H}, true);
     glint::Button* notOk = WideButton("Locked", d.card, st::DISABLED);
-    st::IconImage("Icon", notOk->gameObject(), "lock", {-BUTTON_W / 2 + 80, 0}, 64);
-    st::PhraseLabel("Label", notOk->gameObject(), "piggy_collect_more", st::BUTTON, st::DISABLED_TEXT, {32, 0},
-                    {BUTTON_W - 200, st::PRIMARY_H}, true);
+    st::IconImage("Icon", notOk->gameObject(), "lock", {-BUTTON_W / 2 + 64, 0}, 64);
+    st::PhraseLabel("Label", notOk->gameObject(), "piggy_collect_more", st::BUTTON, st::DISABLED_TEXT, {36, 0},
+                    {BUTTON_W - 140, st::PRIMARY_H}, true);
     glint::Text* hint =
         Bubble("Hint", d.card, {0, BUTTON_Y + st::PRIMARY_H / 2 + 56}, {CARD.x - 2 * st::MARGIN, 84}, st::CAPTION);
 

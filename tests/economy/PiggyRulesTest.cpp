@@ -28,9 +28,17 @@ TEST(PiggyRulesTest, TheLatestTierThatTheDayAndTheBoughtTiersAllow) {
         int maxBought;  // 0 is also the value before any purchase
         int tier;       // -1: none
     } cases[] = {
-        {6, 0, -1}, {7, 0, 0},  {20, 0, 0}, {21, 0, 1}, {21, 2, 1},
+        {6, 0, -1},
+        {7, 0, 0},
+        {20, 0, 0},
+        {21, 0, 1},
+        {21, 2, 1},
         // Tier 2 needs a bank of tier 1 or 2 bought; tier 0 bought is not enough.
-        {35, 0, 1}, {35, 1, 2}, {35, 2, 2}, {90, 1, 2}, {35, -1, 0},
+        {35, 0, 1},
+        {35, 1, 2},
+        {35, 2, 2},
+        {90, 1, 2},
+        {35, -1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("day " + std::to_string(c.days) + ", bought " + std::to_string(c.maxBought));
@@ -128,7 +136,7 @@ TEST(PiggyRulesTest, TheBankEmptiesMoreThanSixDaysAfterTheLastEmptyingByTime) {
     struct Case {
         int days, lastActive;
         bool empties;
-    } cases[] = {{21, 11, true}, {21, 15, true}, {21, 16, false}, {7, 0, true}, {21, 21, false}};
+    } cases[] = {{21, 11, true}, {21, 14, true}, {21, 15, false}, {7, 0, true}, {21, 21, false}};
     for (const Case& c : cases) {
         PiggyRules bank;
         bank.piggyLastActiveDays = c.lastActive;
