@@ -282,8 +282,7 @@ void ModalPiggyBank::OnPigClick() {
 // ---------------------------------------------------------------- purchases
 
 bool ModalPiggyBank::IsPiggySku(const std::string& sku) const {
-    // A bank product the tiers no longer list is still the bank's: it pays what is in it.
-    return PiggyRules::TierOfSku(sku) || sku.rfind("piggybank_", 0) == 0;
+    return PiggyRules::TierOfSku(sku) != nullptr;
 }
 
 int ModalPiggyBank::PiggyCoins(const std::string& sku) const {

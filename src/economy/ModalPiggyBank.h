@@ -64,7 +64,7 @@ public:
 
     // Coins won by finishing a picture.
     void CheckShow(int coins);
-    // Saves: the Part's own path for a purchase granted outside the grant step.
+    // The sale with its own save, for a caller outside the grant step; the coins it sold.
     int UpdateMaxPigPackIndexAndGetCoins(const std::string& sku);
 
     // ---- IGrantBank (in memory; the grant step saves)

@@ -8,6 +8,7 @@
 #include "economy/GameOffers.h"
 #include "economy/GrantTargets.h"
 #include "economy/ModalPiggyBank.h"
+#include "shell/SceneManager.h"
 
 #include "engine/core/FileUtil.h"
 #include "engine/storage/Localization.h"
@@ -277,11 +278,32 @@ TEST_F(ModalPiggyBankTest, ASoldBankIsSavedThroughItsOwnPath) {
     EXPECT_EQ(bank->bank.piggyTriggerIdx, 1);
 }
 
+TEST_F(ModalPiggyBankTest, TheHomeOfferButtonShowsTheBankWhileItCollectsAndGoesWhenItIsEmptied) {
+    InstalledDaysAgo(8);
+    SavedBank(3500, 8);
+    auto* manager = services->AddComponent<SceneManager>();
+    glint::GameObject* button = glint::CreateUIObject("newbieButton", canvasObject);
+    button->SetActive(false);
+    manager->newbieButton = button;
+    manager->newbieButtonText = glint::CreateUIObject("Label", button)->AddComponent<glint::Text>();
+
+    ASSERT_TRUE(bank->CheckActive());
+    EXPECT_TRUE(button->activeSelf());
+    EXPECT_EQ(manager->lastNewbieButton, SceneManager::NEWBIE_BTN_PIG);
+    EXPECT_EQ(manager->newbieButtonText->text(), "4d");
+
+    bank->EmptyPiggy("piggybank_1");
+    EXPECT_FALSE(button->activeSelf());
+    PictureWon(25);
+    EXPECT_TRUE(button->activeSelf());
+    EXPECT_EQ(manager->lastNewbieButton, SceneManager::NEWBIE_BTN_PIG);
+}
+
 TEST_F(ModalPiggyBankTest, TheBanksProductsAreItsOwn) {
     struct Case {
         const char* sku;
         bool bank;
-    } cases[] = {{"piggybank_1", true}, {"piggybank_3", true}, {"piggybank_4", true},
+    } cases[] = {{"piggybank_1", true}, {"piggybank_3", true}, {"piggybank_4", false},
                  {"novice_10", false},  {"coin_new_2", false}, {"", false}};
     for (const Case& c : cases)
         EXPECT_EQ(bank->IsPiggySku(c.sku), c.bank) << c.sku;
