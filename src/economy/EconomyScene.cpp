@@ -10,6 +10,7 @@
 #include "economy/ModalConfirmBuyProp.h"
 #include "economy/ModalMissionPrize.h"
 #include "economy/ModalPack.h"
+#include "economy/ModalPiggyBank.h"
 #include "economy/ModalRemoveAds.h"
 #include "economy/ModalRidAd.h"
 #include "economy/ModalSign.h"
@@ -43,6 +44,7 @@ void BuildEconomyScene(glint::GameObject* canvas) {
     BuildModalSpecialPack(canvas);
     BuildModalRemoveAds(canvas);
     BuildModalCongratulation(canvas);
+    BuildModalPiggyBank(canvas);
     // The daily missions: the service, its hooks, the list, the home bar and the game's popup.
     BuildMissions(canvas);
     BuildModalMissionPrize(canvas);

@@ -4,6 +4,7 @@
 #include "economy/MissionManager.h"
 #include "economy/ModalAchievement.h"
 #include "economy/ModalPack.h"
+#include "economy/ModalPiggyBank.h"
 #include "economy/ModalSpecialPack.h"
 #include "economy/RewardedPopup.h"
 
@@ -64,6 +65,11 @@ void GameOffers::MissionUseProp() {
 void GameOffers::MissionShare() {
     if (MissionManager* m = MissionManager::instance.Get())
         m->Share();
+}
+
+void GameOffers::CheckPiggyBank(int totalRewards) {
+    if (ModalPiggyBank* bank = ModalPiggyBank::instance.Get())
+        bank->CheckShow(totalRewards);
 }
 
 bool GameOffers::IsFirstRate() const {

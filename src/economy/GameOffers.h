@@ -29,7 +29,8 @@ public:
     bool AchievementCompletePic(const std::shared_ptr<Pic>& pic, bool usedTool,
                                 std::function<void()> afterAchievement) override;
     bool AchievementIsShowing() const override;
-    void CheckPiggyBank(int) override {}
+    // ModalPiggyBank.CheckShow with the coins the picture won.
+    void CheckPiggyBank(int totalRewards) override;
     // ModalRate.isFirstRate; true without the dialog.
     bool IsFirstRate() const override;
 };

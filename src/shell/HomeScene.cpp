@@ -339,7 +339,8 @@ void HomeScene::OnNewBieClick() {
                 survey->Show();
             break;
         case SceneManager::NEWBIE_BTN_PIG:
-            ShellNeighbours::Piggy().Show();
+            if (IPiggyEntry* piggy = ShellNeighbours::piggy.Get())
+                piggy->Show();
             hasPiggyClickOnce = true;
             StoreNow("hasPiggyClickOnce", 1);
             break;
@@ -357,7 +358,8 @@ void HomeScene::OnGameTypeChange(bool diamond) {
 }
 
 void HomeScene::CheckPiggyNew(bool isPiggy) {
-    Utils::SetActive(piggyNewBadge, isPiggy && !hasPiggyClickOnce && ShellNeighbours::Piggy().IsReachMilestone());
+    IPiggyEntry* piggy = ShellNeighbours::piggy.Get();
+    Utils::SetActive(piggyNewBadge, isPiggy && !hasPiggyClickOnce && piggy && piggy->IsReachMilestone());
 }
 
 void HomeScene::ActiveSettingBadge(bool active) {

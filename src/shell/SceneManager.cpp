@@ -596,7 +596,8 @@ void SceneManager::CheckNewbieVisible() {
     if (!newbieButton)
         return;
     const bool a = ShellNeighbours::NewComer().CanShow();
-    const bool b = !a && ShellNeighbours::Piggy().CanShow();
+    IPiggyEntry* piggy = ShellNeighbours::piggy.Get();
+    const bool b = !a && piggy && piggy->CanShow();
     newbieButton->SetActive(a || b);
     if (a)
         SetNewbieButton(NEWBIE_BTN_TREASURE);
@@ -621,7 +622,8 @@ void SceneManager::SetNewbieButton(int buttonIdx) {
     std::string text;
     glint::Vector2 iconAt{0.f, -10.f};
     if (buttonIdx == NEWBIE_BTN_PIG) {
-        text = ShellNeighbours::Piggy().GetRemindText();
+        if (IPiggyEntry* piggy = ShellNeighbours::piggy.Get())
+            text = piggy->GetRemindText();
     } else if (buttonIdx == NEWBIE_BTN_SURVERY) {
         iconAt = {0.f, 0.f};
     } else {

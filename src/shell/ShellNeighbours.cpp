@@ -81,14 +81,6 @@ struct NoNewComer : INewComerEntry {
     std::string GetRemindText() const override { return {}; }
 };
 
-struct NoPiggy : IPiggyEntry {
-    bool CheckActive() override { return false; }
-    bool CanShow() const override { return false; }
-    void Show() override {}
-    std::string GetRemindText() const override { return {}; }
-    bool IsReachMilestone() const override { return false; }
-};
-
 struct NoAchievements : IAchievementEntry {
     void CheckNewDay(int64_t) override {}
     void BuyTheme() override { Log::Info("achievements: an album bought; no achievements yet"); }
@@ -134,9 +126,6 @@ IConfirmBuyEntry& ShellNeighbours::ConfirmBuy() {
 }
 INewComerEntry& ShellNeighbours::NewComer() {
     return Or<INewComerEntry, NoNewComer>(newcomer);
-}
-IPiggyEntry& ShellNeighbours::Piggy() {
-    return Or<IPiggyEntry, NoPiggy>(piggy);
 }
 IAchievementEntry& ShellNeighbours::Achievements() {
     return Or<IAchievementEntry, NoAchievements>(achievements);

@@ -235,7 +235,6 @@ struct ShellNeighbours {
     static IUnlockEntry& Unlock();
     static IConfirmBuyEntry& ConfirmBuy();
     static INewComerEntry& NewComer();
-    static IPiggyEntry& Piggy();
     static IAchievementEntry& Achievements();
     static IStoreEntry& Store();
 

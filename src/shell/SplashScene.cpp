@@ -444,7 +444,7 @@ void SplashScene::OnLaunchComplete() {
     Guard("offers", [&] {
         if (newcomerActive)
             return;
-        if (ShellNeighbours::Piggy().CheckActive())
+        if (IPiggyEntry* piggy = ShellNeighbours::piggy.Get(); piggy && piggy->CheckActive())
             return;
         if (ModalSurvey* survey = ModalSurvey::instance)
             survey->Check();
