@@ -136,6 +136,7 @@ bool NewComerLadder::SetStartTime(bool open, int daysSinceInstall) {
     if (open && daysSinceInstall - newComerLastActiveDays > RESET_AFTER_DAYS) {
         newComerLastActiveDays = daysSinceInstall;
         prefs_.SetInt(KEY_LAST_ACTIVE_DAYS, daysSinceInstall);
+        boughtBefore_.reset();
         StartOver();
         Save();
         reset = true;
@@ -171,38 +172,55 @@ NewComerLadder::Grant NewComerLadder::GrantOf(const CellData& row) {
     }
 }
 
-NewComerLadder::Claim NewComerLadder::Take(int idx, int childCount) {
+NewComerLadder::Claim NewComerLadder::Plan(int before, int idx, int childCount) const {
     Claim c;
-    if (!inited_) {
-        Log::Warning("newcomer: a step taken before the ladder was loaded");
-        return c;
-    }
     const int n = size();
     // A row remains beyond the six shown: it slides in, and the cell now first (the next row) opens.
-    c.slide = lastObtainIdx < n - (SLOTS + 1);
+    c.slide = before < n - (SLOTS + 1);
     if (c.slide)
-        c.newRow = lastObtainIdx + SLOTS + 1;
+        c.newRow = before + SLOTS + 1;
+    const bool counts = before <= n - 1;
     const int unlock = c.slide ? idx : idx + 1;
-    if (lastObtainIdx <= n - 1) {
-        Count();
-        if (unlock >= 0 && unlock < childCount)
-            c.unlockSlot = unlock;
-    }
-    if (!c.slide && lastObtainIdx >= n - 1) {
+    if (counts && unlock >= 0 && unlock < childCount)
+        c.unlockSlot = unlock;
+    if (!c.slide && (counts ? before + 1 : before) >= n - 1) {
         c.finished = true;
         c.unlockSlot = -1;
-        StartOver();
     }
+    return c;
+}
+
+NewComerLadder::Claim NewComerLadder::Take(int idx, int childCount) {
+    if (!inited_) {
+        Log::Warning("newcomer: a step taken before the ladder was loaded");
+        return {};
+    }
+    boughtBefore_.reset();
+    const Claim c = Plan(lastObtainIdx, idx, childCount);
+    if (lastObtainIdx <= size() - 1)
+        Count();
+    if (c.finished)
+        StartOver();
     Save();
     return c;
 }
 
+NewComerLadder::Claim NewComerLadder::TakeBought(int idx, int childCount) {
+    if (!boughtBefore_)
+        return Take(idx, childCount);
+    const Claim c = Plan(*boughtBefore_, idx, childCount);
+    boughtBefore_.reset();
+    return c;
+}
+
 void NewComerLadder::InCreateObtainCount() {
+    boughtBefore_.reset();
     Count();
     Save();
 }
 
-bool NewComerLadder::AdvanceBought() {
+bool NewComerLadder::AdvanceBought(bool dialogOpen) {
+    boughtBefore_.reset();
     if (!inited_) {
         // Init bounds it once the ladder's length is known.
         Count();
@@ -210,6 +228,8 @@ bool NewComerLadder::AdvanceBought() {
     }
     if (lastObtainIdx > size() - 1)
         return false;
+    if (dialogOpen)
+        boughtBefore_ = lastObtainIdx;
     Count();
     if (lastObtainIdx >= size() - 1) {
         StartOver();
@@ -224,6 +244,7 @@ void NewComerLadder::SetLastBoughtSku(const std::string& sku) {
 }
 
 void NewComerLadder::Reset() {
+    boughtBefore_.reset();
     StartOver();
     Save();
 }

@@ -6,6 +6,7 @@
 #include "modes/diamond/EconomyServices.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,9 +110,14 @@ public:
     Claim Take(int idx, int childCount);
     // One more step counted and saved.
     void InCreateObtainCount();
-    // A ladder pack paid for with the dialog closed advances by one step with the same bound and
-    // last-step reset as a claim. In memory only. Returns whether the ladder started over.
-    bool AdvanceBought();
+    // A ladder pack was paid for: one step with the same bound and last-step reset as a claim, in
+    // memory only (the grant step saves it with the grant). With the dialog open, the cells still
+    // show the step as open: TakeBought then plays its claim once the reward dialog has closed.
+    // Returns whether the ladder started over.
+    bool AdvanceBought(bool dialogOpen = false);
+    // The claim of a step AdvanceBought counted with the dialog open, without counting it again;
+    // Take when there is none.
+    Claim TakeBought(int idx, int childCount);
     void SetLastBoughtSku(const std::string& sku);  // stored, not saved
     void Reset();                                   // lastObtainIdx -1, saved
 
@@ -125,6 +131,8 @@ public:
     bool busy = false;
 
 private:
+    // The claim of the step after row `before`, as the cells are drawn before it is counted.
+    Claim Plan(int before, int idx, int childCount) const;
     void Count();
     void StartOver();
     void Save();
@@ -132,6 +140,7 @@ private:
     glint::Preferences& prefs_;
     std::vector<CellData> cellDatas_;
     bool inited_ = false;
+    std::optional<int> boughtBefore_;  // the count before a pack bought with the dialog open
 };
 
 }  // namespace glintwork

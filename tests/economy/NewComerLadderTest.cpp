@@ -294,6 +294,33 @@ TEST_F(LadderTest, APackBoughtWithTheDialogClosedAdvancesInMemory) {
     }
 }
 
+TEST_F(LadderTest, APackBoughtWithTheDialogOpenIsCountedAtOnceAndClaimedOnceLater) {
+    const struct { int lastObtainIdx, idx; } cases[] = {{-1, 0}, {2, 0}, {3, 0}, {5, 2}, {8, 5}};
+    for (const auto& c : cases) {
+        auto twin = Load(10, c.lastObtainIdx);
+        const L::Claim expected = twin->Take(c.idx, L::SLOTS);
+        const int after = twin->lastObtainIdx;
+
+        auto ladder = Load(10, c.lastObtainIdx);
+        prefs->Save();
+        ladder->AdvanceBought(true);
+        EXPECT_EQ(ladder->lastObtainIdx, after) << "counted before the reward dialog, " << c.lastObtainIdx;
+        EXPECT_EQ(Saved().GetInt(L::KEY_LAST_OBTAIN_IDX, -1), c.lastObtainIdx) << "not saved, " << c.lastObtainIdx;
+        EXPECT_EQ(ladder->TakeBought(c.idx, L::SLOTS), expected) << c.lastObtainIdx;
+        EXPECT_EQ(ladder->lastObtainIdx, after) << "not counted twice, " << c.lastObtainIdx;
+        // Another claim without a purchase in between is a step of its own.
+        if (!expected.finished) {
+            ladder->TakeBought(expected.unlockSlot, L::SLOTS);
+            EXPECT_EQ(ladder->lastObtainIdx, after + 1) << c.lastObtainIdx;
+        }
+    }
+    // Bought with the dialog closed: nothing is left to animate, so a later claim counts.
+    auto ladder = Load(10, 2);
+    ladder->AdvanceBought(false);
+    ladder->TakeBought(0, L::SLOTS);
+    EXPECT_EQ(ladder->lastObtainIdx, 4);
+}
+
 TEST_F(LadderTest, APackBoughtBeforeTheLadderLoadedCountsOnceItIs) {
     prefs->SetInt(L::KEY_LAST_OBTAIN_IDX, 2);
     L ladder(*prefs);
