@@ -226,6 +226,28 @@ TEST(NewComerLadderRules, TheSecondLadderIsForBuyersFromDayFourteen) {
             << "'" << c.sku << "' " << c.installTime << " day " << c.days;
 }
 
+TEST_F(LadderTest, TheStartUpStepResetsOnlyWhenOpenAndMoreThanSixDaysOn) {
+    const struct {
+        int lastActiveDays;
+        bool open;
+        int days;
+        bool reset;
+    } cases[] = {
+        {0, true, 0, false},   {0, true, 6, false},   {0, true, 7, true},
+        {0, false, 20, false}, {14, true, 18, false}, {14, true, 28, true},
+    };
+    for (const auto& c : cases) {
+        prefs->SetInt(L::KEY_LAST_ACTIVE_DAYS, c.lastActiveDays);
+        auto ladder = Load(10, 3);
+        prefs->Save();
+        EXPECT_EQ(ladder->SetStartTime(c.open, c.days), c.reset) << c.lastActiveDays << " -> day " << c.days;
+        EXPECT_TRUE(ladder->isStartTimeSet);
+        const glint::Preferences saved = Saved();
+        EXPECT_EQ(saved.GetInt(L::KEY_LAST_OBTAIN_IDX, 99), c.reset ? -1 : 3) << c.days;
+        EXPECT_EQ(saved.GetInt(L::KEY_LAST_ACTIVE_DAYS, 99), c.reset ? c.days : c.lastActiveDays) << c.days;
+    }
+}
+
 TEST_F(LadderTest, InitLoadsTheChosenLadderOnce) {
     prefs->SetString(L::KEY_LAST_BOUGHT_SKU, "novice_10");
     L ladder(*prefs);
@@ -314,11 +336,24 @@ TEST_F(LadderTest, APackBoughtWithTheDialogOpenIsCountedAtOnceAndClaimedOnceLate
             EXPECT_EQ(ladder->lastObtainIdx, after + 1) << c.lastObtainIdx;
         }
     }
-    // Bought with the dialog closed: nothing is left to animate, so a later claim counts.
-    auto ladder = Load(10, 2);
-    ladder->AdvanceBought(false);
-    ladder->TakeBought(0, L::SLOTS);
-    EXPECT_EQ(ladder->lastObtainIdx, 4);
+    // Nothing left to animate: bought with the dialog closed, or the step already drawn some other
+    // way. A later claim is a step of its own.
+    const struct {
+        const char* what;
+        std::function<void(L&)> between;
+        int after;
+    } stale[] = {
+        {"bought with the dialog closed", [](L& l) { l.AdvanceBought(false); }, 4},
+        {"counted again", [](L& l) { l.AdvanceBought(true), l.InCreateObtainCount(); }, 5},
+        {"taken", [](L& l) { l.AdvanceBought(true), l.Take(0, L::SLOTS); }, 5},
+        {"started over", [](L& l) { l.AdvanceBought(true), l.Reset(); }, 0},
+    };
+    for (const auto& c : stale) {
+        auto ladder = Load(10, 2);
+        c.between(*ladder);
+        ladder->TakeBought(0, L::SLOTS);
+        EXPECT_EQ(ladder->lastObtainIdx, c.after) << c.what;
+    }
 }
 
 TEST_F(LadderTest, APackBoughtBeforeTheLadderLoadedCountsOnceItIs) {
