@@ -620,7 +620,8 @@ void SceneManager::SetNewbieButton(int buttonIdx) {
     if (newbieButtonImage && size_t(buttonIdx) < newbieButtonSprites.size())
         newbieButtonImage->SetSprite(newbieButtonSprites[size_t(buttonIdx)]);
     std::string text;
-    glint::Vector2 iconAt{0.f, -10.f};
+    // Beside the time left on the pill (the home page's layout); centred when alone.
+    glint::Vector2 iconAt{-62.f, 0.f};
     if (buttonIdx == NEWBIE_BTN_PIG) {
         if (IPiggyEntry* piggy = ShellNeighbours::piggy.Get())
             text = piggy->GetRemindText();
