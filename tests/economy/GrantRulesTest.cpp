@@ -12,9 +12,9 @@ namespace glintwork {
 namespace GrantRules {
 std::ostream& operator<<(std::ostream& os, const Grant& g) {
     return os << "{" << KindName(g.kind) << " " << g.sku << " show " << g.show << " type " << static_cast<int>(g.type)
-              << " " << g.count << "/" << g.count2 << " ladderOpen " << g.ladderOpen << " discountOff "
-              << g.discountOff << " specialStep " << g.specialStep << " emptyPiggy " << g.emptyPiggy
-              << " specificCoins " << g.specificCoins << " spend " << g.spend << "}";
+              << " " << g.count << "/" << g.count2 << " ladderOpen " << g.ladderOpen << " discountOff " << g.discountOff
+              << " specialStep " << g.specialStep << " emptyPiggy " << g.emptyPiggy << " specificCoins "
+              << g.specificCoins << " spend " << g.spend << "}";
 }
 }  // namespace GrantRules
 
@@ -92,19 +92,29 @@ TEST(GrantRulesTest, EachProductIdGrantsItsRouteAndSideEffects) {
          {.kind = Kind::Held}},
         {"coin pack offer",
          "coin_pack_small",
-         [](Facts& f) { f.pack = {{1200, true}}; },
+         [](Facts& f) {
+             f.pack = {{1200, true}};
+         },
          {.kind = Kind::Pack, .show = true, .type = ObtainType::Coin, .count = 1200}},
         {"prop pack offer",
          "item_pack_plus",
-         [](Facts& f) { f.pack = {{12, false}}; },
+         [](Facts& f) {
+             f.pack = {{12, false}};
+         },
          {.kind = Kind::Pack, .show = true, .type = ObtainType::Prop, .count = 12}},
         {"unknown pack offer: nothing, its spend counts", "coin_pack_gone", nullptr, {.kind = Kind::Nothing}},
         {"pack offer without the offers to ask: kept owed",
          "coin_pack_small",
          [](Facts& f) { f.hasPacks = false; },
          {.kind = Kind::Held}},
-        {"coin row 3", "coin_new_3", nullptr, {.kind = Kind::Shop, .show = true, .type = ObtainType::Coin, .count = 3960}},
-        {"item row 3", "item_new_3", nullptr, {.kind = Kind::Shop, .show = true, .type = ObtainType::Prop, .count = 15}},
+        {"coin row 3",
+         "coin_new_3",
+         nullptr,
+         {.kind = Kind::Shop, .show = true, .type = ObtainType::Coin, .count = 3960}},
+        {"item row 3",
+         "item_new_3",
+         nullptr,
+         {.kind = Kind::Shop, .show = true, .type = ObtainType::Prop, .count = 15}},
         {"the once-only coin pack",
          "coin_new_2",
          nullptr,
@@ -113,9 +123,14 @@ TEST(GrantRulesTest, EachProductIdGrantsItsRouteAndSideEffects) {
          "coin_new_2",
          [](Facts& f) { f.hasBuySpecificCoins = true; },
          {.kind = Kind::Shop, .show = true, .type = ObtainType::Coin, .count = 1890, .specificCoins = true}},
-        {"the earlier coin table", "coin_new_3", [](Facts& f) { f.usePreviousCoinReward = true; },
+        {"the earlier coin table",
+         "coin_new_3",
+         [](Facts& f) { f.usePreviousCoinReward = true; },
          {.kind = Kind::Shop, .show = true, .type = ObtainType::Coin, .count = 6360}},
-        {"a short coin id", "coin_5", nullptr, {.kind = Kind::Shop, .show = true, .type = ObtainType::Coin, .count = 11700}},
+        {"a short coin id",
+         "coin_5",
+         nullptr,
+         {.kind = Kind::Shop, .show = true, .type = ObtainType::Coin, .count = 11700}},
         {"a row number with blanks and a zero fraction",
          "item_new_ 4.0 ",
          nullptr,
@@ -162,12 +177,8 @@ TEST(GrantRulesTest, LargerPurchasesStartTheCountersOverAtMostTwice) {
         std::vector<double> prices;
         int resets;
     } cases[] = {
-        {{4.99}, 1},
-        {{4.99, 4.99}, 1},
-        {{4.99, 9.99}, 2},
-        {{3.99, 1.99}, 0},
-        {{9.99}, 1},
-        {{4.99, 9.99, 19.99, 29.99}, 2},
+        {{4.99}, 1},       {{4.99, 4.99}, 1}, {{4.99, 9.99}, 2},
+        {{3.99, 1.99}, 0}, {{9.99}, 1},       {{4.99, 9.99, 19.99, 29.99}, 2},
     };
     for (const Case& c : cases) {
         int index = 0;
