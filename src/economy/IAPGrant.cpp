@@ -18,8 +18,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <exception>
 
@@ -27,7 +25,6 @@ namespace glintwork {
 
 using glint::Log;
 using glint::Preferences;
-using nlohmann::json;
 namespace R = GrantRules;
 
 namespace {
@@ -56,26 +53,6 @@ void ShowReward(int count, ObtainType type, int count2, std::function<void()> cl
     g.count2 = count2;
     g.reason = IAPManager::PURCHASE_REASON;
     ObtainLedger::Add(g);
-}
-
-std::vector<std::string> ReadWaiting() {
-    json doc = json::parse(Prefs().GetString(IAPManager::NOVICE_WAITING_KEY, "[]"), nullptr, false);
-    std::vector<std::string> out;
-    if (!doc.is_array()) {
-        Log::ErrorF("purchase: \"{}\" does not read; dropped", IAPManager::NOVICE_WAITING_KEY);
-        return out;
-    }
-    for (const auto& e : doc)
-        if (e.is_string())
-            out.push_back(e.get<std::string>());
-    return out;
-}
-
-void WriteWaiting(const std::vector<std::string>& skus) {
-    if (skus.empty())
-        Prefs().DeleteKey(IAPManager::NOVICE_WAITING_KEY);
-    else
-        Prefs().SetString(IAPManager::NOVICE_WAITING_KEY, json(skus).dump());
 }
 
 void ResetLackOfCoinCounters() {
@@ -181,21 +158,14 @@ void IAPManager::Pay(const OwedPurchase& purchase, const R::Grant& grant) {
     std::function<void()> closeAction;
     if (grant.kind == R::Kind::Novice) {
         if (IGrantLadder* ladder = GrantTargets::ladder.Get()) {
+            // Counted now either way, so the reward's save carries it; with the dialog up only its
+            // slide waits for the reward to close.
             ladder->NoviceBought(sku, grant.ladderOpen);
-            if (grant.ladderOpen) {
-                auto waiting = ReadWaiting();
-                waiting.push_back(sku);
-                WriteWaiting(waiting);
+            if (grant.ladderOpen)
                 closeAction = [sku] {
-                    auto left = ReadWaiting();
-                    if (auto it = std::find(left.begin(), left.end(), sku); it != left.end())
-                        left.erase(it);
-                    // Unsaved: the ladder's own save of the step carries it.
-                    WriteWaiting(left);
                     if (IGrantLadder* l = GrantTargets::ladder.Get())
                         l->AnimateNoviceClaim(sku);
                 };
-            }
         } else {
             Log::ErrorF("purchase: no newcomer ladder to count {} on", sku);
         }
@@ -241,25 +211,6 @@ void IAPManager::Pay(const OwedPurchase& purchase, const R::Grant& grant) {
         if (grant.discountOff)
             shop->TurnOffSpecialPackDiscount();
     }
-}
-
-void IAPManager::CountWaitingNoviceStep() {
-    auto waiting = ReadWaiting();
-    if (waiting.empty())
-        return;
-    IGrantLadder* ladder = GrantTargets::ladder.Get();
-    if (!ladder) {
-        Log::ErrorF("store: {} newcomer steps wait for a ladder that is not there", waiting.size());
-        return;
-    }
-    // The app ended with their reward dialog up: the steps count now, without the slide.
-    for (const std::string& sku : waiting) {
-        Log::InfoF("store: the newcomer step of {} counted after a restart", sku);
-        ladder->NoviceBought(sku, false);
-    }
-    WriteWaiting({});
-    if (!Prefs().Save())
-        Log::Error("store: the preference store could not be saved");
 }
 
 }  // namespace glintwork

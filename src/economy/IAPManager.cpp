@@ -282,7 +282,6 @@ void IAPManager::Init() {
     if (reportedEarlier_)
         return;
     reportedEarlier_ = true;
-    CountWaitingNoviceStep();
     if (!earlier.empty())
         Log::InfoF("store: {} purchases of an earlier run are still owed", earlier.size());
     if (!onOwed)

@@ -105,9 +105,6 @@ public:
     static inline const std::map<std::string, std::pair<int, int>>& noviceSkus = GrantRules::NOVICE_SKUS;
     // "internal_purchase".
     static constexpr const char* PURCHASE_REASON = "internal_purchase";
-    // A ladder pack bought with the ladder up whose step waits for the reward dialog to close;
-    // a kill before that leaves it here and the next Init counts the step.
-    static constexpr const char* NOVICE_WAITING_KEY = "iapNoviceWaiting";
     // Frames between the grant step and the reward dialog.
     static constexpr int SHOW_GET_FRAMES = 4;
 
@@ -128,7 +125,6 @@ private:
     bool EndRequest(const StoreResult& result);
     // The side effects, the settle and the reward dialog: all in the dialog's one save.
     void Pay(const OwedPurchase& purchase, const GrantRules::Grant& grant);
-    void CountWaitingNoviceStep();
     void OnResult(const StoreResult& result);
     const StoreItem* Find(const std::string& productId) const;
     // Answers for this manager only while it lives; a completed purchase that arrives after it

@@ -30,7 +30,7 @@ void AddInt(const char* key, int n) {
 }
 
 // The bank and the ladder as their contract has them: they write their preferences and leave the
-// save to the grant step (the ladder's animated claim saves itself, as a claim does).
+// save to the grant step.
 constexpr const char* PIG_COINS = "test.pigCoins";
 constexpr const char* PIG_EMPTIED = "test.pigEmptied";
 constexpr const char* LADDER_STEPS = "test.ladderSteps";
@@ -50,14 +50,9 @@ struct FakeLadder : IGrantLadder {
     bool IsShowing() const override { return showing; }
     void NoviceBought(const std::string& sku, bool dialogOpen) override {
         calls.push_back((dialogOpen ? "open " : "closed ") + sku);
-        if (!dialogOpen)
-            AddInt(LADDER_STEPS, 1);
-    }
-    void AnimateNoviceClaim(const std::string& sku) override {
-        calls.push_back("animate " + sku);
         AddInt(LADDER_STEPS, 1);
-        Prefs().Save();
     }
+    void AnimateNoviceClaim(const std::string& sku) override { calls.push_back("animate " + sku); }
 };
 
 class IAPGrantTest : public EconomyTest {
@@ -243,20 +238,19 @@ TEST_F(IAPGrantTest, TheSideEffectsReachTheFileInTheRewardsSaveAndNotBefore) {
     }
 }
 
-TEST_F(IAPGrantTest, ALadderPackBoughtWithTheLadderUpCountsItsStepWhenTheRewardCloses) {
+TEST_F(IAPGrantTest, ALadderPackBoughtWithTheLadderUpSlidesItsStepWhenTheRewardCloses) {
     ladder->showing = true;
     Buy("novice_6", "o1");
     engine->Run(4);
     ASSERT_TRUE(dialog->isOpen());
     EXPECT_EQ(dialog->type, ObtainType::CoinProp);
     EXPECT_EQ(ladder->calls, std::vector<std::string>{"open novice_6"});
-    EXPECT_EQ(Prefs().GetInt(LADDER_STEPS, 0), 0);
+    EXPECT_EQ(Disk()->GetInt(LADDER_STEPS, 0), 1) << "counted in the reward's save";
+    engine->Run(6);
+    EXPECT_EQ(ladder->calls, std::vector<std::string>{"open novice_6"}) << "no slide before the reward closes";
     ClaimAndSettle();
     EXPECT_EQ(ladder->calls, (std::vector<std::string>{"open novice_6", "animate novice_6"}));
     EXPECT_EQ(Disk()->GetInt(LADDER_STEPS, 0), 1);
-
-    RestartAll();
-    EXPECT_EQ(Prefs().GetInt(LADDER_STEPS, 0), 1) << "nothing waits for a restart";
 }
 
 TEST_F(IAPGrantTest, LargerPurchasesStartTheLackOfCoinCountersOverAtMostTwice) {
