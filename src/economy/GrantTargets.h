@@ -25,10 +25,12 @@ public:
     virtual ~IGrantLadder() = default;
     // The newcomer dialog is up.
     virtual bool IsShowing() const = 0;
-    // A ladder pack was paid for. Closed dialog: the step counts at once (no animation); open: it
-    // waits for AnimateNoviceClaim. In memory.
+    // A ladder pack was paid for: the step counts at once, in memory, so that the grant's save
+    // carries it even when the app dies with the reward dialog up. Open dialog: its slide waits
+    // for AnimateNoviceClaim; closed: no animation.
     virtual void NoviceBought(const std::string& sku, bool dialogOpen) = 0;
-    // The reward dialog of a pack bought with the ladder open has closed: the step and its slide.
+    // The reward dialog of a pack bought with the ladder open has closed: the slide of the step
+    // NoviceBought counted, without counting it again.
     virtual void AnimateNoviceClaim(const std::string& sku) = 0;
 };
 

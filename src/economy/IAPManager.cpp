@@ -90,20 +90,77 @@ std::optional<std::string> NonEmptyString(const json& j, const char* field) {
     return s;
 }
 
+json WriteGrant(const GrantRules::Grant& g) {
+    return {{"kind", static_cast<int>(g.kind)},
+            {"sku", g.sku},
+            {"show", g.show},
+            {"type", static_cast<int>(g.type)},
+            {"count", g.count},
+            {"count2", g.count2},
+            {"ladderOpen", g.ladderOpen},
+            {"discountOff", g.discountOff},
+            {"specialStep", g.specialStep},
+            {"emptyPiggy", g.emptyPiggy},
+            {"specificCoins", g.specificCoins},
+            {"spend", g.spend}};
+}
+
+std::optional<GrantRules::Grant> ReadGrant(const json& j) {
+    if (!j.is_object())
+        return std::nullopt;
+    try {
+        GrantRules::Grant g;
+        const int kind = j.at("kind").get<int>();
+        if (kind < static_cast<int>(GrantRules::Kind::Novice) || kind > static_cast<int>(GrantRules::Kind::Held))
+            return std::nullopt;
+        g.kind = static_cast<GrantRules::Kind>(kind);
+        g.sku = j.at("sku").get<std::string>();
+        g.show = j.at("show").get<bool>();
+        g.type = static_cast<ObtainType>(j.at("type").get<int>());
+        g.count = j.at("count").get<int>();
+        g.count2 = j.at("count2").get<int>();
+        g.ladderOpen = j.at("ladderOpen").get<bool>();
+        g.discountOff = j.at("discountOff").get<bool>();
+        g.specialStep = j.at("specialStep").get<bool>();
+        g.emptyPiggy = j.at("emptyPiggy").get<bool>();
+        g.specificCoins = j.at("specificCoins").get<bool>();
+        g.spend = j.at("spend").get<double>();
+        return g;
+    } catch (const json::exception&) {
+        return std::nullopt;
+    }
+}
+
 std::vector<OwedPurchase> ReadOwed() {
     return ReadList<OwedPurchase>(IAPManager::OWED_KEY, [](const json& e) -> std::optional<OwedPurchase> {
         auto order = NonEmptyString(e, "orderId");
         auto product = NonEmptyString(e, "productId");
         if (!order || !product)
             return std::nullopt;
-        return OwedPurchase{*order, *product};
+        OwedPurchase p{*order, *product};
+        if (e.contains("launched") && e["launched"].is_boolean())
+            p.launched = e["launched"].get<bool>();
+        if (e.contains("grant")) {
+            // A grant that does not read is decided again: its side effects were not applied,
+            // since they are saved with the entry's removal.
+            p.grant = ReadGrant(e["grant"]);
+            if (!p.grant)
+                Log::ErrorF("store: the stored grant of order {} does not read; it is decided again", p.orderId);
+        }
+        return p;
     });
 }
 
 void WriteOwed(const std::vector<OwedPurchase>& owed) {
     json list = json::array();
-    for (const auto& o : owed)
-        list.push_back({{"orderId", o.orderId}, {"productId", o.productId}});
+    for (const auto& o : owed) {
+        json e = {{"orderId", o.orderId}, {"productId", o.productId}};
+        if (o.launched)
+            e["launched"] = true;
+        if (o.grant)
+            e["grant"] = WriteGrant(*o.grant);
+        list.push_back(std::move(e));
+    }
     Prefs().SetString(IAPManager::OWED_KEY, list.dump());
 }
 
@@ -149,7 +206,12 @@ IAPManager* IAPManager::Get() {
 }
 
 void IAPManager::Register() {
-    Facade::SetIapManagerFactory([] { return std::make_shared<IAPManager>(); });
+    Facade::SetIapManagerFactory([] {
+        auto m = std::make_shared<IAPManager>();
+        IAPManager* self = m.get();
+        m->onOwed = [self](const OwedPurchase& p) { self->Grant(p); };
+        return m;
+    });
     // The shell's slot asks the locator on use, so it always reaches the locator's instance.
     struct Entry : IStoreEntry {
         void Init() override {
@@ -208,7 +270,7 @@ void IAPManager::Init() {
     auto backend = StoreServices::backend;
     if (backend) {
         products_ = backend->Products();
-        backend->SetPurchaseListener(Answer());
+        backend->SetPurchaseListener(Answer(false));
         listening_ = backend;
         Log::InfoF("store: {} products", products_.size());
     } else {
@@ -264,7 +326,8 @@ void IAPManager::Purchase(const std::string& productId, bool throughProfile) {
         return;
     }
     Log::InfoF("store: {} requested", productId);
-    backend->Purchase(productId, Answer());
+    requested_.insert(productId);
+    backend->Purchase(productId, Answer(true));
 }
 
 std::vector<OwedPurchase> IAPManager::Owed() const {
@@ -290,12 +353,12 @@ void IAPManager::Settle(const std::string& orderId, bool save) {
         SaveStore();
 }
 
-std::optional<OwedPurchase> IAPManager::RecordOwed(const StoreResult& result) {
+std::optional<OwedPurchase> IAPManager::RecordOwed(const StoreResult& result, bool launched) {
     if (result.productId.empty()) {
         Log::ErrorF("store: order {} completed without a product id; nothing can be granted", result.orderId);
         return std::nullopt;
     }
-    OwedPurchase p{result.orderId, result.productId};
+    OwedPurchase p{result.orderId, result.productId, launched, std::nullopt};
     if (p.orderId.empty()) {
         p.orderId = LocalOrderId();
         Log::WarningF("store: {} completed without an order id; owed as {}", p.productId, p.orderId);
@@ -316,10 +379,32 @@ std::optional<OwedPurchase> IAPManager::RecordOwed(const StoreResult& result) {
     return p;
 }
 
+bool IAPManager::EndRequest(const StoreResult& result) {
+    if (result.state == StoreResult::State::Pending)
+        return false;
+    auto it = requested_.find(result.productId);
+    if (it == requested_.end())
+        return false;
+    requested_.erase(it);
+    return true;
+}
+
+bool IAPManager::StoreGrant(const std::string& orderId, const GrantRules::Grant& grant) {
+    auto owed = ReadOwed();
+    auto it = std::find_if(owed.begin(), owed.end(), [&](const OwedPurchase& p) { return p.orderId == orderId; });
+    if (it == owed.end())
+        return false;
+    it->grant = grant;
+    WriteOwed(owed);
+    SaveStore();
+    return true;
+}
+
 void IAPManager::OnResult(const StoreResult& result) {
+    const bool launched = EndRequest(result);
     switch (result.state) {
         case StoreResult::State::Completed:
-            if (auto p = RecordOwed(result)) {
+            if (auto p = RecordOwed(result, launched)) {
                 Log::InfoF("store: {} bought (order {}); owed until granted", p->productId, p->orderId);
                 if (onOwed)
                     onOwed(*p);
@@ -335,14 +420,14 @@ void IAPManager::OnResult(const StoreResult& result) {
     }
 }
 
-std::function<void(const StoreResult&)> IAPManager::Answer() {
+std::function<void(const StoreResult&)> IAPManager::Answer(bool request) {
     std::weak_ptr<bool> alive = alive_;
-    return [this, alive](const StoreResult& r) {
+    return [this, alive, request](const StoreResult& r) {
         if (alive.lock()) {
             OnResult(r);
             return;
         }
-        if (r.state == StoreResult::State::Completed && RecordOwed(r))
+        if (r.state == StoreResult::State::Completed && RecordOwed(r, request))
             Log::InfoF("store: {} bought after the store front closed; owed for the next start", r.productId);
         else
             Log::InfoF("store: {} {} after the store front closed", r.productId, StateName(r.state));

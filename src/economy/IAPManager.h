@@ -6,15 +6,23 @@
 // The last settled order ids are kept under "iapSettled", so a store that reports an order again
 // pays nothing the second time.
 //
+// The grant step (Grant, set as onOwed by Register) routes an owed purchase at once, stores the
+// computed grant in its owed entry, and four frames later opens the reward dialog; the entry is
+// dropped in the same save that writes the dialog's pending reward and the grant's side effects.
+// A restart replays a stored grant as it was decided.
+//
 // Made once by the service locator (Facade::iapManager) after Register; the splash's store step
 // calls Init.
 
+#include "economy/GrantRules.h"
 #include "economy/StoreBackend.h"
 #include "shell/ShellNeighbours.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,7 +32,12 @@ namespace glintwork {
 struct OwedPurchase {
     std::string orderId;
     std::string productId;
-    bool operator==(const OwedPurchase&) const = default;
+    // The player asked for it in the run that was told of its completion.
+    bool launched = false;
+    // What the grant step decided, once it has.
+    std::optional<GrantRules::Grant> grant{};
+    // The same purchase: what is stored with it changes while it is owed.
+    bool operator==(const OwedPurchase& o) const { return orderId == o.orderId && productId == o.productId; }
 };
 
 class IAPManager : public IStoreEntry {
@@ -83,21 +96,51 @@ public:
     // Runs for each purchase once it is stored as owed (and for each owed one at Init); the
     // grant step settles it. Unset: purchases stay owed.
     std::function<void(const OwedPurchase&)> onOwed;
+    // Stores the grant decided for an owed purchase with it, and saves; false when it is not owed.
+    bool StoreGrant(const std::string& orderId, const GrantRules::Grant& grant);
+
+    // ---- the grant step
+
+    // The newcomer ladder's packs: product id -> (coins, props).
+    static inline const std::map<std::string, std::pair<int, int>>& noviceSkus = GrantRules::NOVICE_SKUS;
+    // "internal_purchase".
+    static constexpr const char* PURCHASE_REASON = "internal_purchase";
+    // Frames between the grant step and the reward dialog.
+    static constexpr int SHOW_GET_FRAMES = 4;
+
+    // Presents a purchased reward: four end-of-frame waits, then the reward dialog with the
+    // reason "internal_purchase". Returns at once.
+    static void ShowGet(int count, ObtainType type, int count2, std::function<void()> closeAction);
+    // The grant of one owed purchase: routed (or its stored grant taken), stored, and paid four
+    // frames later. Never throws.
+    void Grant(const OwedPurchase& purchase);
+    // The facts the grant step routes by, asked of the bank, the ladder, the pack offers, the
+    // shop and the catalogue.
+    GrantRules::Facts FactsFor(const std::string& productId, bool launched) const;
 
 private:
     // Stores a completed purchase as owed and saves; none when it is owed or settled already.
-    static std::optional<OwedPurchase> RecordOwed(const StoreResult& result);
+    static std::optional<OwedPurchase> RecordOwed(const StoreResult& result, bool launched);
+    // Whether a completed or failed answer ends a request of this run (and forgets it).
+    bool EndRequest(const StoreResult& result);
+    // The side effects, the settle and the reward dialog: all in the dialog's one save.
+    void Pay(const OwedPurchase& purchase, const GrantRules::Grant& grant);
     void OnResult(const StoreResult& result);
     const StoreItem* Find(const std::string& productId) const;
     // Answers for this manager only while it lives; a completed purchase that arrives after it
     // is gone is still stored as owed, for the next start.
-    std::function<void(const StoreResult&)> Answer();
+    // request: the answer of a purchase request (else the listener of purchases settled later).
+    std::function<void(const StoreResult&)> Answer(bool request);
 
     std::vector<StoreItem> products_;
     std::weak_ptr<IStoreBackend> listening_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool inited_ = false;
     bool reportedEarlier_ = false;
+    // Products asked for in this run and not yet answered.
+    std::multiset<std::string> requested_;
+    // Orders whose grant waits for its frames.
+    std::set<std::string> granting_;
 };
 
 }  // namespace glintwork

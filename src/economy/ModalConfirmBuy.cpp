@@ -187,9 +187,12 @@ void ModalConfirmBuy::OnDismiss() {
     okAction = nullptr;
 }
 
-void ModalConfirmBuy::ResetNotEnoughCount() {
+void ModalConfirmBuy::ResetNotEnoughCount(bool save) {
     lackOfCoinByThemeCount = 0;
-    LackOfCoins::Store(THEME_COUNT_KEY, 0);
+    if (save)
+        LackOfCoins::Store(THEME_COUNT_KEY, 0);
+    else
+        glint::Preferences::Current().SetInt(THEME_COUNT_KEY, 0);
 }
 
 void LackOfCoins::Toast() {

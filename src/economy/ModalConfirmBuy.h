@@ -68,7 +68,8 @@ public:
     void OnConfirmBuy2();
     // The window went off, however: the caller's action is forgotten.
     void OnDismiss();
-    void ResetNotEnoughCount();
+    // save false leaves the store for the caller's next save (a purchase's grant).
+    void ResetNotEnoughCount(bool save = true);
 
     // Runs action when the coins cover price; otherwise the shop, the toast and, for an album,
     // the refusal counted. True when it ran.

@@ -72,9 +72,12 @@ void ModalConfirmBuyProp::OnClick() {
         window->TurnOff();
 }
 
-void ModalConfirmBuyProp::ResetNotEnoughCount() {
+void ModalConfirmBuyProp::ResetNotEnoughCount(bool save) {
     lackOfCoinByPropCount = 0;
-    LackOfCoins::Store(PROP_COUNT_KEY, 0);
+    if (save)
+        LackOfCoins::Store(PROP_COUNT_KEY, 0);
+    else
+        glint::Preferences::Current().SetInt(PROP_COUNT_KEY, 0);
 }
 
 // ---------------------------------------------------------------- layout

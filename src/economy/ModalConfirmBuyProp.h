@@ -36,7 +36,8 @@ public:
     void Show(int count, int price);
     // The buy button.
     void OnClick();
-    void ResetNotEnoughCount();
+    // save false leaves the store for the caller's next save (a purchase's grant).
+    void ResetNotEnoughCount(bool save = true);
 };
 
 // Builds the dialog under the canvas, closed.

@@ -108,11 +108,46 @@ TEST_F(DesktopStoreTest, APendingPurchasePaidLaterReachesTheStoreFront) {
     EXPECT_EQ(owed, (std::vector<OwedPurchase>{{order, "novice_6"}}));
 }
 
+// The running game's store front (the locator's, with the grant step) over the simulator.
+TEST_F(DesktopStoreTest, ACompletedOrLaterSettledDesktopPurchaseIsGrantedOnce) {
+    platform = std::make_unique<glint::DesktopPlatform>(*engine, Settings());
+    IAPManager::Register();
+    IAPManager* front = IAPManager::Get();
+    ASSERT_NE(front, nullptr);
+    front->Init();
+    const int coins = user->coins;
+
+    front->Purchase("coin_new_3");
+    Step(0.5f);
+    ASSERT_TRUE(dialog->isOpen());
+    EXPECT_EQ(dialog->count, 3960);
+    ClaimAndSettle();
+    EXPECT_EQ(user->coins, coins + 3960);
+
+    platform->store().SetOutcome("novice_6", glint::PurchaseState::Pending);
+    front->Purchase("novice_6");
+    Step(0.5f);
+    EXPECT_FALSE(dialog->isOpen());
+    ASSERT_EQ(platform->store().Pending().size(), 1u);
+    ASSERT_TRUE(platform->store().SettlePending(platform->store().Pending()[0].orderId, true));
+    engine->Run(4);
+    ASSERT_TRUE(dialog->isOpen());
+    EXPECT_EQ(dialog->type, ObtainType::CoinProp);
+    ClaimAndSettle();
+    Step(0.5f);
+    EXPECT_FALSE(dialog->isOpen());
+    EXPECT_EQ(user->coins, coins + 3960 + 1000);
+    EXPECT_FLOAT_EQ(user->totalSpends, 9.99f + 5.99f);
+    EXPECT_TRUE(front->Owed().empty());
+    ShellNeighbours::store.Reset();
+}
+
 TEST_F(DesktopStoreTest, TheDefaultCatalogueSellsEveryProductOfTheGame) {
-    // Every family the game buys: shop rows, special packs, newcomer steps, piggy-bank tiers and
+    // Every family the game buys or grants: shop rows, special packs, newcomer steps, piggy-bank tiers and
     // the pack offers.
     const std::vector<std::vector<std::string>> families = {
         {"coin_new_1", "coin_new_2", "coin_new_3", "coin_new_4", "coin_new_5"},
+        {"item_new_1", "item_new_2", "item_new_3", "item_new_4", "item_new_5"},
         {"novice_shop_1", "novice_shop_2", "novice_shop_3", "novice_shop_3_off", "novice_shop_3_off_2",
          "novice_shop_3_off_3", "novice_shop_3_off_4"},
         {"novice_6", "novice_10", "novice_12", "novice_13"},

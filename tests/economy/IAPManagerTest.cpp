@@ -1,4 +1,5 @@
 #include "EconomyTestSupport.h"
+#include "StoreTestSupport.h"
 
 #include "economy/IAPManager.h"
 
@@ -9,36 +10,11 @@ namespace {
 
 using State = StoreResult::State;
 
-// A store whose answers the test gives by hand.
-struct FakeStore : IStoreBackend {
-    std::vector<StoreItem> items;
-    std::vector<std::function<void(const StoreResult&)>> requests;
-    std::vector<std::string> requested;
-    std::function<void(const StoreResult&)> listener;
-    // Reported as soon as a listener is set, as a store does with purchases settled while the app
-    // was not listening.
-    std::vector<StoreResult> held;
-
-    std::vector<StoreItem> Products() const override { return items; }
-    void Purchase(const std::string& productId, std::function<void(const StoreResult&)> done) override {
-        requested.push_back(productId);
-        requests.push_back(std::move(done));
-    }
-    void SetPurchaseListener(std::function<void(const StoreResult&)> l) override {
-        listener = std::move(l);
-        for (auto& r : std::exchange(held, {}))
-            listener(r);
-    }
-    void Answer(size_t request, State state, const std::string& order, const std::string& error = "") {
-        requests.at(request)({order, requested.at(request), state, error});
-    }
-};
-
 class IAPManagerTest : public EconomyTest {
 protected:
     void SetUp() override {
         EconomyTest::SetUp();
-        store = std::make_shared<FakeStore>();
+        store = std::make_shared<HandStore>();
         store->items = {{"coin_new_1", "Coins", "US$1.99", "USD", 1990000},
                         {"novice_6", "Newcomer", "US$5.99", "USD", 5990000},
                         {"free_gift", "No amount", "Free", "", 0}};
@@ -70,7 +46,7 @@ protected:
         return nlohmann::json::parse(disk.GetString(IAPManager::OWED_KEY, "[]"));
     }
 
-    std::shared_ptr<FakeStore> store;
+    std::shared_ptr<HandStore> store;
     std::unique_ptr<IAPManager> manager;
     std::vector<OwedPurchase> owed;
 };
@@ -87,7 +63,10 @@ TEST_F(IAPManagerTest, ACompletedPurchaseIsSavedAsOwedBeforeItIsReportedAndStays
     EXPECT_TRUE(manager->Owed().empty());
     store->Answer(0, State::Completed, "order-a");
     EXPECT_EQ(owed, std::vector<OwedPurchase>{A});
-    EXPECT_EQ(savedWhenReported, nlohmann::json::parse(R"([{"orderId": "order-a", "productId": "coin_new_1"}])"));
+    // Asked for in this run: it will count towards the spend.
+    EXPECT_EQ(savedWhenReported,
+              nlohmann::json::parse(R"([{"orderId": "order-a", "productId": "coin_new_1", "launched": true}])"));
+    EXPECT_TRUE(owed[0].launched);
 
     // Not granted before the process ended: the next start reports it again, and again after.
     RestartAll();
