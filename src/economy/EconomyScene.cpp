@@ -9,6 +9,7 @@
 #include "economy/ModalConfirmBuy.h"
 #include "economy/ModalConfirmBuyProp.h"
 #include "economy/ModalMissionPrize.h"
+#include "economy/ModalNewComer.h"
 #include "economy/ModalPack.h"
 #include "economy/ModalRidAd.h"
 #include "economy/ModalSign.h"
@@ -40,6 +41,7 @@ void BuildEconomyScene(glint::GameObject* canvas) {
     BuildModalRidAd(canvas);
     BuildModalRidAd2(canvas);
     BuildModalSpecialPack(canvas);
+    BuildModalNewComer(canvas);
     // The daily missions: the service, its hooks, the list, the home bar and the game's popup.
     BuildMissions(canvas);
     BuildModalMissionPrize(canvas);
