@@ -15,12 +15,10 @@
 #include "core/ui/HouseStyle.h"
 #include "modes/diamond/EconomyServices.h"
 
-#include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Tween.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -115,10 +113,6 @@ void ModalNewComer::Init() {
     GameObject* container = cellContainer.Get();
     if (!container || !cellPositions.empty())
         return;
-    if (auto* grid = container->GetComponent<glint::GridLayoutGroup>()) {
-        glint::LayoutRebuilder::ForceRebuildLayoutImmediate(glint::RectTransform::Of(container));
-        grid->SetEnabled(false);
-    }
     for (int child : SLOT_CHILDREN) {
         GameObject* g = container->GetChild(child);
         if (!g) {
@@ -151,13 +145,11 @@ void ModalNewComer::SetStartTime(bool firstTime) {
 }
 
 bool ModalNewComer::CanShow() const {
-    return NewComerLadder::IsOpen(Utils::GetRemindTimeInDateRange(NewComerLadder::PERIOD_DAYS, 0,
-                                                                   NewComerLadder::OPEN_DAYS));
+    return NewComerLadder::CanShow();
 }
 
 std::string ModalNewComer::GetRemindText() const {
-    return NewComerLadder::RemindText(
-        Utils::GetRemindTimeInDateRange(NewComerLadder::PERIOD_DAYS, 0, NewComerLadder::OPEN_DAYS));
+    return NewComerLadder::GetRemindText();
 }
 
 void ModalNewComer::SetCheckShow() {
@@ -319,6 +311,10 @@ void ModalNewComer::ClaimReward(int idx, NewComerLadder::Grant grant, const std:
 }
 
 void ModalNewComer::AnimateClaim(int idx) {
+    AnimateClaim(idx, false);
+}
+
+void ModalNewComer::AnimateClaim(int idx, bool bought) {
     CellNovice* cell = Cell(idx);
     if (!cell) {
         Log::WarningF("newcomer dialog: no step in slot {}", idx);
@@ -326,7 +322,7 @@ void ModalNewComer::AnimateClaim(int idx) {
     }
     ladder->busy = true;
     cell->SetObtained();
-    const NewComerLadder::Claim claim = ladder->Take(idx, CellCount());
+    const NewComerLadder::Claim claim = bought ? ladder->TakeBought(idx, CellCount()) : ladder->Take(idx, CellCount());
     if (!claim.slide) {
         cell->SetDone();
         Finish(claim);
@@ -394,7 +390,7 @@ void ModalNewComer::AnimateClaimSku(const std::string& sku) {
     for (int i = 0; i < CellCount(); ++i) {
         CellNovice* c = Cell(i);
         if (c && c->data.type == NewComerLadder::TYPE_PURCHASE && c->GetSku() == sku && !c->IsObtained()) {
-            AnimateClaim(i);
+            AnimateClaim(i, true);
             return;
         }
     }
@@ -406,9 +402,8 @@ void ModalNewComer::SetLastBoughtSku(const std::string& sku) {
 
 void ModalNewComer::NoviceBought(const std::string& sku, bool dialogOpen) {
     SetLastBoughtSku(sku);
-    if (dialogOpen)
-        return;
-    if (ladder->AdvanceBought())
+    // With the dialog up the step is counted now and drawn when its reward closes (Finish).
+    if (ladder->AdvanceBought(dialogOpen) && !dialogOpen)
         ShowOfferButton(false);
 }
 
@@ -479,18 +474,11 @@ CellNovice* BuildCell(GameObject* parent) {
     return cell;
 }
 
-std::string ReadLadder(const char* name) {
-    const std::string path = std::string(GLINT_ASSETS_DIR) + "/config/" + name;
-    std::optional<std::string> text = glint::ReadTextFile(path);
-    if (!text)
-        Log::ErrorF("newcomer ladder: {} cannot be read", path);
-    return text.value_or("");
-}
-
 }  // namespace
 
 ModalNewComer* BuildModalNewComer(GameObject* canvas) {
-    return BuildModalNewComer(canvas, ReadLadder("newcomer.json"), ReadLadder("newcomer2.json"));
+    return BuildModalNewComer(canvas, NewComerLadder::ReadConfig(NewComerLadder::CONFIG_ASSET),
+                              NewComerLadder::ReadConfig(NewComerLadder::CONFIG2_ASSET));
 }
 
 ModalNewComer* BuildModalNewComer(GameObject* canvas, std::string config, std::string config2) {
@@ -505,13 +493,12 @@ ModalNewComer* BuildModalNewComer(GameObject* canvas, std::string config, std::s
 
     const glint::Vector2 grid{2 * CELL.x + CELL_GAP.x, 3 * CELL.y + 2 * CELL_GAP.y};
     GameObject* cells = st::Node("Cells", d.card, {0, GRID_Y}, grid);
-    auto* layout = cells->AddComponent<glint::GridLayoutGroup>();
-    layout->cellSize = CELL;
-    layout->spacing = CELL_GAP;
-    layout->constraint = glint::GridLayoutGroup::Constraint::FixedColumnCount;
-    layout->constraintCount = 2;
-    for (int i = 0; i < NewComerLadder::SLOTS; ++i)
-        st::Node("Slot", cells, {0, 0}, CELL);
+    // Two columns of three rows, in reading order.
+    for (int i = 0; i < NewComerLadder::SLOTS; ++i) {
+        const float x = (i % 2 == 0 ? -0.5f : 0.5f) * (CELL.x + CELL_GAP.x);
+        const float y = static_cast<float>(1 - i / 2) * (CELL.y + CELL_GAP.y);
+        st::Node("Slot", cells, {x, y}, CELL);
+    }
 
     glint::Button* close = st::IconButton("Close", d.card, "close", {-64, -64}, 96, false, {1, 1});
 

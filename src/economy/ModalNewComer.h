@@ -91,6 +91,8 @@ public:
     static float ScaleFor(float ratio);
 
 private:
+    // bought: a pack the purchase grant already counted.
+    void AnimateClaim(int idx, bool bought);
     CellNovice* MakeCell(int row, bool locked, bool obtained, int slot);
     void Place(glint::GameObject* cell, int slot) const;
     void ClaimReward(int idx, NewComerLadder::Grant grant, const std::string& sku);
@@ -100,7 +102,7 @@ private:
 
 // The dialog under the canvas, closed, on the two ladder texts.
 ModalNewComer* BuildModalNewComer(glint::GameObject* canvas, std::string config, std::string config2);
-// The same on the shipped texts (assets/config/newcomer.json and newcomer2.json).
+// The same on the shipped ladder texts.
 ModalNewComer* BuildModalNewComer(glint::GameObject* canvas);
 
 }  // namespace glintwork

@@ -137,6 +137,7 @@ TEST_F(NewComerTest, TapsThatTakeNothing) {
 TEST_F(NewComerTest, AFreeStepPaysThroughTheRewardDialogThenTheRowsSlideUpAndTheNextComesIn) {
     Open(-1);
     newcomer->Show();
+    const int coins = user->coins;
     const glint::Vector2 slot5 = newcomer->cellPositions[5];
     GameObject* second = Cell(1)->gameObject();
     Tap(0);
@@ -162,7 +163,7 @@ TEST_F(NewComerTest, AFreeStepPaysThroughTheRewardDialogThenTheRowsSlideUpAndThe
 
     Step(1.5f);
     EXPECT_FALSE(newcomer->IsBusy());
-    EXPECT_EQ(user->coins, 100);
+    EXPECT_EQ(user->coins, coins + 100);
     EXPECT_EQ(newcomer->ladder->lastObtainIdx, 0);
     ASSERT_EQ(newcomer->CellCount(), NewComerLadder::SLOTS);
     EXPECT_EQ(ShownRows(), Rows(1));
@@ -184,6 +185,7 @@ TEST_F(NewComerTest, AFreeStepPaysThroughTheRewardDialogThenTheRowsSlideUpAndThe
 TEST_F(NewComerTest, AVideoStepPaysItsCoinsAndPropsAfterTheVideo) {
     Open(0);
     newcomer->Show();
+    const Wallet before = Balance();
     Tap(0);
     ASSERT_EQ(video.placements, std::vector<std::string>{"novice_pack"});
     EXPECT_FALSE(dialog->isOpen());
@@ -194,7 +196,7 @@ TEST_F(NewComerTest, AVideoStepPaysItsCoinsAndPropsAfterTheVideo) {
     EXPECT_EQ(dialog->count2, 2);
     ClaimAndSettle();
     Step(1.5f);
-    EXPECT_EQ(Balance(), (Wallet{50, 2, 0, 0}));
+    EXPECT_EQ(Balance(), (Wallet{before.coins + 50, before.props + 2, before.bombs, before.diamonds}));
     EXPECT_EQ(newcomer->ladder->lastObtainIdx, 1);
     EXPECT_EQ(ShownRows(), Rows(2));
 }
@@ -219,10 +221,11 @@ TEST_F(NewComerTest, InTheLastSixRowsATakenStepTurnsDoneInPlaceAndTheLastOneClos
     Restart();
     Open(8);
     newcomer->Show();
+    const int coins = user->coins;
     Tap(5);
     ClaimAndSettle();
     EXPECT_FALSE(Showing());
-    EXPECT_EQ(user->coins, 300);
+    EXPECT_EQ(user->coins, coins + 300);
     EXPECT_EQ(newcomer->ladder->lastObtainIdx, -1);
     glint::Preferences disk(PrefsPath());
     disk.Load();
@@ -239,7 +242,10 @@ TEST_F(NewComerTest, APackBoughtWithTheDialogUpSlidesWhenItsRewardCloses) {
     EXPECT_TRUE(grant->IsShowing());
     grant->NoviceBought("novice_6", true);
     EXPECT_EQ(newcomer->ladder->lastBoughtNoviceSku, "novice_6");
-    EXPECT_EQ(newcomer->ladder->lastObtainIdx, 1) << "counted by the claim, not the purchase";
+    // Counted with the purchase (the grant step saves it), drawn once its reward closes.
+    EXPECT_EQ(newcomer->ladder->lastObtainIdx, 2);
+    EXPECT_FALSE(newcomer->IsBusy());
+    EXPECT_EQ(ShownRows(), Rows(2));
     grant->AnimateNoviceClaim("novice_6");
     EXPECT_TRUE(newcomer->IsBusy());
     Step(1.5f);

@@ -6,7 +6,6 @@
 #include "CoinDialogTestSupport.h"
 #include "VideoDialogTestSupport.h"
 
-#include "core/sdk/EventTracker.h"
 #include "economy/CellNovice.h"
 #include "economy/ModalNewComer.h"
 
@@ -59,9 +58,8 @@ protected:
     void Open(int lastObtainIdx, const std::string& config = TEN_ROWS) {
         prefs->SetInt("lastObtainIdx", lastObtainIdx);
         prefs->SetInt("newComerLastActiveDays", 0);
-        prefs->Save();
         Utils::EnsureSetupInstallTime();
-        tracker = services->AddComponent<EventTracker>();
+        prefs->Save();
         newcomer = BuildModalNewComer(canvasObject, config, config);
         // The reward dialog stays on top, as in the app.
         dialog->gameObject()->SetAsLastSibling();
@@ -93,7 +91,6 @@ protected:
     }
 
     std::shared_ptr<FakeStore> store;
-    EventTracker* tracker = nullptr;
     ModalNewComer* newcomer = nullptr;
 };
 
