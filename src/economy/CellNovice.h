@@ -30,7 +30,7 @@ public:
     static constexpr float AD_SCALE = 0.8f;
     static constexpr float MARK_SECONDS = 0.1f;
     // Where the coins and the props sit when a step has both.
-    static constexpr float COUNT_X = 96.f;
+    static constexpr float COUNT_X = 84.f;
 
     CellData data;
     bool isLock = true;

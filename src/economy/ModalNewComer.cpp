@@ -413,19 +413,19 @@ namespace {
 
 namespace st = style;
 
-constexpr glint::Vector2 CARD{960, 1320};
-constexpr glint::Vector2 CELL{408, 308};
+constexpr glint::Vector2 CARD{960, 1360};
+constexpr glint::Vector2 CELL{408, 320};
 constexpr glint::Vector2 CELL_GAP{36, 32};
-constexpr glint::Vector2 BUTTON{352, 100};
-constexpr float GRID_Y = -84;
-constexpr float REMIND_Y = 470;
+constexpr glint::Vector2 BUTTON{352, 92};
+constexpr float GRID_Y = -112;
+constexpr float REMIND_Y = 484;
 constexpr glint::Color REMIND_BG = st::Hex(0xF1EEFF);
 constexpr glint::Color COUNT = st::Hex(0xE08600);
 
 glint::Text* CountLine(const char* name, GameObject* cell, const char* icon, float x) {
-    GameObject* group = st::Node(name, cell, {x, 36}, {184, 190});
-    st::IconImage("Icon", group, icon, {0, 36}, 104);
-    return st::Label("Count", group, "x0", st::BODY, COUNT, {0, -60}, {184, 60}, true);
+    GameObject* group = st::Node(name, cell, {x, 40}, {156, 180});
+    st::IconImage("Icon", group, icon, {0, 40}, 88);
+    return st::Label("Count", group, "x0", st::BODY, COUNT, {0, -44}, {156, 52}, true);
 }
 
 CellNovice* BuildCell(GameObject* parent) {
@@ -435,7 +435,7 @@ CellNovice* BuildCell(GameObject* parent) {
     cell->coinText = glint::Ref<glint::Text>(CountLine("Coins", g, "coin", -CellNovice::COUNT_X));
     cell->propText = glint::Ref<glint::Text>(CountLine("Props", g, "wand", CellNovice::COUNT_X));
 
-    const float buttonY = -CELL.y / 2 + st::INSET + BUTTON.y / 2;
+    const float buttonY = -CELL.y / 2 + 20 + BUTTON.y / 2;
     GameObject* b = st::Node("Button", g, {0, buttonY}, BUTTON);
     glint::Image* face = st::Sliced(b, "pill", BUTTON.y / 2, st::REWARD);
     auto* button = b->AddComponent<glint::Button>();
@@ -450,7 +450,7 @@ CellNovice* BuildCell(GameObject* parent) {
     st::IconImage("Icon", doneMark, "check", {0, 0}, 72);
     doneMark->SetActive(false);
 
-    GameObject* mark = st::Node("Lock", g, {-52, -52}, {88, 88}, {1, 1});
+    GameObject* mark = st::Node("Lock", g, {-40, -40}, {64, 64}, {1, 1});
     auto* lock = mark->AddComponent<glint::Image>();
     lock->raycastTarget = false;
     lock->preserveAspect = true;

@@ -33,7 +33,7 @@ TEST_P(NewComerRenderTest, TheLadderIsLegibleWithEveryKindOfStep) {
     Step(0.5f);
     glint::GameObject* card = newcomer->card.Get();
     ExpectTidy(card, {.buttonsInside = true});
-    auto px = ShootUi(*ui, dir, "newcomer_ladder", width, height);
+    auto px = ShootUi(*ui, dir, "newcomer_ladder_" + std::to_string(width), width, height);
     ASSERT_FALSE(px.empty());
     // The dialog stays on the screen at both heights.
     const glint::Rect r = glint::RectTransform::Of(card)->WorldRect();
@@ -54,7 +54,7 @@ TEST_P(NewComerRenderTest, TheLadderIsLegibleWithEveryKindOfStep) {
     newcomer->Show();
     Step(0.5f);
     ExpectTidy(newcomer->card.Get(), {.buttonsInside = true});
-    ShootUi(*ui, dir, "newcomer_start", width, height);
+    ShootUi(*ui, dir, "newcomer_start_" + std::to_string(width), width, height);
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, NewComerRenderTest,
