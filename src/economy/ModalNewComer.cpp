@@ -292,6 +292,18 @@ void ModalNewComer::OnCellClick(CellNovice& cell) {
 }
 
 void ModalNewComer::ClaimReward(int idx, NewComerLadder::Grant grant, const std::string& sku) {
+    // A row that pays nothing still counts, or the ladder would stop at it.
+    if (grant.count <= 0 && grant.count2 <= 0) {
+        Log::WarningF("newcomer pack: step {} pays nothing", sku);
+        if (EventTracker* t = Tracker())
+            t->TrackNoviceClaim(sku);
+        AnimateClaim(idx);
+        return;
+    }
+    // The step is counted before the reward dialog keeps its grant, so both reach the file in
+    // that one save: a process killed with the dialog up pays the step once and does not offer
+    // it again. The claim then only draws it.
+    ladder->AdvanceBought(true);
     glint::Ref<ModalNewComer> self(this);
     auto claimed = [self, idx, sku] {
         ModalNewComer* d = self.Get();
@@ -299,14 +311,8 @@ void ModalNewComer::ClaimReward(int idx, NewComerLadder::Grant grant, const std:
             return;
         if (EventTracker* t = Tracker())
             t->TrackNoviceClaim(sku);
-        d->AnimateClaim(idx);
+        d->AnimateClaim(idx, true);
     };
-    // A row that pays nothing still counts, or the ladder would stop at it.
-    if (grant.count <= 0 && grant.count2 <= 0) {
-        Log::WarningF("newcomer pack: step {} pays nothing", sku);
-        claimed();
-        return;
-    }
     EconomyServices::ShowReward(grant.count, grant.type, PLACEMENT, false, claimed, grant.count2, 0, false, false);
 }
 
@@ -314,7 +320,7 @@ void ModalNewComer::AnimateClaim(int idx) {
     AnimateClaim(idx, false);
 }
 
-void ModalNewComer::AnimateClaim(int idx, bool bought) {
+void ModalNewComer::AnimateClaim(int idx, bool counted) {
     CellNovice* cell = Cell(idx);
     if (!cell) {
         Log::WarningF("newcomer dialog: no step in slot {}", idx);
@@ -322,7 +328,7 @@ void ModalNewComer::AnimateClaim(int idx, bool bought) {
     }
     ladder->busy = true;
     cell->SetObtained();
-    const NewComerLadder::Claim claim = bought ? ladder->TakeBought(idx, CellCount()) : ladder->Take(idx, CellCount());
+    const NewComerLadder::Claim claim = counted ? ladder->TakeBought(idx, CellCount()) : ladder->Take(idx, CellCount());
     if (!claim.slide) {
         cell->SetDone();
         Finish(claim);

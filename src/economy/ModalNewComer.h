@@ -91,8 +91,8 @@ public:
     static float ScaleFor(float ratio);
 
 private:
-    // bought: a pack the purchase grant already counted.
-    void AnimateClaim(int idx, bool bought);
+    // counted: a step already counted (a pack's grant, or a reward dialog opened for it).
+    void AnimateClaim(int idx, bool counted);
     CellNovice* MakeCell(int row, bool locked, bool obtained, int slot);
     void Place(glint::GameObject* cell, int slot) const;
     void ClaimReward(int idx, NewComerLadder::Grant grant, const std::string& sku);

@@ -16,7 +16,7 @@ using glint::GameObject;
 struct Look {
     bool locked, obtained;
     std::string label;
-    bool mark;       // the lock image is on
+    bool mark;        // the lock image is on
     float markScale;  // when on
 };
 
@@ -146,9 +146,15 @@ TEST_F(NewComerTest, AFreeStepPaysThroughTheRewardDialogThenTheRowsSlideUpAndThe
     EXPECT_EQ(dialog->type, ObtainType::Coin);
     EXPECT_EQ(dialog->reason, "novice_pack");
     EXPECT_TRUE(Cell(0)->IsObtained());
-    // Nothing moves before the reward dialog closes.
+    // Nothing moves before the reward dialog closes, but the step is counted in the save that
+    // keeps the reward owed: a kill now pays it once and does not offer it again.
     EXPECT_FALSE(newcomer->IsBusy());
-    EXPECT_EQ(newcomer->ladder->lastObtainIdx, -1);
+    EXPECT_EQ(ShownRows(), Rows(0));
+    {
+        glint::Preferences disk(PrefsPath());
+        disk.Load();
+        EXPECT_EQ(disk.GetInt("lastObtainIdx", 99), 0);
+    }
 
     dialog->Claim();
     for (int i = 0; i < 240 && !newcomer->IsBusy(); ++i)
@@ -180,6 +186,28 @@ TEST_F(NewComerTest, AFreeStepPaysThroughTheRewardDialogThenTheRowsSlideUpAndThe
     ExpectLook(Cell(5), {true, false, "Free", true, 1.f});
     newcomer->Hide();
     EXPECT_FALSE(Showing());
+}
+
+TEST_F(NewComerTest, AProcessKilledWithTheRewardUpPaysTheFreeStepOnceAndOpensTheNext) {
+    CloseEngine();
+    ASSERT_NO_FATAL_FAILURE(RunAndKill([this] {
+        OpenEngine();
+        OpenDialogs();
+        Open(-1);
+        newcomer->Show();
+        Tap(0);
+        Step(0.5f);  // the gift is opening
+        return dialog->isOpen();
+    }));
+
+    OpenEngine();
+    OpenDialogs();
+    EXPECT_EQ(user->coins, 300 + 100);  // a new profile's coins and the step's
+    Open(KEEP_SAVED);
+    EXPECT_EQ(newcomer->ladder->lastObtainIdx, 0);
+    newcomer->Show();
+    EXPECT_EQ(ShownRows(), Rows(1));
+    ExpectLook(Cell(0), {false, false, "Watch video", true, CellNovice::AD_SCALE});
 }
 
 TEST_F(NewComerTest, AVideoStepPaysItsCoinsAndPropsAfterTheVideo) {

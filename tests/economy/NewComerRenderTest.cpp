@@ -59,7 +59,9 @@ TEST_P(NewComerRenderTest, TheLadderIsLegibleWithEveryKindOfStep) {
 
 INSTANTIATE_TEST_SUITE_P(Phones, NewComerRenderTest,
                          ::testing::Values(std::pair{540, 960}, std::pair{540, 1200}, std::pair{720, 960}),
-                         [](const auto& info) { return std::to_string(info.param.first) + "x" + std::to_string(info.param.second); });
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 }  // namespace
 }  // namespace glintwork::testing

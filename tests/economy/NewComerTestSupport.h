@@ -54,9 +54,12 @@ protected:
         VideoDialogTest::TearDown();
     }
 
-    // The dialog as a start with n steps taken builds it, loaded by the start-up step.
+    static constexpr int KEEP_SAVED = -100;
+    // The dialog as a start with n steps taken (KEEP_SAVED: as saved) builds it, loaded by the
+    // start-up step.
     void Open(int lastObtainIdx, const std::string& config = TEN_ROWS) {
-        prefs->SetInt("lastObtainIdx", lastObtainIdx);
+        if (lastObtainIdx != KEEP_SAVED)
+            prefs->SetInt("lastObtainIdx", lastObtainIdx);
         prefs->SetInt("newComerLastActiveDays", 0);
         Utils::EnsureSetupInstallTime();
         prefs->Save();
