@@ -9,6 +9,7 @@
 #include "economy/ModalConfirmBuy.h"
 #include "economy/ModalConfirmBuyProp.h"
 #include "economy/ModalMissionPrize.h"
+#include "economy/ModalNewComer.h"
 #include "economy/ModalPack.h"
 #include "economy/ModalPiggyBank.h"
 #include "economy/ModalRemoveAds.h"
@@ -45,6 +46,7 @@ void BuildEconomyScene(glint::GameObject* canvas) {
     BuildModalRemoveAds(canvas);
     BuildModalCongratulation(canvas);
     BuildModalPiggyBank(canvas);
+    BuildModalNewComer(canvas);
     // The daily missions: the service, its hooks, the list, the home bar and the game's popup.
     BuildMissions(canvas);
     BuildModalMissionPrize(canvas);

@@ -3,6 +3,7 @@
 #include "economy/AchievementManager.h"
 #include "economy/MissionManager.h"
 #include "economy/ModalAchievement.h"
+#include "economy/ModalNewComer.h"
 #include "economy/ModalPack.h"
 #include "economy/ModalPiggyBank.h"
 #include "economy/ModalSpecialPack.h"
@@ -30,6 +31,11 @@ void GameOffers::ResetRewardedPopup() {
 void GameOffers::CheckSpecialPack() {
     if (ModalSpecialPack* pack = ModalSpecialPack::instance.Get())
         pack->CheckShow();
+}
+
+void GameOffers::SkipNewComerOnce(bool skip) {
+    if (ModalNewComer* ladder = ModalNewComer::instance.Get())
+        ladder->SetSkipShowOnce(skip);
 }
 
 void GameOffers::CheckPropPack(int usedPropCount) {

@@ -18,7 +18,8 @@ public:
     void ResetRewardedPopup() override;
     // ModalSpecialPack.CheckShow.
     void CheckSpecialPack() override;
-    void SkipNewComerOnce(bool) override {}
+    // ModalNewComer.skipShowOnce.
+    void SkipNewComerOnce(bool skip) override;
     // ModalPack.CheckShow with the count of prop uses.
     void CheckPropPack(int usedPropCount) override;
     // MissionManager.UseProp and Share.

@@ -71,6 +71,7 @@ struct NoConfirmBuy : IConfirmBuyEntry {
     }
 };
 
+// Shell tests run without the economy's newcomer ladder: never open, nothing to wait for.
 struct NoNewComer : INewComerEntry {
     bool CheckActive(bool) override { return false; }
     bool CanShow() const override { return false; }
