@@ -56,10 +56,12 @@ def islands_spent(prefs):
 
 if __name__ == "__main__":
     import sys
-    # prefs.py islands-spent DATA_DIR
+    # prefs.py islands-spent DATA_DIR | prefs.py value DATA_DIR KEY
     if len(sys.argv) == 3 and sys.argv[1] == "islands-spent":
         p = read(sys.argv[2])
         islands_spent(p)
         write(sys.argv[2], p)
+    elif len(sys.argv) == 4 and sys.argv[1] == "value":
+        print(value(read(sys.argv[2]), sys.argv[3], ""))
     else:
-        sys.exit("usage: prefs.py islands-spent DATA_DIR")
+        sys.exit("usage: prefs.py islands-spent DATA_DIR | prefs.py value DATA_DIR KEY")

@@ -2,7 +2,8 @@
 # End-to-end checks of the executable: what a first and a later start show and store,
 # missing display, options, memory over a long headless run, pictures played, and (the
 # economy group) the coin dialogs, the shop and the video offers, (progress) the daily missions
-# and the achievements, and (island) the island builder, its gallery and its share.
+# and the achievements, (island) the island builder, its gallery and its share, and (offers) the
+# piggy bank bought and the newcomer ladder's free step.
 # run_checks.sh GLINTWORK VERSION MEDIA_PROBE [GROUP]
 set -u
 bin="$1"
@@ -13,10 +14,10 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail=0
 . "$here/check.sh"
-# GROUP: all the runs, or one group of them ("start", "memory", "later", "economy", "progress", "island"), so that the
+# GROUP: all the runs, or one group of them ("start", "memory", "later", "economy", "progress", "island", "offers"), so that the
 # groups can run as tests of their own, side by side.
 group="${4:-all}"
-case "$group" in all | start | memory | later | economy | progress | island) ;; *) echo "FAIL no group '$group'"; exit 1 ;; esac
+case "$group" in all | start | memory | later | economy | progress | island | offers) ;; *) echo "FAIL no group '$group'"; exit 1 ;; esac
 part() { [ "$group" = all ] || [ "$group" = "$1" ]; }
 screen() {  # name, tree dump, tutorial|home: what the start opened over a seeded catalogue
     if python3 "$here/check_start.py" "$2" "$tmp/d" "$version" "$3"; then
@@ -362,6 +363,41 @@ if part island; then
         fi
     else
         echo "FAIL the island run's folder cannot be prepared"; fail=1
+    fi
+fi
+if part offers; then
+    # offers run
+    # Installed 8 days ago, the bank holding 3,500 coins: home's offer button opens the bank; its buy
+    # button's purchase (the desktop store completes it) pays the bank's coins through the reward
+    # dialog once and empties it. Then, installed an hour ago, the ladder (it opens by itself once a
+    # run) closed and opened again from the offer button, its free first step taken.
+    check "first start for the offers" 0 "$bin" --headless --frames 2000 --data-dir "$tmp/offers" \
+        --input-script "$here/data/tutorial_to_home.script"
+    if python3 "$here/check_offers.py" prepare-bank "$tmp/offers" >"$tmp/out"; then
+        check "the bank from the offer button" 0 "$bin" --headless --frames 2000 --data-dir "$tmp/offers" \
+            --input-script "$here/data/bank_look.script" --dump-tree "$tmp/bank.json" --screenshot "$tmp/bank.png"
+        python3 "$here/check_offers.py" bank-shown "$tmp/bank.json" >"$tmp/out" &&
+            echo "ok   the offer button opened the bank with its 3,500 coins and the price" ||
+            { echo "FAIL bank dialog"; cat "$tmp/out"; fail=1; }
+        bank_coins=$(python3 "$here/prefs.py" value "$tmp/offers" coins)
+        check "the bank bought" 0 "$bin" --headless --frames 3000 --data-dir "$tmp/offers" \
+            --input-script "$here/data/bank_buy.script" --dump-tree "$tmp/bought.json"
+        python3 "$here/check_offers.py" bank-bought "$tmp/bought.json" "$tmp/offers" "$bank_coins" >"$tmp/out" &&
+            echo "ok   the purchase paid the bank's 3,500 coins once and emptied it" ||
+            { echo "FAIL bank purchase"; cat "$tmp/out"; fail=1; }
+        [ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/bank.png" "$GLINT_SCREENSHOT_DIR/piggy_bank.png"
+    else
+        echo "FAIL the bank's folder cannot be prepared"; cat "$tmp/out"; fail=1
+    fi
+    if ladder_coins=$(python3 "$here/check_offers.py" prepare-ladder "$tmp/offers"); then
+        check "the ladder's free step" 0 "$bin" --headless --frames 3000 --data-dir "$tmp/offers" \
+            --input-script "$here/data/ladder_free.script" --dump-tree "$tmp/ladder.json" --screenshot "$tmp/ladder.png"
+        python3 "$here/check_offers.py" ladder-taken "$tmp/ladder.json" "$tmp/offers" "$ladder_coins" >"$tmp/out" &&
+            echo "ok   the offer button opened the ladder and its free step paid once" ||
+            { echo "FAIL ladder free step"; cat "$tmp/out"; fail=1; }
+        [ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/ladder.png" "$GLINT_SCREENSHOT_DIR/newcomer_ladder.png"
+    else
+        echo "FAIL the ladder's folder cannot be prepared"; fail=1
     fi
 fi
 exit $fail
