@@ -175,8 +175,9 @@ void BuildTopBar(GameObject* page, HomeScene* home, HomePage& out) {
     Image* offerFace = st::Sliced(offer, "pill", MISSION_H / 2, st::REWARD);
     out.newbieButtonSprites = {st::Icon("gift"), st::Icon("survey"), st::Icon("piggy")};
     out.newbieButtonImage = st::IconImage("Icon", offer, "gift", {-62, 0}, 72);
-    out.newbieButtonText =
-        st::PhraseLabel("Label", offer, "offer", st::CAPTION, st::ON_BRAND, {34, 0}, {128, 96}, true);
+    // The time left of whichever offer holds the button: a phrase here would come back over it
+    // each time the home page is shown.
+    out.newbieButtonText = st::Label("Label", offer, "", st::CAPTION, st::ON_BRAND, {34, 0}, {128, 96}, true);
     auto* offerButton = offer->AddComponent<Button>();
     offerButton->targetGraphic = offerFace;
     offerButton->transition = glint::Selectable::Transition::Scale;

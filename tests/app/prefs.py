@@ -56,12 +56,21 @@ def islands_spent(prefs):
 
 if __name__ == "__main__":
     import sys
-    # prefs.py islands-spent DATA_DIR | prefs.py value DATA_DIR KEY
+    import time
+    usage = "usage: prefs.py islands-spent DATA_DIR | prefs.py value DATA_DIR KEY | prefs.py installed DATA_DIR DAYS"
     if len(sys.argv) == 3 and sys.argv[1] == "islands-spent":
         p = read(sys.argv[2])
         islands_spent(p)
         write(sys.argv[2], p)
     elif len(sys.argv) == 4 and sys.argv[1] == "value":
         print(value(read(sys.argv[2]), sys.argv[3], ""))
+    elif len(sys.argv) == 4 and sys.argv[1] == "installed":
+        # Installed DAYS days (and an hour) ago, before or after a first start: the game keeps an
+        # install time it finds. Five days puts a first start past the newcomer ladder's window
+        # and before the piggy bank's.
+        os.makedirs(sys.argv[2], exist_ok=True)
+        p = read(sys.argv[2]) if os.path.exists(os.path.join(sys.argv[2], "prefs.json")) else {}
+        set_long(p, "installTime", int(time.time() * 1000) - int(sys.argv[3]) * 86_400_000 - 3_600_000)
+        write(sys.argv[2], p)
     else:
-        sys.exit("usage: prefs.py islands-spent DATA_DIR | prefs.py value DATA_DIR KEY")
+        sys.exit(usage)

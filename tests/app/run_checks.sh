@@ -223,6 +223,10 @@ if part later; then
     else
         echo "FAIL the last release day could not be moved back"; fail=1
     fi
+    # Installed five days before the first start: in the newcomer ladder's window the offer button
+    # is the ladder's, and the survey invites no one.
+    python3 "$here/prefs.py" installed "$tmp/survey" 5
+    python3 "$here/prefs.py" installed "$tmp/killed" 5
     check "survey answered to its reward" 0 "$bin" --headless --frames 3000 --data-dir "$tmp/survey" \
         --input-script "$here/data/survey.script" --dump-tree "$tmp/survey.json" --screenshot "$tmp/survey.png"
     python3 "$here/check_survey.py" answered "$tmp/survey.json" "$tmp/survey" \
