@@ -1,0 +1,70 @@
+#include "modes/drawpuzzle/DrawPuzzleWorld.h"
+
+#include "modes/diamond/DiamondBoardDigits.h"
+#include "modes/diamond/Game.h"
+#include "modes/drawpuzzle/DrawPuzzle.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Components.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture.h"
+
+namespace glintwork {
+
+using glint::GameObject;
+
+namespace {
+
+// High enough above the board for the gems planted on it, well inside the clip range.
+constexpr float ORTH_HEIGHT = 20.f;
+
+GameObject* Child(GameObject* parent, const char* name) {
+    for (int i = 0; i < parent->childCount(); ++i)
+        if (parent->GetChild(i)->name() == name)
+            return parent->GetChild(i);
+    return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<glint::Material> LoadDrawPuzzleBoardMaterial() {
+    auto material = glint::Material::Create("drawpuzzle_board");
+    if (material)
+        material->SetTexture("_DigitTex", BoardDigits::Atlas());
+    return material;
+}
+
+DrawPuzzle* BuildDrawPuzzleWorld(Game* game) {
+    glint::Camera* cam = game ? game->cam : nullptr;
+    if (!cam) {
+        glint::Log::Error("draw puzzle world: the game world has no camera");
+        return nullptr;
+    }
+    GameObject* camObject = cam->gameObject();
+    // Poses are kept as the children's local values and copied onto the camera's own.
+    GameObject* origin = Child(camObject, "Origin");
+    if (!origin) {
+        origin = GameObject::Create("Origin", camObject);
+        origin->transform().localPosition = cam->transform().localPosition;
+        origin->transform().localRotation = cam->transform().localRotation;
+        origin->transform().localScale = cam->transform().localScale;
+    }
+    GameObject* orth = Child(camObject, "Orth");
+    if (!orth)
+        orth = GameObject::Create("Orth", camObject);
+    // Straight down with the picture upright, as the rest pose looks.
+    orth->transform().localPosition = {0.f, ORTH_HEIGHT, 0.f};
+    orth->transform().localRotation = origin->transform().localRotation;
+    orth->transform().localScale = {1.f, 1.f, 1.f};
+
+    GameObject* parent = game->boardRenderer ? game->boardRenderer->transform().parent()->gameObject() : nullptr;
+    GameObject* world = parent ? parent->parent() : camObject->parent();
+    GameObject* object = GameObject::Create("DrawPuzzle", world, false);
+    auto* puzzle = object->AddComponent<DrawPuzzle>();
+    puzzle->boardMaterial = LoadDrawPuzzleBoardMaterial();
+    object->SetActive(true);
+    return puzzle;
+}
+
+}  // namespace glintwork
