@@ -53,6 +53,7 @@ const vec3 PAPER = vec3(1.0);
 const vec3 GRID_LINE = vec3(0.89, 0.885, 0.925);
 const vec3 VEIL = vec3(0.975, 0.972, 0.988);
 const vec3 AREA_LINE = vec3(0.70, 0.68, 0.78);
+const vec3 FRAME_LINE = vec3(0.50, 0.48, 0.60);
 const vec3 INK_DARK = vec3(0.10, 0.095, 0.13);
 
 float Byte(sampler2D t, ivec2 at) {
@@ -90,14 +91,15 @@ float DigitField(float digit, vec2 l) {
     return textureLod(_DigitTex, vec2((digit + l.x) / 10.0, l.y), 0.0).a;
 }
 
-// The distance field of number n (1..16) centred in the cell; box receives the box height.
-float NumberField(float n, vec2 f, out float box) {
+// The distance field of number n (1..16) centred in the cell, scaled with its tile; box
+// receives the box height.
+float NumberField(float n, vec2 f, float scale, out float box) {
     float count = n >= 10.0 ? 2.0 : 1.0;
-    float h = NUMBER_BOX;
+    float h = NUMBER_BOX * scale;
     float w = h * DIGIT_ASPECT;
     float advance = w * 0.74;
     float width = (count - 1.0) * advance + w * 0.68;
-    float fit = min(1.0, 0.74 / width);
+    float fit = min(1.0, 0.74 * scale / width);
     h *= fit;
     w *= fit;
     advance *= fit;
@@ -113,6 +115,13 @@ float NumberField(float n, vec2 f, out float box) {
         field = max(field, DigitField(digit, l));
     }
     return field;
+}
+
+// An area's (complete, open) flags, read at its origin cell and its cover texel.
+vec2 AreaState(vec2 area, vec2 areaSize) {
+    float complete = step(0.5, texelFetch(_CompleteMask, ivec2(area * areaSize), 0).a);
+    float open = (1.0 - complete) * (1.0 - step(0.5, texelFetch(_CoverMask, ivec2(area), 0).a));
+    return vec2(complete, open);
 }
 
 // A darker shade of a colour for rims and rings; pale colours take a grey.
@@ -150,10 +159,13 @@ void main() {
     float cellLine = LineCover(min(edgePx.x, edgePx.y), max(0.5, 0.012 * cellPx));
     open = mix(open, GRID_LINE, cellLine * detail * smoothstep(6.0, 12.0, cellPx));
 
+    // A lit cell: a pale wash of its colour inside a ring at its edge, its tile drawn smaller so
+    // a white gap parts the two.
     float lit = step(0.5, texelFetch(_HighlightMask, cell, 0).a);
+    float inset = TILE_INSET + 0.07 * lit;
     if (lit > 0.5) {
-        vec3 wash = Luma(colour) > 0.9 ? vec3(0.93, 0.925, 0.96) : mix(colour, PAPER, 0.7);
-        open = mix(open, wash, Fill(RoundBox(q, vec2(0.5 - 0.035), 0.25), cellPx));
+        vec3 wash = Luma(colour) > 0.9 ? vec3(0.90, 0.895, 0.94) : mix(colour, PAPER, 0.62);
+        open = mix(open, wash, Fill(RoundBox(q, vec2(0.5 - 0.03), 0.27), cellPx));
     }
 
     bool piece = state > ZERO;
@@ -181,15 +193,17 @@ void main() {
         open = mix(open, colour, Fill(d, cellPx));
     }
     if (tile) {
-        float d = RoundBox(q, vec2(0.5 - TILE_INSET), TILE_RADIUS);
-        // A soft lip under the tile, then the tile with a thin rim.
-        open = mix(open, Rim(colour, 0.5), 0.5 * Fill(RoundBox(q + vec2(0.0, 0.035), vec2(0.5 - TILE_INSET), TILE_RADIUS), cellPx));
+        float radius = TILE_RADIUS - 0.05 * lit;
+        float d = RoundBox(q, vec2(0.5 - inset), radius);
+        // A white gap around a lit tile, a soft lip under every tile, then the tile with a thin rim.
+        open = mix(open, PAPER, lit * Fill(d - 0.045, cellPx));
+        open = mix(open, Rim(colour, 0.5), 0.5 * Fill(RoundBox(q + vec2(0.0, 0.035), vec2(0.5 - inset), radius), cellPx));
         open = mix(open, Rim(colour, 0.3), Fill(d, cellPx));
         open = mix(open, colour, Fill(d + max(0.025, 1.0 / cellPx), cellPx));
     }
     if (hasNum && NUMBER_BOX * 0.72 * cellPx > 4.0) {
         float box;
-        float field = NumberField(numIdx + 1.0, f, box);
+        float field = NumberField(numIdx + 1.0, f, (0.5 - inset) / (0.5 - TILE_INSET), box);
         float texelPx = cellPx * box / DIGIT_TEXELS;
         float ink = clamp((field - INK_EDGE) * 2.0 * SPREAD * texelPx + 0.5, 0.0, 1.0);
         float glyphPx = box * 0.72 * cellPx;
@@ -199,39 +213,46 @@ void main() {
         open = mix(open, inkColour, ink * shown * smoothstep(4.0, 7.0, glyphPx));
     }
     if (lit > 0.5) {
-        float ring = abs(RoundBox(q, vec2(0.5 - 0.04), 0.26)) - max(0.028, 0.75 / cellPx);
-        open = mix(open, Rim(colour, 0.9), Fill(ring, cellPx));
+        float ring = abs(RoundBox(q, vec2(0.5 - 0.05), 0.26)) - max(0.03, 0.75 / cellPx);
+        open = mix(open, Rim(colour, 0.75), Fill(ring, cellPx));
     }
 
     // ---- Covered and completed areas -----------------------------------------------------------
     float sheen = 0.5 + 0.5 * sin((v_UV.x + v_UV.y) * 21.0);
-    float veil = mix(0.6, 0.76, detail);
+    float veil = mix(0.52, 0.74, detail);
     vec3 covered = mix(colour, VEIL - 0.018 * sheen, veil);
     vec3 c = mix(open, covered, clamp(cover, 0.0, 1.0));
     c = mix(c, colour, complete);
 
     // ---- Area borders --------------------------------------------------------------------------
-    // The nearest area boundary on each axis; a line unless the areas on both sides are complete.
+    // The nearest area boundary on each axis: a line unless the areas on both sides are
+    // complete, drawn stronger where it frames an open area.
     vec2 lines = floor(p / areaSize + 0.5);
     vec2 distPx = abs(p - lines * areaSize) / fw;
     float halfBorder = max(0.6, 0.03 * cellPx);
     vec2 span = grid * areaSize;
-    float border = 0.0;
-    if (distPx.x < halfBorder + 1.0 && lines.x >= 0.0 && lines.x <= grid.x && p.y < span.y) {
+    float border = 0.0, frame = 0.0;
+    if (distPx.x < 2.0 * halfBorder + 1.0 && lines.x >= 0.0 && lines.x <= grid.x && p.y < span.y) {
         float row = floor(cellF.y / areaSize.y);
-        float a = texelFetch(_CompleteMask, ivec2(clamp(lines.x - 1.0, 0.0, grid.x - 1.0) * areaSize.x, row * areaSize.y), 0).a;
-        float b = texelFetch(_CompleteMask, ivec2(min(lines.x, grid.x - 1.0) * areaSize.x, row * areaSize.y), 0).a;
+        vec2 a = AreaState(vec2(clamp(lines.x - 1.0, 0.0, grid.x - 1.0), row), areaSize);
+        vec2 b = AreaState(vec2(min(lines.x, grid.x - 1.0), row), areaSize);
         bool edge = lines.x <= 0.0 || lines.x >= grid.x;
-        border = max(border, (edge || min(a, b) < 0.5 ? 1.0 : 0.0) * LineCover(distPx.x, halfBorder));
+        float framing = max(a.y, b.y);
+        float line = edge || min(a.x, b.x) < 0.5 ? 1.0 : 0.0;
+        border = max(border, line * LineCover(distPx.x, halfBorder * (1.0 + framing)));
+        frame = max(frame, framing * line * LineCover(distPx.x, halfBorder * 2.0));
     }
-    if (distPx.y < halfBorder + 1.0 && lines.y >= 0.0 && lines.y <= grid.y && p.x < span.x) {
+    if (distPx.y < 2.0 * halfBorder + 1.0 && lines.y >= 0.0 && lines.y <= grid.y && p.x < span.x) {
         float column = floor(cellF.x / areaSize.x);
-        float a = texelFetch(_CompleteMask, ivec2(column * areaSize.x, clamp(lines.y - 1.0, 0.0, grid.y - 1.0) * areaSize.y), 0).a;
-        float b = texelFetch(_CompleteMask, ivec2(column * areaSize.x, min(lines.y, grid.y - 1.0) * areaSize.y), 0).a;
+        vec2 a = AreaState(vec2(column, clamp(lines.y - 1.0, 0.0, grid.y - 1.0)), areaSize);
+        vec2 b = AreaState(vec2(column, min(lines.y, grid.y - 1.0)), areaSize);
         bool edge = lines.y <= 0.0 || lines.y >= grid.y;
-        border = max(border, (edge || min(a, b) < 0.5 ? 1.0 : 0.0) * LineCover(distPx.y, halfBorder));
+        float framing = max(a.y, b.y);
+        float line = edge || min(a.x, b.x) < 0.5 ? 1.0 : 0.0;
+        border = max(border, line * LineCover(distPx.y, halfBorder * (1.0 + framing)));
+        frame = max(frame, framing * line * LineCover(distPx.y, halfBorder * 2.0));
     }
-    c = mix(c, AREA_LINE, border * 0.85);
+    c = mix(c, mix(AREA_LINE, FRAME_LINE, frame), border * 0.85);
 
     fragColor = vec4(c, 1.0);
 }

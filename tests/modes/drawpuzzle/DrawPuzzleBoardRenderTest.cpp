@@ -271,7 +271,7 @@ TEST_F(DrawPuzzleBoardRender, CellsShowWhatTheirTexelsSay) {
     // A joined side carries the stroke to the edge; the corner piece BL not to its top.
     EXPECT_LE(Dist(At(img, 2.05f, 11.5f), RED), 4) << "BL reaches its left edge";
     EXPECT_LE(Dist(At(img, 2.5f, 11.05f), RED), 4) << "BL reaches its bottom edge";
-    EXPECT_LE(Dist(At(img, 2.5f, 11.95f), WHITE), 2) << "BL leaves its top";
+    EXPECT_LE(Dist(At(img, 2.5f, 11.85f), WHITE), 2) << "BL leaves its top";
 
     // Covered: the colour under a pale veil, never the number.
     const Color32 veiled = At(img, 9.5f, 9.5f);
