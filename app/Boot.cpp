@@ -18,6 +18,7 @@
 #include "modes/diamond/Game.h"
 #include "modes/diamond/GameScreen.h"
 #include "modes/diamond/ui/UIManager.h"
+#include "modes/drawpuzzle/DrawPuzzleWorld.h"
 #include "shell/DiamondEntry.h"
 #include "shell/SceneManager.h"
 #include "shell/ShellScene.h"
@@ -65,7 +66,8 @@ void LoadEnglishPhrases() {
     }
 }
 
-void BuildMainScene() {
+// The new style ("Dia3") adds the draw puzzle's objects to the board world.
+void BuildMainScene(bool drawPuzzle) {
     LoadEnglishPhrases();
     RegisterCoreBridges();
     GameObject* services = GameObject::Create("Services");
@@ -78,6 +80,8 @@ void BuildMainScene() {
 
     // The board world under everything; every page on one canvas of the reference size.
     Game* game = BuildGameWorld(nullptr);
+    if (drawPuzzle)
+        BuildDrawPuzzleWorld(game);
     DiamondEntry::LoadSounds(game, GLINT_ASSETS_DIR);
     GameObject* root = CreateUIObject("Canvas");
     auto* canvas = root->AddComponent<Canvas>();
@@ -113,8 +117,8 @@ bool BootIsBusy() {
 
 void RegisterBootScenes() {
     Engine* e = Engine::Current();
-    e->RegisterScene("Dia", BuildMainScene);
-    e->RegisterScene("Dia3", BuildMainScene);
+    e->RegisterScene("Dia", [] { BuildMainScene(false); });
+    e->RegisterScene("Dia3", [] { BuildMainScene(true); });
 }
 
 }  // namespace glintwork
