@@ -197,6 +197,9 @@ TEST(DrawPuzzleGenerator, SmallColoursSkipTheAnnealing) {
     EXPECT_TRUE(none.singles.empty());
     EXPECT_EQ(none.solved, (G::Grid{{0, 0}, {0, 0}}));
 
+    // Fewer colours than cells are refused rather than read past the end.
+    EXPECT_THROW(G::GenerateBoard(Image({"rrr"}), {2, 2}, 5, std::nullopt, 1.f, 7), std::invalid_argument);
+
     // Alpha 29 is transparent, 30 is a colour.
     std::vector<Color32> edge = {{9, 9, 9, 29}, {9, 9, 9, 29}, {9, 9, 9, 30}, {9, 9, 9, 30}};
     auto e = G::GenerateBoard(edge, {4, 1}, 5, std::nullopt, 1.f, 7);
