@@ -159,6 +159,22 @@ void main() {
     float cellLine = LineCover(min(edgePx.x, edgePx.y), max(0.5, 0.012 * cellPx));
     open = mix(open, GRID_LINE, cellLine * detail * smoothstep(6.0, 12.0, cellPx));
 
+    // The veiled areas around lie like sheets over the open one: a soft shadow along its edges.
+    if (inArea) {
+        vec2 inside = p - areaF * areaSize;  // cells from the area's lower left corner
+        float shade = 0.0;
+        for (int k = 0; k < 4; ++k) {
+            vec2 dir = k == 0 ? vec2(1, 0) : k == 1 ? vec2(-1, 0) : k == 2 ? vec2(0, 1) : vec2(0, -1);
+            vec2 next = areaF + dir;
+            if (any(lessThan(next, vec2(0.0))) || any(greaterThanEqual(next, grid)))
+                continue;
+            float across = AreaState(next, areaSize).x > 0.5 ? 0.0 : texelFetch(_CoverMask, ivec2(next), 0).a;
+            float d = k == 0 ? areaSize.x - inside.x : k == 1 ? inside.x : k == 2 ? areaSize.y - inside.y : inside.y;
+            shade = max(shade, across * (1.0 - smoothstep(0.0, 0.4, d)));
+        }
+        open *= 1.0 - 0.07 * shade;
+    }
+
     // A lit cell: a pale wash of its colour inside a ring at its edge, its tile drawn smaller so
     // a white gap parts the two.
     float lit = step(0.5, texelFetch(_HighlightMask, cell, 0).a);
