@@ -2,8 +2,8 @@
 // mask one per area). An open area is a white sheet: closed cells are rounded tiles in their
 // colour, revealed ends carry their number (black or white, fading in, dimmed once a path ends
 // on them), path pieces are rounded strokes joining cell centres, highlighted cells get a
-// wash and a ring. Covered areas show their cells under a frosted veil; completed areas show
-// their colours flat. Area borders run between areas and around the picture.
+// wash and a ring. Covered areas show the picture under a frosted veil (their few coloured
+// cells blended over the empty ones between); completed areas show their colours flat. Area borders run between areas and around the picture.
 //
 // _ShowDetail 1 (an area is open and zoomed into): the open area's cell grid shows and the
 // veil over the other areas thickens, so the eye stays on the puzzle.
@@ -234,9 +234,31 @@ void main() {
     }
 
     // ---- Covered and completed areas -----------------------------------------------------------
+    // Under the veil only the ends and singles of an area have colours; the cells between them
+    // take a blend of the coloured cells near them in the same area, so the picture shows
+    // through as if seen through frosted glass.
+    vec3 covered = colour;
+    if (cover > 0.002 && complete < 0.5) {
+        vec3 sum = vec3(0.0);
+        float weight = 0.0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                vec2 at = cellF + vec2(dx, dy);
+                if (any(lessThan(at, vec2(0.0))) || any(greaterThanEqual(at, size)) ||
+                    (inArea && floor(at / areaSize) != areaF))
+                    continue;
+                if (int(Byte(_StateTex, ivec2(at))) == BG)
+                    continue;
+                vec4 t = texelFetch(_ColorTex, ivec2(at), 0);
+                float w = 1.0 / (1.0 + float(dx * dx + dy * dy));
+                sum += (t.a < 0.12 ? PAPER : t.rgb) * w;
+                weight += w;
+            }
+        covered = weight > 0.0 ? mix(PAPER, sum / weight, min(1.0, weight * 1.5)) : PAPER;
+    }
     float sheen = 0.5 + 0.5 * sin((v_UV.x + v_UV.y) * 21.0);
-    float veil = mix(0.52, 0.74, detail);
-    vec3 covered = mix(colour, VEIL - 0.018 * sheen, veil);
+    float veil = mix(0.5, 0.72, detail);
+    covered = mix(covered, VEIL - 0.018 * sheen, veil);
     vec3 c = mix(open, covered, clamp(cover, 0.0, 1.0));
     c = mix(c, colour, complete);
 
