@@ -3,7 +3,8 @@
 // colour, revealed ends carry their number (black or white, fading in, dimmed once a path ends
 // on them), path pieces are rounded strokes joining cell centres, highlighted cells get a
 // wash and a ring. Covered areas show the picture under a frosted veil (their few coloured
-// cells blended over the empty ones between); completed areas show their colours flat. Area borders run between areas and around the picture.
+// cells blended over the empty ones between); completed areas show their colours flat. Area
+// borders run between areas and around the picture.
 //
 // _ShowDetail 1 (an area is open and zoomed into): the open area's cell grid shows and the
 // veil over the other areas thickens, so the eye stays on the puzzle.
