@@ -1,11 +1,15 @@
 #include "modes/drawpuzzle/DrawPuzzle.h"
 
+#include "modes/drawpuzzle/DrawPuzzleNeighbours.h"
+
 #include "engine/render/Camera.h"
 
 namespace glintwork {
 
 void DrawPuzzle::OnCreated() {
     instance = this;
+    // The board's timers (the two-cell hint) run on this component.
+    DrawPuzzleNeighbours::timerHost = glint::Ref<glint::Component>(this);
 }
 
 void DrawPuzzle::OnStarted() {
@@ -16,6 +20,8 @@ void DrawPuzzle::OnDestroyed() {
     // Routines still waiting on this component end with it (the engine stops them).
     if (instance == this)
         instance = nullptr;
+    if (DrawPuzzleNeighbours::timerHost.Get() == this)
+        DrawPuzzleNeighbours::timerHost.Reset();
 }
 
 }  // namespace glintwork

@@ -4,6 +4,7 @@
 // the other two covered. Goldens of the whole board and of the open area zoomed into, then
 // what each texel value must look like, read back from the screen.
 #include "modes/diamond/DiamondBoard.h"
+#include "modes/drawpuzzle/DrawPuzzleBoard.h"
 #include "modes/drawpuzzle/DrawPuzzleWorld.h"
 
 #include "../../engine/render/GlTestContext.h"
@@ -25,9 +26,9 @@ namespace {
 
 constexpr int W = 12, H = 12, AREA = 6;
 
-// The board's piece values, as the state texture stores them.
-enum Connect : uint8_t { BG, ZERO_CLOSE, ZERO, T, R, B, L, TR, BR, BL, TL, TB, LR };
-constexpr uint8_t NO_NUM = 15;
+using Connect = glintwork::DrawPuzzleBoard::Connect;
+using enum Connect;
+constexpr uint8_t NO_NUM = glintwork::DrawPuzzleBoard::NO_NUM;
 
 const Color32 SKY{140, 200, 240, 255};
 const Color32 GRASS{90, 170, 80, 255};
@@ -63,9 +64,13 @@ void Put(Texture2D& t, int x, int y, uint8_t v) {
     t.SetPixel32(x, y, {0, 0, 0, v});
 }
 
+void Put(Texture2D& t, int x, int y, Connect c) {
+    Put(t, x, y, uint8_t(c));
+}
+
 // The eight textures with the values a board in play holds.
 struct Board {
-    std::shared_ptr<Texture2D> state = Alpha(W, H, BG), color, numIdx = Alpha(W, H, NO_NUM),
+    std::shared_ptr<Texture2D> state = Alpha(W, H, uint8_t(BG)), color, numIdx = Alpha(W, H, NO_NUM),
                                numColor = Alpha(W, H, 255), cover = Alpha(2, 2, 255), numAnimate = Alpha(W, H, 252),
                                complete = Alpha(W, H, 0), highlight = Alpha(W, H, 0);
 

@@ -1,6 +1,7 @@
 // The draw puzzle's objects in the new style's world: the camera's two poses, the controller
 // with its board material, and the controller as the host of the board's timers.
 #include "modes/drawpuzzle/DrawPuzzle.h"
+#include "modes/drawpuzzle/DrawPuzzleNeighbours.h"
 #include "modes/drawpuzzle/DrawPuzzleWorld.h"
 
 #include "core/Utils.h"
@@ -33,7 +34,10 @@ struct DrawPuzzleWorld : ::testing::Test {
         ASSERT_TRUE(puzzle);
         engine.Step();
     }
-    void TearDown() override { engine.DestroyAll(); }
+    void TearDown() override {
+        engine.DestroyAll();
+        DrawPuzzleNeighbours::ResetAll();
+    }
     void Run(float seconds) {
         for (int i = 0; i < int(seconds * 60.f + 0.5f); ++i)
             engine.Step();
@@ -67,6 +71,8 @@ TEST_F(DrawPuzzleWorld, TheControllerIsReachableWithItsBoardMaterial) {
 }
 
 TEST_F(DrawPuzzleWorld, TimersRunOnTheControllerAndEndWithIt) {
+    // The board finds the controller as the host of its timers.
+    EXPECT_EQ(DrawPuzzleNeighbours::timerHost.Get(), puzzle);
     int fired = 0;
     puzzle->StartRoutine(Utils::ExecuteAfterTime(2.f, [&] { ++fired; }));
     Run(1.9f);
@@ -79,6 +85,7 @@ TEST_F(DrawPuzzleWorld, TimersRunOnTheControllerAndEndWithIt) {
     Run(2.5f);
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(DrawPuzzle::instance, nullptr);
+    EXPECT_EQ(DrawPuzzleNeighbours::timerHost.Get(), nullptr);
 }
 
 }  // namespace
