@@ -4,8 +4,14 @@
 // the other two covered. Goldens of the whole board and of the open area zoomed into, then
 // what each texel value must look like, read back from the screen.
 #include "modes/diamond/DiamondBoard.h"
+#include "modes/drawpuzzle/DrawPuzzle.h"
 #include "modes/drawpuzzle/DrawPuzzleBoard.h"
 #include "modes/drawpuzzle/DrawPuzzleWorld.h"
+
+#include "core/Utils.h"
+#include "modes/diamond/Game.h"
+#include "modes/diamond/GameScreen.h"
+#include "modes/drawpuzzle/DrawPuzzleNeighbours.h"
 
 #include "../../engine/render/GlTestContext.h"
 #include "engine/core/Engine.h"
@@ -356,6 +362,43 @@ TEST_F(DrawPuzzleBoardRender, CoverFadesAndDetailShowsTheGrid) {
     const Color32 full = At(Frame(), 0.5f, 8.2f);
     EXPECT_GT(half.r, NAVY.r + 30);
     EXPECT_GT(full.r, half.r + 30);
+}
+
+// The board on the game world's plane, seen from the camera's "Orth" pose as a board opens
+// with it: the picture upright, its bottom left (the completed grass) at the screen's bottom left.
+TEST(DrawPuzzleBoardInTheWorld, TheBoardPoseShowsThePictureUpright) {
+    auto* ctx = test::GlContext();
+    if (!ctx)
+        GTEST_SKIP() << "no OpenGL context can be created";
+    constexpr int SIZE = 400;
+    ctx->Resize(SIZE, SIZE);
+    Engine engine;
+    engine.UseFakeClock(1 / 60.0);
+    Renderer renderer(engine);
+    glintwork::Game* game = glintwork::BuildGameWorld(GameObject::Create("World"));
+    glintwork::DrawPuzzle* puzzle = glintwork::BuildDrawPuzzleWorld(game);
+    ASSERT_TRUE(puzzle && game->boardRenderer);
+    Board board;
+    board.Bind(*puzzle->boardMaterial);
+    game->boardRenderer->SetSharedMaterial(puzzle->boardMaterial);
+    Camera* cam = game->cam;
+    glintwork::Utils::CopyTo(cam->gameObject()->Find("Orth")->transform(), cam->transform());
+    cam->orthographic = true;
+    cam->orthographicSize = 10.f * 0.5f / 0.96f;  // a square screen, the board 96 % of its width
+    engine.Step();
+    PngImage img;
+    std::string err;
+    ASSERT_TRUE(Renderer::ReadScreen(img, &err)) << err;
+    auto at = [&](float fx, float fy) {  // a point of the screen, rows from the bottom
+        const uint8_t* p = &img.pixels[(size_t(fy * SIZE) * img.width + size_t(fx * SIZE)) * 3];
+        return Color32(p[0], p[1], p[2], 255);
+    };
+    const Color32 grass = at(0.25f, 0.12f), covered = at(0.75f, 0.12f), openPaper = at(0.22f, 0.68f);
+    EXPECT_GT(grass.g, grass.r + 50) << "the completed grass at the bottom left";
+    EXPECT_GT(std::min({covered.r, covered.g, covered.b}), 150) << "a covered, veiled area at the bottom right";
+    EXPECT_GT(std::min({openPaper.r, openPaper.g, openPaper.b}), 245) << "the open area's paper at the top left";
+    engine.DestroyAll();
+    glintwork::DrawPuzzleNeighbours::ResetAll();
 }
 
 }  // namespace
