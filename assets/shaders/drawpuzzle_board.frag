@@ -188,7 +188,7 @@ void main() {
     bool piece = state > ZERO;
     bool hasNum = numIdx < NO_NUM - 0.5 && state != BG;
     bool tile = state == ZERO_CLOSE || state == ZERO || (piece && hasNum);
-    if (piece && state != ZERO) {
+    if (piece) {
         // Which sides the piece joins: top, right, bottom, left.
         bool top = state == 3 || state == 7 || state == 10 || state == 11;
         bool right = state == 4 || state == 7 || state == 8 || state == 12;
