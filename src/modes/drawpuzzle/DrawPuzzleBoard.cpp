@@ -293,8 +293,8 @@ void DrawPuzzleBoard::SetNumDim(const Points& path, bool dim) {
     Upload(*numAnimateTex);
 }
 
-void DrawPuzzleBoard::FillColors(std::vector<glint::Color32>& colours, const std::vector<Point>& areas,
-                                 Point cells, const glint::Color32& colour) const {
+void DrawPuzzleBoard::FillColors(std::vector<glint::Color32>& colours, const std::vector<Point>& areas, Point cells,
+                                 const glint::Color32& colour) const {
     int width = completeMaskTex->width();
     for (Point area : areas)
         for (int y = area.y * cells.y; y < (area.y + 1) * cells.y; ++y)
@@ -467,7 +467,8 @@ void DrawPuzzleBoard::RemovePath(const Path& path) {
     if (IsWrongPath(*path))
         if (auto errors = workingPathErrorCountDict.find(currentArea); errors != workingPathErrorCountDict.end())
             errors->second = std::max(0, errors->second - 1);
-    if (auto ends = workingPathEndpointDict.find(currentArea); ends != workingPathEndpointDict.end() && !path->empty()) {
+    if (auto ends = workingPathEndpointDict.find(currentArea);
+        ends != workingPathEndpointDict.end() && !path->empty()) {
         ends->second.erase(path->front());
         ends->second.erase(path->back());
     }

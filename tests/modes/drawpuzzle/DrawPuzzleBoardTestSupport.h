@@ -11,6 +11,7 @@
 #include "core/DevSwitch.h"
 #include "core/SdkBridge.h"
 #include "core/Utils.h"
+#include "core/UtilsTexture.h"
 #include "core/sdk/EventTracker.h"
 #include "modes/drawpuzzle/DrawPuzzleBoard.h"
 #include "modes/drawpuzzle/DrawPuzzleNeighbours.h"
@@ -93,8 +94,9 @@ protected:
         engine.UseFakeClock(1 / 60.0);
         engine.SetPreferences(&prefs);
         DeviceSwitch::onDevice = true;
-        SdkBridge::SetResolver([this] { return static_cast<ISdkBridge*>(&sdk); });
+        // The tracker makes the SDK object, which installs itself: ours goes in after.
         glint::GameObject::Create("EventTracker")->AddComponent<EventTracker>();
+        SdkBridge::SetResolver([this] { return static_cast<ISdkBridge*>(&sdk); });
         host = glint::GameObject::Create("DrawPuzzle")->AddComponent<TimerHost>();
         DrawPuzzleNeighbours::timerHost = glint::Ref<glint::Component>(host);
         DrawPuzzleNeighbours::toolHints.Set(hints);
@@ -143,7 +145,7 @@ protected:
         b.coverMaskTex = Alpha(f.grid.x, f.grid.y, 255);
         b.completeMaskTex = Alpha(w, h, 0);
         b.highlightMaskTex = Alpha(w, h, 0);
-        b.textures = {b.stateTex,     b.colorTex,     b.numIdxTex,       numColorTex,
+        b.textures = {b.stateTex,     b.colorTex,      b.numIdxTex,       numColorTex,
                       b.coverMaskTex, b.numAnimateTex, b.completeMaskTex, b.highlightMaskTex};
 
         auto& r = b.resolution;
