@@ -364,9 +364,8 @@ DrawPuzzleBoard::Path DrawPuzzleBoard::GetPath(Point cell) const {
 }
 
 bool DrawPuzzleBoard::IsValidPathEndPoint(Point cell) const {
-    if (IsPending(cell))
-        return false;
-    return GridAt(resolution.unsolved, cell) != 0;
+    // The grid first: pendingPoints is a list, and most cells are no endpoint.
+    return GridAt(resolution.unsolved, cell) != 0 && !IsPending(cell);
 }
 
 bool DrawPuzzleBoard::IsEmpty(Point cell) const {

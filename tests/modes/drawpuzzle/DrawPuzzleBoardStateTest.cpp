@@ -2,6 +2,10 @@
 // masks, read back texel by texel.
 #include "DrawPuzzleBoardTestSupport.h"
 
+#include "modes/diamond/Game.h"
+
+#include "engine/render/Components.h"
+
 #include <algorithm>
 
 namespace glintwork::testing {
@@ -246,6 +250,37 @@ TEST_F(BoardTest, DashlineSpritesOnlyForTwoSidedPieces) {
     EXPECT_EQ(dashes.sequence.front(), Connect::TR);
     EXPECT_EQ(dashes.sequence.back(), Connect::LR);
     EXPECT_FALSE(DashlineSprites().GetSprite(Connect::TB));  // no sprites set
+}
+
+}  // namespace
+}  // namespace glintwork::testing
+
+namespace glintwork::testing {
+namespace {
+
+// On the diamond mode's board mesh: "_ShowDetail" on its material, and Dispose leaves the board
+// root hidden with its pose reset.
+TEST_F(BoardTest, ShowDetailAndDisposeOnTheBoardMesh) {
+    auto* root = glint::GameObject::Create("Board");
+    auto* mesh = glint::GameObject::Create("Plane", root)->AddComponent<glint::MeshRenderer>();
+    auto* game = glint::GameObject::Create("Game")->AddComponent<Game>();
+    game->boardRenderer = mesh;
+    auto material = std::make_shared<glint::Material>(nullptr);
+    mesh->SetSharedMaterial(material);
+    Open(Board5(), DrawPuzzleBoard::NUM_ALL, 0);
+
+    for (bool show : {true, false}) {
+        board->SetShowDetail(show);
+        EXPECT_EQ(material->GetInt("_ShowDetail"), show ? 1 : 0);
+    }
+    root->transform().localPosition = {1.f, 2.f, 3.f};
+    root->transform().localScale = glint::Vector3(4.f);
+    root->transform().localRotation = glint::QuaternionFromEuler({0.f, 30.f, 0.f});
+    board->Dispose();
+    EXPECT_FALSE(root->activeSelf());
+    EXPECT_EQ(root->transform().localPosition, glint::Vector3(0.f));
+    EXPECT_EQ(root->transform().localScale, glint::Vector3(1.f));
+    EXPECT_EQ(root->transform().localRotation, glint::Quaternion(1.f, 0.f, 0.f, 0.f));
 }
 
 }  // namespace
