@@ -503,18 +503,25 @@ void DrawPuzzleBoard::CheckRemind2Only(const Points& path) {
     glint::Component* host = DrawPuzzleNeighbours::timerHost.Get();
     if (!host)
         return;
+    // A stopped timer is disarmed rather than taken off its host: the host may have ended the
+    // routine itself (StopAllRoutines), and its address may belong to another routine by then.
+    auto live = std::make_shared<bool>(true);
     auto self = std::make_shared<glint::Routine*>(nullptr);
-    glint::Routine* timer = host->StartRoutine(Utils::ExecuteAfterTime(TWO_CELL_HINT_SECONDS, [this, self, cells] {
-        std::erase_if(waitingTimers_, [&](const WaitingTimer& t) { return t.routine == *self; });
-        // An older timer firing leaves the newer one in pendingTimer.
-        if (pendingTimer == *self)
-            pendingTimer = nullptr;
-        HighlightTemp(cells);
-    }));
+    glint::Routine* timer =
+        host->StartRoutine(Utils::ExecuteAfterTime(TWO_CELL_HINT_SECONDS, [this, live, self, cells] {
+            if (!*live)
+                return;
+            *live = false;
+            std::erase_if(waitingTimers_, [&](const WaitingTimer& t) { return t.live == live; });
+            // An older timer firing leaves the newer one in pendingTimer.
+            if (pendingTimer == *self)
+                pendingTimer = nullptr;
+            HighlightTemp(cells);
+        }));
     if (!timer)
         return;
     *self = timer;
-    waitingTimers_.push_back({timer, glint::Ref<glint::Component>(host)});
+    waitingTimers_.push_back({timer, live});
     pendingTimer = timer;
 }
 
@@ -536,15 +543,13 @@ void DrawPuzzleBoard::StopTimer(glint::Routine* timer) {
                            [&](const WaitingTimer& t) { return t.routine == timer; });
     if (it == waitingTimers_.end())
         return;
-    if (glint::Component* host = it->host.Get())
-        host->StopRoutine(timer);
+    *it->live = false;
     waitingTimers_.erase(it);
 }
 
 void DrawPuzzleBoard::StopAllTimers() {
     for (auto& t : waitingTimers_)
-        if (glint::Component* host = t.host.Get())
-            host->StopRoutine(t.routine);
+        *t.live = false;
     waitingTimers_.clear();
     pendingTimer = nullptr;
 }

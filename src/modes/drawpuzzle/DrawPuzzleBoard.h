@@ -202,8 +202,8 @@ private:
     void StopAllTimers();
 
     struct WaitingTimer {
-        glint::Routine* routine;
-        glint::Ref<glint::Component> host;  // the component it runs on
+        glint::Routine* routine;     // identity only, never stopped through it
+        std::shared_ptr<bool> live;  // false: the timer does nothing when it fires
     };
     std::vector<WaitingTimer> waitingTimers_;
 };

@@ -238,6 +238,23 @@ TEST_F(BoardTest, DisposeStopsEveryWaitingTimer) {
     StepSeconds(3.f);
 }
 
+// The controller may end its routines itself; a later stop of the board's timer must not reach
+// a routine the controller started since.
+TEST_F(BoardTest, StoppingAnEndedTimerLeavesTheHostsOtherRoutines) {
+    Open(Board5(), Board::NUM_ALL, 0);
+    for (size_t i : {0u, 1u, 2u})
+        board->AddPath(Path(i), false);
+    ASSERT_TRUE(board->pendingTimer);
+    host->StopAllRoutines();
+    StepSeconds(0.1f);
+    bool ran = false;
+    host->StartRoutine(Utils::ExecuteAfterTime(0.5f, [&ran] { ran = true; }));
+    board->CancelTempHighlight(true);
+    board->Dispose();
+    StepSeconds(1.f);
+    EXPECT_TRUE(ran);
+}
+
 // Dispose also ends the running fade and destroys the eight textures.
 TEST_F(BoardTest, DisposeEndsTheFadeAndDestroysTheTextures) {
     Open(Board5(), 1, 1);
