@@ -205,6 +205,25 @@ TEST_F(BoardTest, CompleteMaskOverRectanglesAndWholePicture) {
     EXPECT_EQ(board->colorTex->GetPixels32(), board->srcColors);
 }
 
+// Init's fills over listed areas: a colour, or the picture's own colours.
+TEST_F(BoardTest, FillsCoverEveryCellOfTheListedAreas) {
+    Fixture f = Board5();
+    f.grid = {2, 2};
+    Open(f, Board::NUM_ALL, 0);
+    const glint::Color32 mark{1, 2, 3, 4}, blank{0, 0, 0, 0};
+    std::vector<glint::Color32> colours(16, blank);
+    board->FillColors(colours, {{1, 0}, {0, 1}}, board->cellSize, mark);
+    std::vector<glint::Color32> sources(16, blank);
+    board->FillSrcColors(sources, {{1, 1}}, board->cellSize);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            size_t i = size_t(x + y * 4);
+            bool marked = (x >= 2 && y < 2) || (x < 2 && y >= 2);
+            EXPECT_EQ(colours[i], marked ? mark : blank) << x << "," << y;
+            EXPECT_EQ(sources[i], x >= 2 && y >= 2 ? board->srcColors[i] : blank) << x << "," << y;
+        }
+}
+
 TEST_F(BoardTest, UpdateStateWritesStateAndColour) {
     Open(Board5(), Board::NUM_ALL, 0);
     board->UpdateState(1, 0, Connect::LR, glint::Color(1.f, 0.f, 0.f, 1.f));
