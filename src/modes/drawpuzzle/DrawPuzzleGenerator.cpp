@@ -431,6 +431,9 @@ DrawPuzzleGenerator::Result DrawPuzzleGenerator::GenerateBoard(std::span<const g
     params.preferFactor = preferFactor;
 
     const size_t cells = size_t(std::max(0, size.width)) * size_t(std::max(0, size.height));
+    // A short image would be read past its end.
+    if (image.size() < cells)
+        throw std::invalid_argument("area image holds fewer than width x height colours");
     std::vector<glint::Color32> colours;
     std::unordered_set<uint32_t> seen;
     for (size_t i = 0; i < cells; ++i) {
