@@ -52,6 +52,11 @@ std::vector<DrawPuzzleBoardSetup::AreaResult> DrawPuzzleBoardSetup::GenerateArea
     return results;
 }
 
+glint::Task<std::vector<DrawPuzzleBoardSetup::AreaResult>> DrawPuzzleBoardSetup::GenerateParallel(
+    glint::WorkerPool& pool, const Areas& job) {
+    return pool.Run([&pool, job] { return GenerateAreas(pool, job); });
+}
+
 DrawPuzzleBoardSetup::Result DrawPuzzleBoardSetup::EmptyResolution(int width, int height) {
     Result r;
     r.solved.assign(width, std::vector<int>(height, 0));

@@ -3,8 +3,8 @@
 // into one picture-wide solution. No window needed; the board's Init adds textures and camera.
 //
 //   DrawPuzzleBoardSetup::Areas job{pixels, width, {4, 4}, {5, 5}, 10, seed, &complete};
-//   auto entries = DrawPuzzleBoardSetup::GenerateAreas(pool, job);   // on a worker
-//   for (auto& e : entries)                                          // on the main thread
+//   auto entries = co_await DrawPuzzleBoardSetup::GenerateParallel(pool, job);
+//   for (auto& e : entries)                                          // back on the main thread
 //       DrawPuzzleBoardSetup::Merge(resolution, e, job.cellSize, isTutorial);
 #include "engine/core/Math.h"
 #include "engine/core/WorkerPool.h"
@@ -61,6 +61,9 @@ public:
     // is appended under a lock of this call, in the order the areas finish. The first failure of
     // an area is rethrown once the loop has ended.
     static std::vector<AreaResult> GenerateAreas(glint::WorkerPool& pool, const Areas& job);
+    // GenerateAreas on one worker task, completing on the main thread (faulted by a failure). What
+    // job points to must live until the task ends.
+    static glint::Task<std::vector<AreaResult>> GenerateParallel(glint::WorkerPool& pool, const Areas& job);
 
     // A picture-wide solution with no pairs: width columns of height zeros in both grids.
     static Result EmptyResolution(int width, int height);
