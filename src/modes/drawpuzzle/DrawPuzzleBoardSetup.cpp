@@ -53,8 +53,8 @@ std::vector<DrawPuzzleBoardSetup::AreaResult> DrawPuzzleBoardSetup::GenerateArea
 }
 
 glint::Task<std::vector<DrawPuzzleBoardSetup::AreaResult>> DrawPuzzleBoardSetup::GenerateParallel(
-    glint::WorkerPool& pool, const Areas& job) {
-    return pool.Run([&pool, job] { return GenerateAreas(pool, job); });
+    glint::WorkerPool& pool, const Areas& job, std::shared_ptr<const void> owner) {
+    return pool.Run([&pool, job, owner] { return GenerateAreas(pool, job); });
 }
 
 DrawPuzzleBoardSetup::Result DrawPuzzleBoardSetup::EmptyResolution(int width, int height) {

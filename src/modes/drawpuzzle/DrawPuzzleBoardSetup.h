@@ -11,6 +11,7 @@
 #include "modes/drawpuzzle/DrawPuzzleGenerator.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -61,9 +62,10 @@ public:
     // is appended under a lock of this call, in the order the areas finish. The first failure of
     // an area is rethrown once the loop has ended.
     static std::vector<AreaResult> GenerateAreas(glint::WorkerPool& pool, const Areas& job);
-    // GenerateAreas on one worker task, completing on the main thread (faulted by a failure). What
-    // job points to must live until the task ends.
-    static glint::Task<std::vector<AreaResult>> GenerateParallel(glint::WorkerPool& pool, const Areas& job);
+    // GenerateAreas on one worker task, completing on the main thread (faulted by a failure).
+    // owner holds what job points into until the workers are done with it.
+    static glint::Task<std::vector<AreaResult>> GenerateParallel(glint::WorkerPool& pool, const Areas& job,
+                                                                 std::shared_ptr<const void> owner = nullptr);
 
     // A picture-wide solution with no pairs: width columns of height zeros in both grids.
     static Result EmptyResolution(int width, int height);
