@@ -1,11 +1,16 @@
 #include "modes/drawpuzzle/DrawPuzzleBoardSetup.h"
 
+#include "engine/core/Engine.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace glintwork;
@@ -135,6 +140,22 @@ TEST(DrawPuzzleBoardSetupTest, AFailingAreaFaultsTheWholeGeneration) {
     px.resize(20 * 12);  // the top two rows of areas lie past the pixels
     auto pool = Pool(3);
     EXPECT_THROW(Setup::GenerateAreas(pool, {px, 20, {4, 4}, {5, 5}, 5, 7, nullptr}), std::out_of_range);
+}
+
+// The worker task hands its failure to the main thread instead of losing it.
+TEST(DrawPuzzleBoardSetupTest, AFailingAreaFaultsTheWorkerTaskOnTheMainThread) {
+    glint::Engine engine;
+    engine.UseFakeClock(1.0 / 60);
+    auto px = std::make_shared<std::vector<Color32>>(Picture(20, 20));
+    px->resize(20 * 12);
+    Setup::Areas job{*px, 20, {4, 4}, {5, 5}, 5, 7, nullptr};
+    auto task = Setup::GenerateParallel(engine.workers(), job, px);
+    for (int i = 0; i < 20000 && !task.IsCompleted(); ++i) {
+        engine.Step();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_TRUE(task.IsFaulted());
+    EXPECT_THROW(task.Result(), std::out_of_range);
 }
 
 // One area's result, 2 cells wide and height cells high, with a straight pair on each of its
