@@ -86,7 +86,6 @@ BENCHMARK(BM_DrawPuzzleSetUpPicture)
     ->Args({0, 8})
     ->Args({4, 1})
     ->Args({4, 8})
-    ->Args({4, 4})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
