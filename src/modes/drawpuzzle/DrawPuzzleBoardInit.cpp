@@ -223,7 +223,7 @@ glint::Task<bool> DrawPuzzleBoard::Init(std::shared_ptr<glint::Texture2D> src,
     textures = {stateTex,     colorTex,      numIdxTex,       numColorTex,
                 coverMaskTex, numAnimateTex, completeMaskTex, highlightMaskTex};
 
-    if (Game::instance && Game::instance->boardRenderer) {
+    if (material && Game::instance && Game::instance->boardRenderer) {
         Game::instance->boardRenderer->SetSharedMaterial(material);
         if (glint::Transform* t = Game::instance->boardTransform())
             t->gameObject()->SetActive(true);
