@@ -293,8 +293,8 @@ void DrawPuzzleBoard::SetNumDim(const Points& path, bool dim) {
     Upload(*numAnimateTex);
 }
 
-void DrawPuzzleBoard::FillColors(std::vector<glint::Color32>& colours, const std::vector<Point>& areas,
-                                 Point cells, const glint::Color32& colour) const {
+void DrawPuzzleBoard::FillColors(std::vector<glint::Color32>& colours, const std::vector<Point>& areas, Point cells,
+                                 const glint::Color32& colour) const {
     int width = completeMaskTex->width();
     for (Point area : areas)
         for (int y = area.y * cells.y; y < (area.y + 1) * cells.y; ++y)
@@ -364,9 +364,8 @@ DrawPuzzleBoard::Path DrawPuzzleBoard::GetPath(Point cell) const {
 }
 
 bool DrawPuzzleBoard::IsValidPathEndPoint(Point cell) const {
-    if (IsPending(cell))
-        return false;
-    return GridAt(resolution.unsolved, cell) != 0;
+    // The grid first: pendingPoints is a list, and most cells are no endpoint.
+    return GridAt(resolution.unsolved, cell) != 0 && !IsPending(cell);
 }
 
 bool DrawPuzzleBoard::IsEmpty(Point cell) const {
@@ -467,7 +466,8 @@ void DrawPuzzleBoard::RemovePath(const Path& path) {
     if (IsWrongPath(*path))
         if (auto errors = workingPathErrorCountDict.find(currentArea); errors != workingPathErrorCountDict.end())
             errors->second = std::max(0, errors->second - 1);
-    if (auto ends = workingPathEndpointDict.find(currentArea); ends != workingPathEndpointDict.end() && !path->empty()) {
+    if (auto ends = workingPathEndpointDict.find(currentArea);
+        ends != workingPathEndpointDict.end() && !path->empty()) {
         ends->second.erase(path->front());
         ends->second.erase(path->back());
     }
@@ -503,18 +503,25 @@ void DrawPuzzleBoard::CheckRemind2Only(const Points& path) {
     glint::Component* host = DrawPuzzleNeighbours::timerHost.Get();
     if (!host)
         return;
+    // A stopped timer is disarmed rather than taken off its host: the host may have ended the
+    // routine itself (StopAllRoutines), and its address may belong to another routine by then.
+    auto live = std::make_shared<bool>(true);
     auto self = std::make_shared<glint::Routine*>(nullptr);
-    glint::Routine* timer = host->StartRoutine(Utils::ExecuteAfterTime(TWO_CELL_HINT_SECONDS, [this, self, cells] {
-        std::erase_if(waitingTimers_, [&](const WaitingTimer& t) { return t.routine == *self; });
-        // An older timer firing leaves the newer one in pendingTimer.
-        if (pendingTimer == *self)
-            pendingTimer = nullptr;
-        HighlightTemp(cells);
-    }));
+    glint::Routine* timer =
+        host->StartRoutine(Utils::ExecuteAfterTime(TWO_CELL_HINT_SECONDS, [this, live, self, cells] {
+            if (!*live)
+                return;
+            *live = false;
+            std::erase_if(waitingTimers_, [&](const WaitingTimer& t) { return t.live == live; });
+            // An older timer firing leaves the newer one in pendingTimer.
+            if (pendingTimer == *self)
+                pendingTimer = nullptr;
+            HighlightTemp(cells);
+        }));
     if (!timer)
         return;
     *self = timer;
-    waitingTimers_.push_back({timer, glint::Ref<glint::Component>(host)});
+    waitingTimers_.push_back({timer, live});
     pendingTimer = timer;
 }
 
@@ -536,15 +543,13 @@ void DrawPuzzleBoard::StopTimer(glint::Routine* timer) {
                            [&](const WaitingTimer& t) { return t.routine == timer; });
     if (it == waitingTimers_.end())
         return;
-    if (glint::Component* host = it->host.Get())
-        host->StopRoutine(timer);
+    *it->live = false;
     waitingTimers_.erase(it);
 }
 
 void DrawPuzzleBoard::StopAllTimers() {
     for (auto& t : waitingTimers_)
-        if (glint::Component* host = t.host.Get())
-            host->StopRoutine(t.routine);
+        *t.live = false;
     waitingTimers_.clear();
     pendingTimer = nullptr;
 }

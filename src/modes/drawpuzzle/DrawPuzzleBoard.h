@@ -114,8 +114,8 @@ public:
     std::vector<std::shared_ptr<glint::Texture2D>> textures;
     std::vector<glint::Color32> srcColors;  // x + y * width; never changed after Init
     glint::Camera* cam = nullptr;
-    DrawPuzzleGenerator::Result resolution;  // picture coordinates
-    std::vector<Path> drawPaths;             // committed, in commit order
+    DrawPuzzleGenerator::Result resolution;                   // picture coordinates
+    std::vector<Path> drawPaths;                              // committed, in commit order
     std::map<Point, std::vector<Pair>, PointLess> pathsDict;  // areas with pairs, in reveal order
     std::map<Point, int, PointLess> workingPathCountDict;
     std::map<Point, std::set<Point, PointLess>, PointLess> workingPathEndpointDict;
@@ -203,8 +203,8 @@ private:
     void StopAllTimers();
 
     struct WaitingTimer {
-        glint::Routine* routine;
-        glint::Ref<glint::Component> host;  // the component it runs on
+        glint::Routine* routine;     // identity only, never stopped through it
+        std::shared_ptr<bool> live;  // false: the timer does nothing when it fires
     };
     std::vector<WaitingTimer> waitingTimers_;
 };
