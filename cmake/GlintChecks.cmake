@@ -1,6 +1,7 @@
 # Build checks for our own targets; nothing here reaches the system libraries we link.
 option(GLINT_WERROR "Treat compiler warnings as errors (CI turns this on)" OFF)
 option(GLINT_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(GLINT_TSAN_TESTS "Build the worker-pool tests once more under ThreadSanitizer (not with GLINT_SANITIZE)" ON)
 
 if(GLINT_WERROR)
   # Only g++ is held to zero warnings: another compiler's extra warnings must not break a player's build.

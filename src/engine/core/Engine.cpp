@@ -38,7 +38,9 @@ double SteadyClock::Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 
-Engine::Engine() : tweens_(std::make_unique<TweenManager>()) {
+Engine::Engine()
+    : tweens_(std::make_unique<TweenManager>()),
+      workers_(std::make_unique<WorkerPool>([this](std::function<void()> fn) { PostToMainThread(std::move(fn)); })) {
     ownClock_ = std::make_unique<SteadyClock>();
     clock_ = ownClock_.get();
     previous_ = gCurrent;
@@ -46,6 +48,9 @@ Engine::Engine() : tweens_(std::make_unique<TweenManager>()) {
 }
 
 Engine::~Engine() {
+    // Work still queued finishes first; what it posts lands in a queue that is never run.
+    workers_->Join();
+    workers_.reset();
     DestroyAll();
     tweens_->KillAll();
     routines_.clear();

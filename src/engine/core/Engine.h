@@ -10,6 +10,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Task.h"
+#include "engine/core/WorkerPool.h"
 
 #include <chrono>
 #include <deque>
@@ -99,6 +100,9 @@ public:
     void PostToMainThread(std::function<void()> fn);
     // Safe from any thread: delivers method(arg) to the first active object with that name.
     void SendMessageTo(std::string objectName, std::string method, std::string arg);
+    // The worker threads (one per hardware thread unless set); their tasks complete on this
+    // engine's main thread. Joined before the engine goes.
+    WorkerPool& workers() { return *workers_; }
 
     // ---- objects and scenes
     const std::vector<std::shared_ptr<GameObject>>& roots() const { return roots_; }
@@ -198,6 +202,7 @@ private:
     Preferences* preferences_ = nullptr;
     std::unique_ptr<TweenManager> tweens_;
     Engine* previous_ = nullptr;
+    std::unique_ptr<WorkerPool> workers_;
 };
 
 }  // namespace glint

@@ -106,6 +106,7 @@ public:
     std::shared_ptr<glint::Texture2D> stateTex;          // Alpha8, Connect values
     std::shared_ptr<glint::Texture2D> coverMaskTex;      // Alpha8, a texel per area: 255 covered, 0 open
     std::shared_ptr<glint::Texture2D> numIdxTex;         // Alpha8, number - 1, NO_NUM none
+    std::shared_ptr<glint::Texture2D> numColorTex;       // Alpha8, 0 black numbers, 255 white
     std::shared_ptr<glint::Texture2D> numAnimateTex;     // Alpha8, 252 shown, 0..252 fading in, 255 dimmed
     std::shared_ptr<glint::Texture2D> completeMaskTex;   // Alpha8, 255 in completed areas
     std::shared_ptr<glint::Texture2D> highlightMaskTex;  // Alpha8, 255 highlighted
