@@ -72,7 +72,7 @@ TEST(DrawPuzzleTutorialContent, ToolsTutorialCentreAreaHoldsTheWrongPath) {
 
     Gen::ResetId();
     const auto r = Gen::GenerateBoard(area, {areaW, areaH}, TUTORIAL_MAX_LEN, std::nullopt, 1.f, TUTORIAL_SEED);
-    // The board moves pair 6 of this area to the front, and the tutorial needs a full board.
+    // The tutorial board moves this area's pair 6 to the front, so it needs seven at least.
     EXPECT_GE(r.paths.size(), 7u);
 
     // Picture cells to area cells.
