@@ -231,6 +231,79 @@ def preview_image(src, size, square, ground):
     return img.resize((max(1, round(w * s)), max(1, round(h * s))), Image.LANCZOS)
 
 
+# The tools tutorial's 15 x 15 mushroom, rows from the top. Its centre area (columns and rows 5..9)
+# is laid out for the game's generator under the tutorial seed and maxLen 5: it gives 7 pairs, and
+# the tutorial's wrong path (5,9) (5,8) (6,8) (7,8) (rows from the bottom) runs between two red 4s
+# of different pairs over two cells that are no end. Any change inside the centre area must keep
+# that (tests/modes/drawpuzzle checks the shipped file).
+TOOLS_TUTORIAL_ROWS = [
+    "...............",
+    "...............",
+    "...............",
+    ".....rrrrr.....",
+    "...rrrrwwrrr...",
+    "..rrrrrwwrrrr..",
+    ".rwwrrrrrrrwwr.",
+    ".rwwrwwrwrrwwr.",
+    ".rrrrwwrwrrrrr.",
+    ".rrrrrrrrrrrrr.",
+    "...uuuuuuuuu...",
+    ".....sssss.....",
+    ".....sssss.....",
+    "gggggsssssggggg",
+    "ggggggggggggggg",
+]
+TOOLS_TUTORIAL_COLOURS = {
+    ".": (204, 232, 250),  # sky
+    "r": (232, 70, 64),  # cap
+    "w": (255, 250, 240),  # spots
+    "u": (214, 180, 140),  # gills
+    "s": (246, 226, 190),  # stem
+    "g": (110, 196, 98),  # grass
+}
+
+
+def tools_tutorial_picture():
+    im = Image.new("RGBA", (15, 15))
+    for y, row in enumerate(TOOLS_TUTORIAL_ROWS):
+        for x, ch in enumerate(row):
+            im.putpixel((x, y), TOOLS_TUTORIAL_COLOURS[ch] + (255,))
+    return im
+
+
+def drawpuzzle_tutorial_pictures(writer):
+    """Puts the three draw-puzzle tutorial pictures into writer; returns how many."""
+    red, blue, yellow, green = (235, 72, 72), (72, 132, 235), (250, 200, 60), (90, 190, 100)
+
+    def grid(rows):
+        im = Image.new("RGBA", (3, 3))
+        for y, row in enumerate(rows):  # rows from the top
+            for x, c in enumerate(row):
+                im.putpixel((x, y), c + (255,))
+        return im
+
+    # Tutorial 0: three straight pairs, one per row.
+    t0 = grid([[blue] * 3, [red] * 3, [yellow] * 3])
+    # Tutorial 1: an S-shaped pair, an L-shaped pair and one single cell.
+    t1 = grid([[green, green, yellow], [red, green, green], [red, red, green]])
+    for i, im in enumerate((t0, t1, tools_tutorial_picture())):
+        p, n = to_palette(im)
+        writer.picture(f"{IMAGE_ROOT}drawpuzzle/tutorial/tutorial_{i}.png", p, n, "tutorial")
+    return 3
+
+
+def drawpuzzle_tutorials_only(out, manifest):
+    """Writes the three draw-puzzle tutorial pictures (needs no emoji set)."""
+    writer = Writer(out)
+    drawpuzzle_tutorial_pictures(writer)
+    for rel, (_, data) in sorted(writer.files.items()):
+        with open(os.path.join(out, rel), "wb") as f:
+            f.write(data)
+    _add_to_manifest(manifest, list(writer.files))
+    print(f"{len(writer.files)} draw-puzzle tutorial pictures")
+    return 0
+
+
 # ------------------------------------------------------------------ output
 
 
@@ -490,25 +563,7 @@ class Builder:
         self.drawpuzzle_tutorials()
 
     def drawpuzzle_tutorials(self):
-        red, blue, yellow, green = (235, 72, 72), (72, 132, 235), (250, 200, 60), (90, 190, 100)
-
-        def grid(rows):
-            im = Image.new("RGBA", (3, 3))
-            for y, row in enumerate(rows):  # rows from the top
-                for x, c in enumerate(row):
-                    im.putpixel((x, y), c + (255,))
-            return im
-
-        # Tutorial 0: three straight pairs, one per row.
-        t0 = grid([[blue] * 3, [red] * 3, [yellow] * 3])
-        # Tutorial 1: an S-shaped pair, an L-shaped pair and one single cell.
-        t1 = grid([[green, green, yellow], [red, green, green], [red, red, green]])
-        for i, im in enumerate((t0, t1)):
-            p, n = to_palette(im)
-            self.w.picture(f"{IMAGE_ROOT}drawpuzzle/tutorial/tutorial_{i}.png", p, n, "tutorial")
-        img, n = pixel_picture(self.emoji.image("heart"), 15, 6, exact=True, min_cells=1)
-        self.w.picture(f"{IMAGE_ROOT}drawpuzzle/tutorial/tutorial_2.png", img, n, "tutorial")
-        self.counts["tutorial"] += 3
+        self.counts["tutorial"] += drawpuzzle_tutorial_pictures(self.w)
 
     # -- level game
     def level_game(self):
@@ -1220,7 +1275,8 @@ def achievements_only(out, manifest):
 def main():
     global PNGQUANT
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--emoji", required=not {"--deco-only", "--shop-only", "--achievements-only"} & set(sys.argv), help="folder of the emoji-datasource-google package")
+    ap.add_argument("--emoji", required=not {"--deco-only", "--shop-only", "--achievements-only",
+                                             "--drawpuzzle-tutorials-only"} & set(sys.argv), help="folder of the emoji-datasource-google package")
     ap.add_argument("--out", default=os.path.join(REPO, "assets"),
                     help="assets folder to write (default: repo assets/)")
     ap.add_argument("--pngquant", default=shutil.which("pngquant") or "/usr/bin/pngquant")
@@ -1234,6 +1290,8 @@ def main():
                     help="write only the shop's diamond styles and special-pack cards (needs no emoji set)")
     ap.add_argument("--achievements-only", action="store_true",
                     help="write only the achievement badges (needs no emoji set)")
+    ap.add_argument("--drawpuzzle-tutorials-only", action="store_true",
+                    help="write only the three draw-puzzle tutorial pictures (needs no emoji set)")
     args = ap.parse_args()
     PNGQUANT = args.pngquant
 
@@ -1243,6 +1301,8 @@ def main():
         return shop_only(args.out, args.manifest)
     if args.achievements_only:
         return achievements_only(args.out, args.manifest)
+    if args.drawpuzzle_tutorials_only:
+        return drawpuzzle_tutorials_only(args.out, args.manifest)
 
     try:
         emoji = EmojiSet(args.emoji)
