@@ -1,6 +1,7 @@
 // The shipped tools-tutorial picture against the generator: the tutorial commits a wrong path in
 // the centre area for the player to erase and then points the hint at (7, 8), so the area's
 // generated numbers must make that path a plausible but wrong one.
+#include "modes/drawpuzzle/DrawPuzzleBoardSetup.h"
 #include "modes/drawpuzzle/DrawPuzzleGenerator.h"
 
 #include "engine/core/FileUtil.h"
@@ -18,8 +19,8 @@ namespace {
 using glint::Color32;
 using Gen = DrawPuzzleGenerator;
 
-// The seed and longest path every tutorial board generates with.
-constexpr uint32_t TUTORIAL_SEED = 0xD7EB4630u;
+// The seed every tutorial board generates with; the tools tutorial's longest path.
+constexpr uint32_t TUTORIAL_SEED = DrawPuzzleBoardSetup::TUTORIAL_SEED;
 constexpr int TUTORIAL_MAX_LEN = 5;
 
 struct Picture {
