@@ -3,7 +3,8 @@
 # missing display, options, memory over a long headless run, pictures played, and (the
 # economy group) the coin dialogs, the shop and the video offers, (progress) the daily missions
 # and the achievements, (island) the island builder, its gallery and its share, and (offers) the
-# piggy bank bought and the newcomer ladder's free step.
+# piggy bank bought and the newcomer ladder's free step; (drawpuzzle) the new style's first run
+# opening the tools-tutorial board.
 # run_checks.sh GLINTWORK VERSION MEDIA_PROBE [GROUP]
 set -u
 bin="$1"
@@ -14,10 +15,11 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail=0
 . "$here/check.sh"
-# GROUP: all the runs, or one group of them ("start", "memory", "later", "economy", "progress", "island", "offers"), so that the
+# GROUP: all the runs, or one group of them ("start", "memory", "later", "economy", "progress", "island", "offers",
+# "drawpuzzle"), so that the
 # groups can run as tests of their own, side by side.
 group="${4:-all}"
-case "$group" in all | start | memory | later | economy | progress | island | offers) ;; *) echo "FAIL no group '$group'"; exit 1 ;; esac
+case "$group" in all | start | memory | later | economy | progress | island | offers | drawpuzzle) ;; *) echo "FAIL no group '$group'"; exit 1 ;; esac
 part() { [ "$group" = all ] || [ "$group" = "$1" ]; }
 screen() {  # name, tree dump, tutorial|home: what the start opened over a seeded catalogue
     if python3 "$here/check_start.py" "$2" "$tmp/d" "$version" "$3"; then
@@ -403,5 +405,21 @@ if part offers; then
     else
         echo "FAIL the ladder's folder cannot be prepared"; fail=1
     fi
+fi
+if part drawpuzzle; then
+    # The new style's first run opens the tools-tutorial board: outer areas finished, the centre's
+    # numbers shown and the wrong path laid for the eraser.
+    mkdir -p "$tmp/dp"
+    printf '{\n "newStyle": ["i", 2]\n}\n' >"$tmp/dp/prefs.json"
+    check "new style first run" 0 "$bin" --headless --size 540x960 --data-dir "$tmp/dp" --frames 300 \
+        --screenshot "$tmp/dp.png"
+    says "the tools tutorial board opened" "InitTutorial 2"
+    [ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/dp.png" "$GLINT_SCREENSHOT_DIR/drawpuzzle_tools_tutorial.png"
+    python3 "$here/check_drawpuzzle.py" board "$tmp/dp.png" "$here/data/golden_drawpuzzle_tools_tutorial.png" \
+        >"$tmp/out" && echo "ok   the tools tutorial board matches its golden" ||
+        { echo "FAIL the tools tutorial board"; cat "$tmp/out"; fail=1; }
+    python3 "$here/check_drawpuzzle.py" saved "$tmp/dp" >"$tmp/out" &&
+        echo "ok   the first run kept the new style and marked no tutorial done" ||
+        { echo "FAIL draw-puzzle first run saved"; cat "$tmp/out"; fail=1; }
 fi
 exit $fail

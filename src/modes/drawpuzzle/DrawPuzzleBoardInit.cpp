@@ -224,7 +224,12 @@ glint::Task<bool> DrawPuzzleBoard::Init(std::shared_ptr<glint::Texture2D> src,
                 coverMaskTex, numAnimateTex, completeMaskTex, highlightMaskTex};
 
     if (material && Game::instance && Game::instance->boardRenderer) {
-        Game::instance->boardRenderer->SetSharedMaterial(material);
+        glint::MeshRenderer* mesh = Game::instance->boardRenderer;
+        mesh->SetSharedMaterial(material);
+        // A diamond board left its mesh switched off (Dispose) or stretched to its picture's
+        // height (Init); this board's material maps the whole square plane.
+        mesh->gameObject()->SetActive(true);
+        mesh->transform().localScale = glint::Vector3(1.f, 1.f, 1.f);
         if (glint::Transform* t = Game::instance->boardTransform())
             t->gameObject()->SetActive(true);
     }
