@@ -12,10 +12,12 @@ import zlib
 from check_share import decode_png
 import prefs
 
-# A channel this far off makes a pixel differ; rendering on another GL driver moves edges and
-# blends by a few steps, a missing number or path moves whole cells.
+# A channel this far off makes a pixel differ; another GL driver moves edges and blends by a
+# few steps, a missing number or path changes a whole cell.
 CHANNEL_TOLERANCE = 40
-# Share of pixels allowed to differ: a 5-cell number row is more than this at 540 x 960.
+# Pixels that may differ in one 16 x 16 tile (a number's strokes are far more), and in all.
+TILE = 16
+MAX_TILE_DIFFERING = 24
 MAX_DIFFERING = 0.004
 
 
@@ -29,19 +31,25 @@ def board(shot, golden):
     if (w, h) != (gw, gh):
         print(f"screenshot is {w}x{h}, golden {gw}x{gh}")
         return False
-    differing, box = 0, None
+    tiles = {}
     for y in range(h):
         a, b = rows[y], grows[y]
         for x in range(w):
             i, j = x * ch, x * gch
             if any(abs(a[i + k] - b[j + k]) > CHANNEL_TOLERANCE for k in range(3)):
-                differing += 1
-                box = (x, y, x, y) if box is None else (min(box[0], x), min(box[1], y), max(box[2], x), max(box[3], y))
-    share = differing / (w * h)
-    if share > MAX_DIFFERING:
-        print(f"{differing} pixels ({share:.2%}) differ from the golden, within {box} (x0, y0, x1, y1 from the top)")
-        return False
-    return True
+                t = (x // TILE, y // TILE)
+                tiles[t] = tiles.get(t, 0) + 1
+    ok = True
+    bad = sorted(t for t, n in tiles.items() if n > MAX_TILE_DIFFERING)
+    if bad:
+        x, y = bad[0]
+        print(f"{len(bad)} tiles of {TILE} px differ from the golden, the first at x {x * TILE}, y {y * TILE} from the top")
+        ok = False
+    total = sum(tiles.values())
+    if total > MAX_DIFFERING * w * h:
+        print(f"{total} pixels ({total / (w * h):.2%}) differ from the golden")
+        ok = False
+    return ok
 
 
 def saved(data_dir):
@@ -49,22 +57,27 @@ def saved(data_dir):
     problems = []
     if prefs.value(p, "newStyle") != 2:
         problems.append(f"newStyle is {prefs.value(p, 'newStyle')}")
-    # The tools tutorial ends by finishing its picture; the board only opened.
-    db = os.path.join(data_dir, "catalogue.db")
-    if os.path.exists(db):
-        con = sqlite3.connect(db)
+    if prefs.value(p, "dbInited") != 1:
+        problems.append("the seeding is not recorded")
+    # The board only opened: no tutorial is stored as shown, no picture as finished.
+    for key in ("showTutorial", "showTutorial2"):
+        if prefs.value(p, key, 1) != 1:
+            problems.append(f"{key} stored as shown")
+    try:
+        con = sqlite3.connect(f"file:{os.path.join(data_dir, 'catalogue.db')}?mode=ro", uri=True)
         try:
-            tables = [r[0] for r in con.execute("select name from sqlite_master where type='table'")]
-            for t in tables:
-                cols = [r[1] for r in con.execute(f"pragma table_info('{t}')")]
-                if "Name" in cols and "IsFinished" in cols:
-                    done = con.execute(f"select count(*) from '{t}' where Name = 'test_puzzle_6' and IsFinished").fetchone()
-                    if done[0]:
-                        problems.append("the tools tutorial's picture is marked finished")
+            total, finished = con.execute("select count(*), coalesce(sum(IsComplete), 0) from Pic").fetchone()
         finally:
             con.close()
-    for p_ in problems:
-        print(p_)
+    except sqlite3.Error as e:
+        problems.append(f"catalogue: {e}")
+    else:
+        if total == 0:
+            problems.append("the catalogue is empty")
+        if finished:
+            problems.append(f"{finished} pictures marked finished")
+    for line in problems:
+        print(line)
     return not problems
 
 
