@@ -8,6 +8,7 @@
 #include "modes/diamond/ui/UIManager.h"
 #include "shell/DecoBackdrop.h"
 #include "shell/ShellNeighbours.h"
+#include "shell/ui/SheetFrame.h"
 
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
@@ -104,7 +105,7 @@ void DecoBottomSheet::Show(bool enableDone) {
     }
     if (panel) {
         glint::Tweens::Kill(panel->gameObject());
-        panel->SetAnchoredPosition({0.f, -panel->sizeDelta().y});
+        panel->SetAnchoredPosition({0.f, -panel->sizeDelta().y - SheetFrame::SHADOW_RISE});
         glint::UITweens::AnchorPos(panel, {0.f, 0.f}, SLIDE_SECONDS)->SetEase(glint::Ease::InQuad);
     }
 }
@@ -120,7 +121,8 @@ void DecoBottomSheet::Hide(bool animate) {
     if (!animate || !panel)
         return;
     glint::Tweens::Kill(panel->gameObject());
-    glint::UITweens::AnchorPos(panel, {0.f, -panel->sizeDelta().y}, SLIDE_SECONDS)->SetEase(glint::Ease::OutQuad);
+    glint::UITweens::AnchorPos(panel, {0.f, -panel->sizeDelta().y - SheetFrame::SHADOW_RISE}, SLIDE_SECONDS)
+        ->SetEase(glint::Ease::OutQuad);
 }
 
 void DecoBottomSheet::SelectTab(Tab tab) {

@@ -27,9 +27,9 @@ SheetFrame BuildSheetFrame(GameObject* root, float height, const char* titleKey,
     f.rt = RectTransform::Of(f.panel);
     f.rt->SetPivot({0.5f, 0.f});
     f.rt->SetSizeDelta({0.f, height});
-    f.rt->SetAnchoredPosition({0.f, -height});
+    f.rt->SetAnchoredPosition({0.f, -height - (shadow ? SheetFrame::SHADOW_RISE : 0.f)});
     if (shadow) {
-        GameObject* s = style::Stretch("Shadow", f.panel, {0.f, -60.f}, {0.f, 8.f});
+        GameObject* s = style::Stretch("Shadow", f.panel, {0.f, -60.f}, {0.f, SheetFrame::SHADOW_RISE});
         style::Sliced(s, "card", style::CARD_RADIUS, style::Hex(0x000000, 0.08f))->raycastTarget = false;
     }
     GameObject* face = style::Stretch("Face", f.panel, {0.f, -60.f}, {0.f, 0.f});

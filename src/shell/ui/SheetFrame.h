@@ -15,6 +15,9 @@ class Window;
 namespace glintwork {
 
 struct SheetFrame {
+    // How far the shadow reaches above the card: a parked sheet goes this much lower as well.
+    static constexpr float SHADOW_RISE = 8.f;
+
     glint::GameObject* scrim = nullptr;
     glint::Button* scrimButton = nullptr;
     // Anchored to the foot, pivot at its bottom edge, parked below the screen.
