@@ -62,6 +62,13 @@ void HideLoading() {
         SceneManager::instance->HideLoading();
 }
 
+// Without a board the first run goes on from the home page rather than stay on the overlay.
+void OpenHomeInstead() {
+    if (SceneManager::instance)
+        SceneManager::instance->ShowHome();
+    HideLoading();
+}
+
 }  // namespace
 
 void DrawPuzzleTutorialStandIn::OnCreated() {
@@ -102,10 +109,7 @@ glint::Task<void> DrawPuzzleTutorialStandIn::OpenToolsTutorial() {
     if (!picture || !puzzle) {
         glint::Log::Error(picture ? "draw puzzle: no controller for the tutorial board"
                                   : "draw puzzle: the tools tutorial picture could not be read");
-        // The first run must not stay on the loading overlay.
-        if (SceneManager::instance)
-            SceneManager::instance->ShowHome();
-        HideLoading();
+        OpenHomeInstead();
         co_return;
     }
     if (board_)
@@ -130,7 +134,7 @@ glint::Task<void> DrawPuzzleTutorialStandIn::OpenToolsTutorial() {
         co_return;
     if (!ready) {
         board_.reset();
-        HideLoading();
+        OpenHomeInstead();
         co_return;
     }
     LayWrongPath(*b);
