@@ -207,10 +207,11 @@ public:
     void Forget() const {
         if (!state_)
             return;
-        auto s = state_;
-        s->observed = true;
-        s->Then([s] {
-            if (s->error)
+        state_->observed = true;
+        // Weak: a task that is never completed (its source dropped, say at shutdown) must not be
+        // kept alive by its own continuation.
+        state_->Then([w = std::weak_ptr(state_)] {
+            if (auto s = w.lock(); s && s->error)
                 detail::LogUnhandled(s->error, "task");
         });
     }
@@ -285,10 +286,11 @@ public:
     void Forget() const {
         if (!state_)
             return;
-        auto s = state_;
-        s->observed = true;
-        s->Then([s] {
-            if (s->error)
+        state_->observed = true;
+        // Weak: a task that is never completed (its source dropped, say at shutdown) must not be
+        // kept alive by its own continuation.
+        state_->Then([w = std::weak_ptr(state_)] {
+            if (auto s = w.lock(); s && s->error)
                 detail::LogUnhandled(s->error, "task");
         });
     }
