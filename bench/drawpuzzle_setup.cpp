@@ -5,45 +5,20 @@
 #include "engine/core/Engine.h"
 #include "modes/drawpuzzle/DrawPuzzleBoardSetup.h"
 
+#include "PatchPicture.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <random>
 #include <thread>
 #include <vector>
 
-using glint::Color32;
 using glintwork::DrawPuzzleBoardSetup;
 using glintwork::DrawPuzzleGenerator;
 
 namespace {
 
 constexpr int PICTURE = 100;
-
-// Colour patches around random centres, as in a picture: some areas one colour, some several.
-std::vector<Color32> PatchPicture(int size, int colours, uint32_t seed) {
-    std::mt19937 rng(seed);
-    struct Centre {
-        int x, y;
-        Color32 c;
-    };
-    std::vector<Centre> centres;
-    for (int i = 0; i < colours; ++i)
-        centres.push_back({int(rng() % size), int(rng() % size),
-                           Color32(uint8_t(20 + 13 * i), uint8_t(230 - 11 * i), uint8_t(60 + 29 * i))});
-    std::vector<Color32> out;
-    out.reserve(size * size);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const Centre* best = &centres[0];
-            for (const auto& c : centres)
-                if ((c.x - x) * (c.x - x) + (c.y - y) * (c.y - y) <
-                    (best->x - x) * (best->x - x) + (best->y - y) * (best->y - y))
-                    best = &c;
-            out.push_back(best->c);
-        }
-    return out;
-}
 
 void BM_DrawPuzzleSetUpPicture(benchmark::State& state) {
     const int level = int(state.range(0));
