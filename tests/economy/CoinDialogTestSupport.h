@@ -36,26 +36,35 @@ struct FakeStore : IStoreBackend {
     void SetPurchaseListener(std::function<void(const StoreResult&)>) override {}
 };
 
+// The store front over a fake store, registered for a test.
+inline std::shared_ptr<FakeStore> AttachFakeStore() {
+    auto store = std::make_shared<FakeStore>();
+    StoreServices::backend = store;
+    IAPManager::Register();
+    return store;
+}
+// The store front lives for the process: leave it with an empty catalogue and no store.
+inline void DetachFakeStore(FakeStore& store) {
+    store.items.clear();
+    if (IAPManager* m = IAPManager::Get())
+        m->Init();
+    StoreServices::backend = nullptr;
+}
+
 class CoinDialogTest : public EconomyTest {
 protected:
     void SetUp() override {
         EconomyTest::SetUp();
         shop = std::make_shared<ShopSpy>();
         ShellNeighbours::shop.Set(std::static_pointer_cast<IShopEntry>(shop));
-        store = std::make_shared<FakeStore>();
-        StoreServices::backend = store;
-        IAPManager::Register();
+        store = AttachFakeStore();
         BuildDialogs();
     }
 
     void TearDown() override {
         ShellToast::Hide();
         CloseEngine();
-        // The store front lives for the process: leave it with an empty catalogue.
-        store->items.clear();
-        if (IAPManager* m = IAPManager::Get())
-            m->Init();
-        StoreServices::backend = nullptr;
+        DetachFakeStore(*store);
         ShellNeighbours::ResetAll();
         ImportServices::ResetAll();
         EconomyTest::TearDown();

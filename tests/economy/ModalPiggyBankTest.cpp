@@ -23,9 +23,7 @@ class ModalPiggyBankTest : public EconomyTest {
 protected:
     void SetUp() override {
         EconomyTest::SetUp();
-        store = std::make_shared<FakeStore>();
-        StoreServices::backend = store;
-        IAPManager::Register();
+        store = AttachFakeStore();
         GameOffers::Register();
         ModalPiggyBank::trackMilestone = [this](int v) { tracked.push_back(v); };
         InstalledDaysAgo(7);
@@ -34,10 +32,7 @@ protected:
 
     void TearDown() override {
         CloseEngine();
-        store->items.clear();
-        if (IAPManager* m = IAPManager::Get())
-            m->Init();
-        StoreServices::backend = nullptr;
+        DetachFakeStore(*store);
         ModalPiggyBank::trackMilestone = nullptr;
         ShellNeighbours::ResetAll();
         EconomyTest::TearDown();

@@ -34,9 +34,7 @@ class NewComerTest : public VideoDialogTest {
 protected:
     void SetUp() override {
         VideoDialogTest::SetUp();
-        store = std::make_shared<FakeStore>();
-        StoreServices::backend = store;
-        IAPManager::Register();
+        store = AttachFakeStore();
         store->items = {{"novice_6", "Newcomer 6", "US$5.99", "USD", 5990000},
                         {"novice_10", "Newcomer 10", "US$9.99", "USD", 9990000}};
         IAPManager::Get()->Init();
@@ -45,10 +43,7 @@ protected:
     void TearDown() override {
         ShellToast::Hide();
         CloseEngine();
-        store->items.clear();
-        if (IAPManager* m = IAPManager::Get())
-            m->Init();
-        StoreServices::backend = nullptr;
+        DetachFakeStore(*store);
         ShellNeighbours::ResetAll();
         GrantTargets::ladder.Reset();
         VideoDialogTest::TearDown();
