@@ -22,15 +22,12 @@ namespace {
 using Point = DrawPuzzleBoard::Point;
 using Points = DrawPuzzleBoard::Points;
 
-// Alpha8 textures keep one byte per texel, rows from the bottom.
+// Alpha8 textures keep one byte per texel, rows from the bottom. Writes only mark a texture
+// changed: it uploads once when the board is next drawn, not once per cell written.
 void Put(glint::Texture2D& tex, int x, int y, uint8_t v) {
     if (x < 0 || y < 0 || x >= tex.width() || y >= tex.height())
         return;
     tex.rawTextureData()[size_t(x) + size_t(y) * size_t(tex.width())] = v;
-}
-
-void Upload(glint::Texture2D& tex) {
-    tex.Apply(false);
 }
 
 bool SameOrReversed(const Points& a, const Points& b) {
@@ -123,23 +120,19 @@ glint::Color DrawPuzzleBoard::GetColor(Point cell) const {
 
 void DrawPuzzleBoard::UpdateState(int x, int y, Connect state, const glint::Color& colour) {
     Put(*stateTex, x, y, uint8_t(state));
-    Upload(*stateTex);
     colorTex->SetPixel(x, y, colour);
-    Upload(*colorTex);
 }
 
 void DrawPuzzleBoard::UpdateCurrentArea(Point area, float a) {
     float v = std::clamp(a, 0.f, 1.f);
     Put(*coverMaskTex, area.x, area.y, uint8_t(std::lround(v * 255.f)));
-    Upload(*coverMaskTex);
     if (a == -1.f)
         currentArea = area;
 }
 
-void DrawPuzzleBoard::ClearArea(const glint::Color32& colour, bool apply) {
+void DrawPuzzleBoard::ClearArea(const glint::Color32& colour, bool /*apply*/) {
+    // Written pixels reach the GPU when the board is next drawn, so there is nothing to apply.
     coverMaskTex->Fill(colour);
-    if (apply)
-        Upload(*coverMaskTex);
 }
 
 void DrawPuzzleBoard::CompleteArea(const glint::RectInt& cells) {
@@ -148,14 +141,11 @@ void DrawPuzzleBoard::CompleteArea(const glint::RectInt& cells) {
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
             Put(*completeMaskTex, x, y, 255);
-    Upload(*completeMaskTex);
 }
 
 void DrawPuzzleBoard::SetComplete() {
     colorTex->SetPixels32(srcColors);
-    Upload(*colorTex);
     completeMaskTex->Fill({255, 255, 255, 255});
-    Upload(*completeMaskTex);
 }
 
 void DrawPuzzleBoard::SetShowDetail(bool show) {
@@ -181,13 +171,11 @@ void DrawPuzzleBoard::Highlight(int mode) {
     } else {
         highlightMaskTex->Fill({0, 0, 0, 0});
     }
-    Upload(*highlightMaskTex);
 }
 
 void DrawPuzzleBoard::HighlightTemp(std::span<const Point> cells) {
     for (Point c : cells)
         Put(*highlightMaskTex, c.x, c.y, 255);
-    Upload(*highlightMaskTex);
     tempHighlightPositions.insert(tempHighlightPositions.end(), cells.begin(), cells.end());
 }
 
@@ -195,7 +183,6 @@ void DrawPuzzleBoard::CancelTempHighlight(bool cancelPending) {
     if (!tempHighlightPositions.empty()) {
         for (Point c : tempHighlightPositions)
             Put(*highlightMaskTex, c.x, c.y, 0);
-        Upload(*highlightMaskTex);
         tempHighlightPositions.clear();
     }
     if (cancelPending && pendingTimer) {
@@ -268,8 +255,6 @@ void DrawPuzzleBoard::ActiveNums() {
     }
     if (revealed.empty())
         return;
-    Upload(*numIdxTex);
-    Upload(*stateTex);
     if (lastTweenState)
         lastTweenState->Kill();
     std::shared_ptr<glint::Texture2D> tex = numAnimateTex;
@@ -279,7 +264,6 @@ void DrawPuzzleBoard::ActiveNums() {
             auto byte = uint8_t(std::clamp<long>(std::lround(v * 255.f), 0, 255));
             for (Point c : revealed)
                 Put(*tex, c.x, c.y, byte);
-            Upload(*tex);
         },
         glint::Ease::Smooth);
 }
@@ -290,7 +274,6 @@ void DrawPuzzleBoard::SetNumDim(const Points& path, bool dim) {
     uint8_t v = dim ? NUM_DIMMED : NUM_SHOWN;
     Put(*numAnimateTex, path.front().x, path.front().y, v);
     Put(*numAnimateTex, path.back().x, path.back().y, v);
-    Upload(*numAnimateTex);
 }
 
 void DrawPuzzleBoard::FillColors(std::vector<glint::Color32>& colours, const std::vector<Point>& areas, Point cells,
