@@ -43,15 +43,18 @@ std::string Rows(int n) {
 class LadderTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A folder of its own: a reused process id must not find the last test's backup copy.
         static int counter = 0;
-        path = (fs::temp_directory_path() / fmt::format("glint-ladder-{}-{}.json", ::getpid(), ++counter)).string();
-        fs::remove(path);
+        dir = fs::temp_directory_path() / fmt::format("glint-ladder-{}-{}", ::getpid(), ++counter);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        path = (dir / "prefs.json").string();
         prefs = std::make_unique<glint::Preferences>(path);
     }
     void TearDown() override {
         prefs.reset();
         std::error_code ec;
-        fs::remove(path, ec);
+        fs::remove_all(dir, ec);
     }
 
     // A ladder of n rows whose saved step is lastObtainIdx.
@@ -68,6 +71,7 @@ protected:
         return p;
     }
 
+    fs::path dir;
     std::string path;
     std::unique_ptr<glint::Preferences> prefs;
 };

@@ -27,10 +27,13 @@ TEST(StartSceneTest, TheStyleTablePicksTheSceneAndSavesWhatItChanges) {
         {std::nullopt, "Dia", 0, 1}, {-1, "Dia", 0, 1}, {0, "Dia", 0, 1},
         {1, "Dia3", 2, 0},           {2, "Dia3", 2, 1}, {7, "Dia3", 7, 1},
     };
-    const fs::path file = fs::temp_directory_path() / ("glint-boot-" + std::to_string(::getpid()) + ".json");
+    // A folder of its own: a reused process id must not find an old backup copy beside the file.
+    const fs::path dir = fs::temp_directory_path() / ("glint-boot-" + std::to_string(::getpid()));
+    const fs::path file = dir / "prefs.json";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : std::string("unset"));
-        fs::remove(file);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
         {
             glint::Preferences prefs(file.string());
             if (c.stored)
@@ -43,8 +46,7 @@ TEST(StartSceneTest, TheStyleTablePicksTheSceneAndSavesWhatItChanges) {
         EXPECT_EQ(reopened.GetInt("newStyle", -99), c.styleAfter);
         EXPECT_EQ(reopened.GetInt("dbInited", -99), c.dbInitedAfter);
     }
-    fs::remove(file);
-    fs::remove(file.string() + ".bak");
+    fs::remove_all(dir);
 }
 
 // The switch to the draw-puzzle style happens once: the next boot stays there and keeps the
