@@ -25,14 +25,19 @@ public:
     virtual void AnimateTool(bool isEraser, const std::vector<glint::Vector2Int>* path) = 0;
 };
 
+class IDrawPuzzlePage;
+
 struct DrawPuzzleNeighbours {
     // The controller's component (DrawPuzzle::instance).
     static inline glint::Ref<glint::Component> timerHost;
     static inline glint::ServiceSlot<IDrawPuzzleToolHints> toolHints;
+    // The draw-puzzle page as the controller sees it (DrawPuzzlePage.h).
+    static inline glint::ServiceSlot<IDrawPuzzlePage> page;
 
     static void ResetAll() {
         timerHost.Reset();
         toolHints.Reset();
+        page.Reset();
     }
 };
 
