@@ -19,6 +19,7 @@
 #include "modes/diamond/GameScreen.h"
 #include "modes/diamond/ui/UIManager.h"
 #include "modes/drawpuzzle/DrawPuzzleWorld.h"
+#include "modes/drawpuzzle/HexMapPage.h"
 #include "shell/DiamondEntry.h"
 #include "shell/SceneManager.h"
 #include "shell/ShellScene.h"
@@ -90,6 +91,9 @@ void BuildMainScene(bool drawPuzzle) {
     canvas->UpdateScale();
     GameHud hud = BuildGameHud(root, game);
     ShellScene shell = BuildShellScene(root, hud, game);
+    // The new style's home page is the hex chapter map.
+    if (drawPuzzle)
+        BuildHexMapHome(root, shell.manager);
     // The game page waits for its first picture.
     if (hud.ui)
         hud.ui->gameObject()->SetActive(false);
