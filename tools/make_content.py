@@ -1247,17 +1247,17 @@ def hex_cell_atlas(out):
     cw, ch = HEX_CELL[0] + 2 * pad, HEX_CELL[1] + 2 * pad
     rows = (len(looks) + cols - 1) // cols
     atlas = Image.new("RGBA", (cols * cw, rows * ch), (0, 0, 0, 0))
-    index = {}
+    index = []
     for i, (name, img) in enumerate(looks):
         x, y = (i % cols) * cw + pad, (i // cols) * ch + pad
         atlas.alpha_composite(img, (x, y))
-        index[name] = {"x": x, "y": y, "w": HEX_CELL[0], "h": HEX_CELL[1]}
+        index.append({"name": name, "x": x, "y": y, "w": HEX_CELL[0], "h": HEX_CELL[1]})
     rel = "ImageAssets/drawpuzzle/hex/hex_cells"
     os.makedirs(os.path.join(out, os.path.dirname(rel)), exist_ok=True)
     atlas = pngquant(atlas, 128)
     atlas.save(os.path.join(out, rel + ".png"), optimize=True)
     with open(os.path.join(out, rel + ".json"), "w", encoding="utf-8") as f:
-        json.dump({"sprites": index}, f, indent=1, sort_keys=True)
+        json.dump({"sprites": index}, f, indent=1)
         f.write("\n")
     return [rel + ".png", rel + ".json"]
 
@@ -1274,7 +1274,7 @@ def hex_thumbnail_atlases(out):
         rows = (len(entries) + cols - 1) // cols
         step = HEX_THUMB_CELL + 2 * HEX_THUMB_PAD
         atlas = Image.new("RGBA", (cols * step, rows * step), (0, 0, 0, 0))
-        index = {}
+        index = []
         for i, e in enumerate(entries):
             src = os.path.join(out, "ImageAssets", "drawpuzzle", "res", f"p{ch + 1}", e["name"] + ".png")
             pic = Image.open(src).convert("RGBA")
@@ -1282,12 +1282,12 @@ def hex_thumbnail_atlases(out):
                 raise ContentError(f"{src}: larger than the thumbnail grid")
             x, y = (i % cols) * step + HEX_THUMB_PAD, (i // cols) * step + HEX_THUMB_PAD
             atlas.alpha_composite(pic, (x, y))
-            index[e["name"]] = {"x": x, "y": y, "w": pic.size[0], "h": pic.size[1]}
+            index.append({"name": e["name"], "x": x, "y": y, "w": pic.size[0], "h": pic.size[1]})
         rel = f"ImageAssets/drawpuzzle/thumbs/p{ch + 1}"
         os.makedirs(os.path.join(out, os.path.dirname(rel)), exist_ok=True)
         atlas.save(os.path.join(out, rel + ".png"), optimize=True)
         with open(os.path.join(out, rel + ".json"), "w", encoding="utf-8") as f:
-            json.dump({"sprites": index}, f, indent=1, sort_keys=True)
+            json.dump({"sprites": index}, f, indent=1)
             f.write("\n")
         written += [rel + ".png", rel + ".json"]
     return written
