@@ -19,6 +19,8 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
+#include <algorithm>
+
 namespace glintwork {
 
 using glint::GameObject;
@@ -35,6 +37,21 @@ constexpr float TITLE_H = 120.f;
 constexpr float ROW_GAP = 64.f;
 constexpr Vector2 POPUP_SIZE{440.f, 420.f};
 constexpr float HIGHLIGHT_SCALE = 1.12f;
+
+// Scales the honeycomb down on screens narrower than the reference, keeping the page margins.
+class FitBoardWidth : public glint::Component {
+public:
+    float width = 0.f;
+    void OnLateFrame() override {
+        GameObject* parent = gameObject()->parent();
+        auto* prt = parent ? RectTransform::Of(parent) : nullptr;
+        if (!prt || width <= 0.f)
+            return;
+        const float room = prt->rect().width - 2 * st::MARGIN;
+        const float scale = room > 0.f ? std::min(1.f, room / width) : 1.f;
+        gameObject()->transform().localScale = {scale, scale, 1.f};
+    }
+};
 
 Vector2 BoardSize() {
     glint::HexGridLayout probe;
@@ -121,6 +138,10 @@ GameObject* BuildRow(GameObject* content, const std::shared_ptr<const HexSprites
     titleRt->SetAnchoredPosition({0, -TITLE_H / 2});
     const Vector2 board = BoardSize();
     GameObject* boardObject = st::Node("Board", g, {0, -TITLE_H - board.y / 2}, board, {0.5f, 1.f});
+    // Scaled from its top edge, so it stays under the title.
+    RectTransform::Of(boardObject)->SetPivot({0.5f, 1.f});
+    RectTransform::Of(boardObject)->SetAnchoredPosition({0, -TITLE_H});
+    boardObject->AddComponent<FitBoardWidth>()->width = board.x;
     GameObject* layout = st::Stretch("Layout", boardObject);
     auto* hex = layout->AddComponent<glint::HexGridLayout>();
     hex->columns = HexMapRules::COLUMNS;
