@@ -89,6 +89,9 @@ glint::Task<std::shared_ptr<glint::SpriteAtlas>> HexResourceManager::LoadAtlas(i
 }
 
 void HexResourceManager::PutInCache(const glint::SpriteAtlas& atlas) {
+    // Pixel art: the thumbnails stay crisp when drawn larger than their pixels.
+    if (atlas.texture())
+        atlas.texture()->SetFilterMode(glint::FilterMode::Point);
     for (const auto& sprite : atlas.GetSprites())
         if (sprite)
             cache[WithoutClone(sprite->name)] = sprite;
