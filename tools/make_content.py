@@ -1450,6 +1450,8 @@ def main():
         credits(writer, args.emoji, args.licence)
         verify(writer)
         writer.commit(args.manifest)
+        # The hex map's atlases are drawn from the chapter pictures just written.
+        hexmap_only(args.out, args.manifest)
         # The old level seeding reads the draw-puzzle chapters from levels/res.
         link = os.path.join(args.out, "ImageAssets", "levels", "res")
         if not os.path.islink(link):
