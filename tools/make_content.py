@@ -982,6 +982,12 @@ a preview's plain background taken away and the emoji scaled to fit.
 
 The survey's questions (config/survey.json) and their phrases are our own, written for this
 game (tools/survey_text.py).
+
+## Hex chapter map
+
+ImageAssets/drawpuzzle/hex/ holds the hex map's cell looks: hexagons, a padlock and rings in the
+house colours, drawn by tools/make_content.py (--hexmap-only); they are our own.
+ImageAssets/drawpuzzle/thumbs/ packs the chapter pictures above, unchanged, one atlas per chapter.
 """
     writer.text("CREDITS.md", text, "credits")
     with open(licence_path, encoding="utf-8") as f:
