@@ -4,6 +4,7 @@
 #include "modes/drawpuzzle/HexResourceManager.h"
 #include "modes/drawpuzzle/HexSprites.h"
 
+#include "shell/HomeScene.h"
 #include "shell/SceneManager.h"
 
 #include "core/ui/HouseStyle.h"
@@ -163,12 +164,18 @@ glint::Text* BuildTopBar(GameObject* page, HexContainer* container) {
               {472, 112}, true, glint::TextAnchor::MiddleLeft);
     RectTransform::Of(bar->Find("Title"))->SetAnchors({0, 1}, {0, 1});
     glint::Ref<HexContainer> ref(container);
-    glint::Button* shop = st::IconButton("Shop", bar, "shop", {-st::MARGIN - 56, -100}, 112, true, {1, 1});
+    // The settings page, as the classic home page opens it.
+    glint::Button* setting = st::IconButton("Setting", bar, "gear", {-st::MARGIN - 56, -100}, 112, true, {1, 1});
+    setting->onClick.AddListener([] {
+        if (HomeScene::showSettingPage)
+            HomeScene::showSettingPage();
+    });
+    glint::Button* shop = st::IconButton("Shop", bar, "shop", {-st::MARGIN - 56 - 136, -100}, 112, true, {1, 1});
     shop->onClick.AddListener([ref] {
         if (HexContainer* c = ref.Get())
             c->ShowShop();
     });
-    GameObject* coins = st::Node("Coins", bar, {-st::MARGIN - 136 - 124, -100}, {224, 88}, {1, 1});
+    GameObject* coins = st::Node("Coins", bar, {-st::MARGIN - 272 - 124, -100}, {224, 88}, {1, 1});
     st::Sliced(coins, "pill", 44, st::REWARD_BG)->raycastTarget = false;
     st::IconImage("Icon", coins, "coin", {-68, 0}, 64);
     const int balance = UserAgent::instance ? UserAgent::instance->coins : 0;
