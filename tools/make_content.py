@@ -985,9 +985,10 @@ game (tools/survey_text.py).
 
 ## Hex chapter map
 
-ImageAssets/drawpuzzle/hex/ holds the hex map's cell looks: hexagons, a padlock and rings in the
+ui/hexmap/hex_cells.png holds the hex map's cell looks: hexagons, a padlock and rings in the
 house colours, drawn by tools/make_content.py (--hexmap-only); they are our own.
-ImageAssets/drawpuzzle/thumbs/ packs the chapter pictures above, unchanged, one atlas per chapter.
+ui/hexmap/thumbs_p1.png and thumbs_p2.png pack the chapter pictures, unchanged, one atlas per
+chapter.
 """
     writer.text("CREDITS.md", text, "credits")
     with open(licence_path, encoding="utf-8") as f:
@@ -1258,7 +1259,7 @@ def hex_cell_atlas(out):
         x, y = (i % cols) * cw + pad, (i // cols) * ch + pad
         atlas.alpha_composite(img, (x, y))
         index.append({"name": name, "x": x, "y": y, "w": HEX_CELL[0], "h": HEX_CELL[1]})
-    rel = "ImageAssets/drawpuzzle/hex/hex_cells"
+    rel = "ui/hexmap/hex_cells"
     os.makedirs(os.path.join(out, os.path.dirname(rel)), exist_ok=True)
     atlas = pngquant(atlas, 128)
     atlas.save(os.path.join(out, rel + ".png"), optimize=True)
@@ -1289,7 +1290,7 @@ def hex_thumbnail_atlases(out):
             x, y = (i % cols) * step + HEX_THUMB_PAD, (i // cols) * step + HEX_THUMB_PAD
             atlas.alpha_composite(pic, (x, y))
             index.append({"name": e["name"], "x": x, "y": y, "w": pic.size[0], "h": pic.size[1]})
-        rel = f"ImageAssets/drawpuzzle/thumbs/p{ch + 1}"
+        rel = f"ui/hexmap/thumbs_p{ch + 1}"
         os.makedirs(os.path.join(out, os.path.dirname(rel)), exist_ok=True)
         atlas.save(os.path.join(out, rel + ".png"), optimize=True)
         with open(os.path.join(out, rel + ".json"), "w", encoding="utf-8") as f:

@@ -31,7 +31,7 @@ namespace st = style;
 
 namespace {
 
-constexpr const char* SPRITE_ATLAS = "ImageAssets/drawpuzzle/hex/hex_cells";
+constexpr const char* SPRITE_ATLAS = "ui/hexmap/hex_cells";
 constexpr Vector2 CELL_SIZE{114.f, 98.f};
 constexpr float TOP_BAR_H = 200.f;
 constexpr float TITLE_H = 120.f;

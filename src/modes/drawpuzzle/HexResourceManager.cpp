@@ -39,7 +39,7 @@ std::map<int, bool>& HexResourceManager::AtlasLoadState() {
 }
 
 std::vector<std::string> HexResourceManager::DefaultAtlasRefs() {
-    return {"Assets/ImageAssets/drawpuzzle/thumbs/p1.png", "Assets/ImageAssets/drawpuzzle/thumbs/p2.png"};
+    return {"Assets/ui/hexmap/thumbs_p1.png", "Assets/ui/hexmap/thumbs_p2.png"};
 }
 
 void HexResourceManager::OnCreated() {

@@ -8,7 +8,7 @@
 // from (GameNeighbours::prices), registered while it lives: every picture costs 0.
 //
 //   auto* res = object->AddComponent<HexResourceManager>();
-//   res->atlasRefs = {"Assets/ImageAssets/drawpuzzle/thumbs/p1.png", ...};   // before creation
+//   res->atlasRefs = {"Assets/ui/hexmap/thumbs_p1.png", ...};   // before creation
 //   std::shared_ptr<glint::Sprite> s = co_await res->LoadSprite(*pic);
 
 #include "modes/diamond/GameNeighbours.h"
