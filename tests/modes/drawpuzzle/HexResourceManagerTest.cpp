@@ -1,6 +1,9 @@
 // The hex map's thumbnails: one atlas load per chapter however many requests wait for it, names
 // without "(Clone)", failures that reach every waiter, and the price the diamond mode reads.
+#include "modes/drawpuzzle/HexMapPage.h"
+#include "modes/drawpuzzle/HexMapRules.h"
 #include "modes/drawpuzzle/HexResourceManager.h"
+#include "modes/drawpuzzle/HexSprites.h"
 
 #include "data/Pic.h"
 #include "modes/diamond/Game.h"
@@ -8,11 +11,13 @@
 #include "modes/diamond/RewardRules.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/FileUtil.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/storage/AssetLoader.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <stdexcept>
 
@@ -156,6 +161,43 @@ TEST_F(HexResources, EveryPictureIsFreeAndTheGameReadsThePriceRegistered) {
     EXPECT_NE(Game::GetPartRewardCountNew(30, parts - 1), free);
     GameNeighbours::prices.Reset();
     EXPECT_EQ(Game::GetPartRewardCountNew(30, parts - 1), RewardRules::PartRewardCountNew(30, parts - 1, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped atlases: one thumbnail per chapter picture of the catalogue's level list, and the
+// eleven cell looks; a stale atlas would leave finished cells without their picture.
+TEST(HexContent, EveryChapterPictureHasItsThumbnailAndEveryStateItsLook) {
+    const std::string assets = GLINT_ASSETS_DIR;
+    auto config = glint::ReadTextFile(assets + "/config/levelConfig.json");
+    ASSERT_TRUE(config);
+    const auto levels = nlohmann::json::parse(*config)["levels"];
+    ASSERT_EQ(levels.size(), HexResourceManager::DefaultAtlasRefs().size());
+    for (size_t ch = 0; ch < levels.size(); ++ch) {
+        const std::string address = HexResourceManager::DefaultAtlasRefs()[ch];
+        const std::string base = assets + "/" + address.substr(std::string("Assets/").size());
+        auto png = glint::ReadBinaryFile(base);
+        auto index = glint::ReadTextFile(base.substr(0, base.size() - 4) + ".json");
+        ASSERT_TRUE(png && index) << base;
+        SpriteAtlas atlas;
+        std::string error;
+        ASSERT_TRUE(atlas.LoadPacked(*png, *index, &error)) << base << ": " << error;
+        int pictures = 0;
+        for (const auto& [level, entries] : levels[ch].items())
+            for (const auto& e : entries) {
+                ++pictures;
+                auto sprite = atlas.GetSprite(e["name"].get<std::string>());
+                ASSERT_TRUE(sprite) << e["name"];
+                EXPECT_EQ(int(sprite->rect().width), e["width"].get<int>()) << e["name"];
+            }
+        EXPECT_EQ(pictures, HexMapRules::REAL_CELLS) << "chapter " << ch + 1;
+    }
+    auto looks = LoadHexSprites();
+    for (int s = 0; s < HexSprites::STATE_COUNT; ++s)
+        EXPECT_TRUE(looks->Get(static_cast<HexSprites::State>(s)))
+            << HexSprites::Name(static_cast<HexSprites::State>(s));
 }
 
 }  // namespace
