@@ -37,10 +37,11 @@ Vector2 HexGridLayout::CellCentre(int index, int count) const {
 }
 
 void HexGridLayout::Apply() {
-    // Destroyed children are gone from the list; inactive ones keep their place.
+    // Children destroyed this frame take no place, though listed until its end; inactive ones
+    // keep theirs.
     std::vector<RectTransform*> cells;
     for (const auto& child : gameObject()->children())
-        if (!child->destroyed())
+        if (!child->destroyed() && !child->destroyPending())
             if (auto* rt = RectTransform::Of(child.get()))
                 cells.push_back(rt);
     const int count = static_cast<int>(cells.size());

@@ -4,7 +4,8 @@
 // lower, so columns interlock; a cell is cellSize (the hexagon's bounding box) and neighbouring
 // columns overlap by a quarter of the width. Every child is centred on its place: anchors and
 // pivot at the middle, its anchored position measured from the middle of this rectangle, so a
-// caller can compare children's positions directly. Inactive children keep their place.
+// caller can compare children's positions directly. Inactive children keep their place;
+// children destroyed this frame take none.
 //
 //   auto* hex = layoutObject->AddComponent<glint::HexGridLayout>();
 //   hex->columns = 11;

@@ -39,7 +39,7 @@ TEST_F(HexGridLayoutTest, CellsInterlockByColumnAndLine) {
     EXPECT_NEAR(hex.CellCentre(0, 110).x, -hex.CellCentre(10, 110).x, 1e-3f);
 }
 
-TEST_F(HexGridLayoutTest, ChildrenArePlacedInOrderAndInactiveOnesKeepTheirPlace) {
+TEST_F(HexGridLayoutTest, ChildrenArePlacedInOrderAndOnlyDestroyedOnesGiveUpTheirPlace) {
     GameObject* board = Box("Board", canvasObject, {0, 0, 900, 900});
     auto* hex = board->AddComponent<HexGridLayout>();
     hex->columns = 3;
@@ -47,8 +47,9 @@ TEST_F(HexGridLayoutTest, ChildrenArePlacedInOrderAndInactiveOnesKeepTheirPlace)
     std::vector<GameObject*> cells;
     for (int i = 0; i < 7; ++i)
         cells.push_back(Box("Cell", board, {0, 0, 10, 10}));
-    // One gone, one hidden: the hidden one is still counted, so its neighbours do not move.
-    GameObject::DestroyImmediate(cells[2]);
+    // One going at the end of this frame, one hidden: the hidden one is still counted, so its
+    // neighbours do not move.
+    GameObject::Destroy(cells[2]);
     cells[4]->SetActive(false);
     LayoutRebuilder::ForceRebuildLayoutImmediate(Rt(board));
     const std::vector<GameObject*> live = {cells[0], cells[1], cells[3], cells[4], cells[5], cells[6]};
