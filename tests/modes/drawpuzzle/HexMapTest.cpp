@@ -222,4 +222,30 @@ TEST_F(HexMap, AThumbnailForACellThatWentOrWasReboundIsDropped) {
     EXPECT_TRUE(CellAt(g, 1)->completeImage->sprite());
 }
 
+TEST_F(HexMap, BackFromAGameTheTappedCellShowsItsPictureFinished) {
+    auto& pics = chapters[HexGroup::Category(0)];
+    HexGroup* g = Row(0);
+    ASSERT_TRUE(g);
+    HexCell* cell = CellAt(g, 0);
+    cell->OnClick();
+    EXPECT_FALSE(g->isLastClickComplete);
+    // The popup's button runs its action once, and hides the popup.
+    int runs = 0;
+    g->popup->clickAction = [&runs] { ++runs; };
+    g->popup->OnClick();
+    g->popup->OnClick();
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(g->popup->gameObject()->activeSelf());
+    cell->SetPlaying();
+    EXPECT_EQ(cell->shownState(), State::LV1P);
+    // The picture was finished in the game; the page comes back.
+    pics[0]->IsComplete = true;
+    g->gameObject()->SetActive(false);
+    g->gameObject()->SetActive(true);
+    EXPECT_TRUE(g->isLastClickComplete);
+    EXPECT_EQ(cell->shownState(), State::LV1);
+    EXPECT_TRUE(cell->completeImage->gameObject()->activeSelf());
+    EXPECT_EQ(HexGroup::maxClearChapter, -1) << "one picture of 105 does not clear the chapter";
+}
+
 }  // namespace
