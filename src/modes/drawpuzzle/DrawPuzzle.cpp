@@ -641,9 +641,11 @@ void DrawPuzzlePlay::FinishPicture(DrawPuzzle& p) {
     if (glint::Transform* bt = BoardTransform())
         glint::Tweens::Scale(bt, p.CalculateBoardInitScale(), DrawPuzzle::FINISH_SECONDS)->SetEase(glint::Ease::Smooth);
 
-    if (p.tutorialIndex == 2)
-        if (Dao* dao = Dao::instance.Get())
-            p.pic = dao->FindByName(DrawPuzzle::TOOLS_TUTORIAL_PICTURE);
+    // The tools tutorial marks its catalogue picture; never the picture opened before it.
+    if (p.tutorialIndex == 2) {
+        Dao* dao = Dao::instance.Get();
+        p.pic = dao ? dao->FindByName(DrawPuzzle::TOOLS_TUTORIAL_PICTURE) : nullptr;
+    }
     if (std::shared_ptr<Pic> pic = p.pic)
         pic->Update([&] {
             pic->SnapshotPath = std::string(DONE_SNAPSHOT_PATH);

@@ -22,6 +22,9 @@ using Rules = DrawPuzzleRules;
 namespace {
 
 const glint::Color WHITE{1.f, 1.f, 1.f, 1.f};
+// HINT_STEP_SECONDS in double: the float rounds up past one 60 Hz frame, which would draw a cell
+// every second frame.
+constexpr double HINT_STEP = 1.0 / 60.0;
 
 bool Contains(const DrawPuzzle::Points& path, DrawPuzzle::Point p) {
     return std::find(path.begin(), path.end(), p) != path.end();
@@ -29,7 +32,7 @@ bool Contains(const DrawPuzzle::Points& path, DrawPuzzle::Point p) {
 
 glint::Routine AnimateConnectRoutine(glint::Ref<DrawPuzzle> self, DrawPuzzleBoard* b, DrawPuzzle::Points path) {
     for (size_t i = 1; i < path.size(); ++i) {
-        co_await glint::Wait::Seconds(DrawPuzzle::HINT_STEP_SECONDS);
+        co_await glint::Wait::Seconds(HINT_STEP);
         DrawPuzzle* p = self.Get();
         if (!p || p->board.get() != b)
             co_return;
