@@ -9,8 +9,13 @@
 #include "modes/diamond/GameScreen.h"
 #include "shell/ShellNeighbours.h"
 
+#include "core/DevSwitch.h"
+
 #include "engine/core/FileUtil.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/UISystem.h"
+#include "engine/ui/input/Input.h"
+#include "engine/ui/input/Screen.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +200,75 @@ TEST_F(DrawPuzzleInWorld, TutorialZeroHoldsItsFirstPathUntilTheRuleTextIsOut) {
     for (int i = 0; i < 200 && page->contents.size() < 2; ++i)
         engine.Step();
     EXPECT_EQ(page->contents, (std::vector<int>{2, 3}));
+}
+
+// ---- the development mouse branch ------------------------------------------------------------------
+
+class CountingListener : public IDrawPuzzleTouchListener {
+public:
+    int taps = 0, pans = 0, panEnds = 0;
+    bool OnTap(glint::Vector2) override { return ++taps, true; }
+    bool OnPan(glint::Vector2, glint::Vector2) override { return ++pans, true; }
+    bool OnPanEnd() override { return ++panEnds, true; }
+    bool OnPinch(glint::Vector2, glint::Vector2, float) override { return false; }
+    void OnPinchEnd() override {}
+};
+
+struct DrawPuzzleDevMouse : DrawPuzzleInWorld {
+    glint::UISystem ui{engine};
+    void TearDown() override {
+        DevSwitch::enabled = false;
+        glint::Input::Reset();
+        DrawPuzzleInWorld::TearDown();
+    }
+    void Mouse(Uint32 type, glint::Vector2 p, Uint8 button = SDL_BUTTON_LEFT) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = button;
+        e.button.x = int(p.x);
+        e.button.y = int(glint::Screen::height() - p.y);
+        glint::Input::HandleSdlEvent(e);
+    }
+    void Move(glint::Vector2 p) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = int(p.x);
+        e.motion.y = int(glint::Screen::height() - p.y);
+        e.motion.state = SDL_BUTTON_LMASK;
+        glint::Input::HandleSdlEvent(e);
+    }
+    // A left drag of ten steps, then a right click.
+    CountingListener Gestures(bool dev) {
+        DevSwitch::enabled = dev;
+        CountingListener l;
+        puzzle->input->enabled = true;
+        puzzle->input->SetTouchListener(&l);
+        Mouse(SDL_MOUSEBUTTONDOWN, {100, 300});
+        engine.Step();
+        for (int i = 1; i <= 10; ++i) {
+            Move({100.f + 20.f * float(i), 300});
+            engine.Step();
+        }
+        Mouse(SDL_MOUSEBUTTONUP, {300, 300});
+        engine.Run(3);
+        Mouse(SDL_MOUSEBUTTONDOWN, {50, 50}, SDL_BUTTON_RIGHT);
+        engine.Step();
+        Mouse(SDL_MOUSEBUTTONUP, {50, 50}, SDL_BUTTON_RIGHT);
+        engine.Run(3);
+        puzzle->input->SetTouchListener(nullptr);
+        return l;
+    }
+};
+
+TEST_F(DrawPuzzleDevMouse, TheDevelopmentBranchAddsTheRightClickButNeverASecondDrag) {
+    const CountingListener plain = Gestures(false);
+    ASSERT_GT(plain.pans, 0);
+    EXPECT_EQ(plain.panEnds, 1);
+    EXPECT_EQ(plain.taps, 0);
+    const CountingListener dev = Gestures(true);
+    EXPECT_EQ(dev.pans, plain.pans);
+    EXPECT_EQ(dev.panEnds, 1);
+    EXPECT_EQ(dev.taps, 1);
 }
 
 }  // namespace
