@@ -94,6 +94,10 @@ int DrawPuzzlePlay::CurrentOpening(const DrawPuzzle& p) {
     return it == Openings().end() ? 0 : it->second;
 }
 
+bool DrawPuzzlePlay::SameBoard(const DrawPuzzle& p, const DrawPuzzleBoard* board, int opening) {
+    return p.board.get() == board && CurrentOpening(p) == opening;
+}
+
 void DrawPuzzlePlay::ForgetOpenings(const DrawPuzzle& p) {
     Openings().erase(&p);
 }
@@ -268,10 +272,12 @@ glint::Task<bool> DrawPuzzle::InitGame(std::shared_ptr<Pic> p) {
     board.reset();
     DrawPuzzleBoard* b = building->get();
     const bool complete = p->IsComplete();
+    // The board reads the list again after its workers; this routine's copy outlives the controller.
+    const Points areas = completeAreas;
     bool ready = false;
     failure.clear();
     try {
-        ready = co_await b->Init(texture, boardMaterial, gridSize, &completeAreas, maxLen, initActiveNums, newNumStep,
+        ready = co_await b->Init(texture, boardMaterial, gridSize, &areas, maxLen, initActiveNums, newNumStep,
                                  std::nullopt, false, complete);
     } catch (const std::exception& e) {
         failure = e.what();
@@ -380,9 +386,10 @@ void DrawPuzzle::ZoomIn() {
     const int n = gridSize.x;
     glint::Ref<DrawPuzzle> self(this);
     DrawPuzzleBoard* b = board.get();
-    auto done = [self, b, area] {
+    const int opening = DrawPuzzlePlay::CurrentOpening(*this);
+    auto done = [self, b, area, opening] {
         DrawPuzzle* p = self.Get();
-        if (!p || p->board.get() != b)
+        if (!p || !DrawPuzzlePlay::SameBoard(*p, b, opening))
             return;
         b->UpdateCurrentArea(area, -1.f);
         IDrawPuzzlePage* page = p->drawPuzzleScene();
@@ -395,8 +402,8 @@ void DrawPuzzle::ZoomIn() {
 
     glint::Transform* bt = DrawPuzzlePlay::BoardTransform();
     if (bt) {
-        DrawPuzzlePlay::Tween(1.f, 0.1f, ZOOM_IN_COVER_SECONDS, [self, b, area](float a) {
-            if (DrawPuzzle* p = self.Get(); p && p->board.get() == b)
+        DrawPuzzlePlay::Tween(1.f, 0.1f, ZOOM_IN_COVER_SECONDS, [self, b, area, opening](float a) {
+            if (DrawPuzzle* p = self.Get(); p && DrawPuzzlePlay::SameBoard(*p, b, opening))
                 b->UpdateCurrentArea(area, a);
         });
         GameObject* target =
@@ -532,9 +539,10 @@ void DrawPuzzle::CompleteArea() {
 
     glint::Ref<DrawPuzzle> self(this);
     DrawPuzzleBoard* b = board.get();
-    auto done = [self, b, rect] {
+    const int opening = DrawPuzzlePlay::CurrentOpening(*this);
+    auto done = [self, b, rect, opening] {
         DrawPuzzle* p = self.Get();
-        if (!p || p->board.get() != b)
+        if (!p || !DrawPuzzlePlay::SameBoard(*p, b, opening))
             return;
         p->busy = false;
         const int n = p->gridSize.x;

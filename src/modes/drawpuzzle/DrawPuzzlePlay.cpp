@@ -30,17 +30,18 @@ bool Contains(const DrawPuzzle::Points& path, DrawPuzzle::Point p) {
     return std::find(path.begin(), path.end(), p) != path.end();
 }
 
-glint::Routine AnimateConnectRoutine(glint::Ref<DrawPuzzle> self, DrawPuzzleBoard* b, DrawPuzzle::Points path) {
+glint::Routine AnimateConnectRoutine(glint::Ref<DrawPuzzle> self, DrawPuzzleBoard* b, int opening,
+                                     DrawPuzzle::Points path) {
     for (size_t i = 1; i < path.size(); ++i) {
         co_await glint::Wait::Seconds(HINT_STEP);
         DrawPuzzle* p = self.Get();
-        if (!p || p->board.get() != b)
+        if (!p || !DrawPuzzlePlay::SameBoard(*p, b, opening))
             co_return;
         p->drawingPath.push_back(path[i]);
         p->UpdateState(path[i], true);
     }
     DrawPuzzle* p = self.Get();
-    if (!p || p->board.get() != b)
+    if (!p || !DrawPuzzlePlay::SameBoard(*p, b, opening))
         co_return;
     p->ClearDrawingPath(false);
     p->busy = false;
@@ -345,7 +346,8 @@ void DrawPuzzle::AnimateConnect(Points path) {
     if (!board)
         return;
     busy = true;
-    StartRoutine(AnimateConnectRoutine(glint::Ref<DrawPuzzle>(this), board.get(), std::move(path)));
+    StartRoutine(AnimateConnectRoutine(glint::Ref<DrawPuzzle>(this), board.get(), DrawPuzzlePlay::CurrentOpening(*this),
+                                       std::move(path)));
 }
 
 void DrawPuzzle::CheckAutoHint() {

@@ -44,6 +44,8 @@ public:
     static int NextOpening(const DrawPuzzle& p);
     static int CurrentOpening(const DrawPuzzle& p);
     static void ForgetOpenings(const DrawPuzzle& p);
+    // Still the board of the same opening: what a delayed step began on has not been replaced.
+    static bool SameBoard(const DrawPuzzle& p, const DrawPuzzleBoard* board, int opening);
 
     // Runs action after seconds (cancelable with the scene's delayed actions).
     static void Post(DrawPuzzle& p, std::function<void()> action, float seconds);

@@ -151,9 +151,10 @@ void DrawPuzzlePlay::HoldTutorialPath(DrawPuzzle& p, DrawPuzzle::Points path) {
     }
     glint::Ref<DrawPuzzle> self(&p);
     DrawPuzzleBoard* b = p.board.get();
-    page->UpdateContent(2, [self, b, path = std::move(path)] {
+    const int opening = CurrentOpening(p);
+    page->UpdateContent(2, [self, b, opening, path = std::move(path)] {
         DrawPuzzle* q = self.Get();
-        if (!q || q->board.get() != b)
+        if (!q || !SameBoard(*q, b, opening))
             return;
         if (b->AddPath(path, false))
             q->CompleteArea();
