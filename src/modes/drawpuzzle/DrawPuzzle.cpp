@@ -254,9 +254,12 @@ glint::Task<bool> DrawPuzzle::InitGame(std::shared_ptr<Pic> p) {
     if (Rules::FormOf(saved ? &*saved : nullptr) == Rules::MaskForm::PNG) {
         std::string why;
         if (auto alpha = Rules::DecodeMask(*saved, w, h, &why)) {
-            auto dst = stateTexture->rawTextureData();
-            std::copy(alpha->begin(), alpha->end(), dst.begin());
             completeAreas = Rules::FinishedAreas(*alpha, w, h, areaW(), areaH(), n);
+            // Only origins count: stray pixels of an open area would plant diamonds on the
+            // puzzle and be saved again, so the mask is rebuilt from the areas read.
+            auto dst = stateTexture->rawTextureData();
+            for (Point area : completeAreas)
+                Rules::MarkFinished(dst, w, h, Rules::AreaRect(area, areaW(), areaH()));
         } else {
             // Played on from scratch; the next finished area writes a whole new mask.
             glint::Log::WarningF("draw puzzle: the saved mask of {} is not read: {}", name, why);

@@ -249,8 +249,11 @@ TEST_F(DrawPuzzleOpening, TheSavedMaskGivesTheFinishedAreas) {
         ASSERT_TRUE(Open()) << c.what;
         EXPECT_EQ(puzzle->completeAreas, c.areas) << c.what;
         EXPECT_EQ(Logged("saved mask"), c.logged) << c.what;
-        // The board counts the same areas finished.
+        // The board counts the same areas finished, and the mask kept (what diamonds are planted
+        // on and saved again) holds those areas whole and nothing else.
         EXPECT_EQ(Texel(puzzle->board->completeMaskTex, 10, 0), c.areas.empty() ? 0 : 255) << c.what;
+        EXPECT_EQ(CellsWith(puzzle->stateTexture, 255).size(), c.areas.size() * 25) << c.what;
+        EXPECT_EQ(Texel(puzzle->stateTexture, 14, 4), c.areas.empty() ? 0 : 255) << c.what;
     }
 }
 
