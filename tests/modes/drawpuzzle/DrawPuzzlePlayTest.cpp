@@ -212,16 +212,18 @@ TEST_F(DrawPuzzlePlay7, TheHintErasesWhatCrossesTheSolutionAndDrawsItACellAFrame
     EXPECT_EQ(puzzle->drawingPath, (Points{{3, 6}}));
     EXPECT_EQ(page->toolsUsed, 1);
 
-    // While it draws, drags and taps are ignored.
+    // A cell every 1/60 s; meanwhile drags and taps are ignored.
     engine.Run(1);
-    const size_t drawn = puzzle->drawingPath.size();
-    EXPECT_GE(drawn, 2u);
-    EXPECT_LT(drawn, 4u);
+    EXPECT_EQ(puzzle->drawingPath, (Points{{3, 6}, {3, 5}}));
+    EXPECT_EQ(State({3, 5}), int(Connect::T));
     DrawPuzzlePlay::PanAt(*puzzle, {6, 6});
     EXPECT_TRUE(DrawPuzzlePlay::TapAt(*puzzle, {6, 6}));
-    EXPECT_EQ(puzzle->drawingPath.size(), drawn);
+    engine.Run(1);
+    EXPECT_EQ(puzzle->drawingPath.size(), 3u);
+    EXPECT_TRUE(puzzle->busy);
+    EXPECT_TRUE(b->drawPaths.empty());
 
-    engine.Run(4);
+    engine.Run(1);
     EXPECT_FALSE(puzzle->busy);
     ASSERT_EQ(b->drawPaths.size(), 1u);
     EXPECT_EQ(Committed(0), (Points{{3, 6}, {3, 5}, {3, 4}, {3, 3}}));
