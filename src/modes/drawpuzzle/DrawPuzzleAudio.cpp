@@ -29,9 +29,12 @@ DrawPuzzleAudio* DrawPuzzleAudio::Build(glint::GameObject* owner, const std::str
         glint::AudioSource* DrawPuzzleAudio::*field;
         const char* name;
     } sounds[] = {
-        {&DrawPuzzleAudio::areaComplete, "areaComplete"}, {&DrawPuzzleAudio::gameComplete, "gameComplete"},
-        {&DrawPuzzleAudio::colorStart, "colorStart"},     {&DrawPuzzleAudio::colorEnd, "colorEnd"},
-        {&DrawPuzzleAudio::eraser, "eraser"},             {&DrawPuzzleAudio::tool, "tool"},
+        {&DrawPuzzleAudio::areaComplete, "areaComplete"},
+        {&DrawPuzzleAudio::gameComplete, "gameComplete"},
+        {&DrawPuzzleAudio::colorStart, "colorStart"},
+        {&DrawPuzzleAudio::colorEnd, "colorEnd"},
+        {&DrawPuzzleAudio::eraser, "eraser"},
+        {&DrawPuzzleAudio::tool, "tool"},
     };
     for (const auto& s : sounds) {
         auto* source = glint::GameObject::Create(s.name, root)->AddComponent<glint::AudioSource>();

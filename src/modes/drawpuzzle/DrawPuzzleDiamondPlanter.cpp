@@ -64,7 +64,8 @@ uint32_t Pack(Color32 c) {
 
 }  // namespace
 
-// One area fill; Dispose and the next fill cancel it, so nothing it scheduled lands later.
+// One area fill: its own count, so a fill still running cannot end the next one early; Dispose
+// cancels it, so nothing it scheduled lands later.
 struct FillRun {
     bool cancelled = false;
     int triggerCount = 0;
@@ -80,7 +81,8 @@ struct DrawPuzzleDiamondPlanter::State {
     glint::Vector2Int boardSize{0, 0};
     // Diamond meshes by colour: every diamond of one colour shares its mesh.
     std::unordered_map<uint32_t, std::shared_ptr<glint::Mesh>> colouredMeshes;
-    std::shared_ptr<FillRun> fill;
+    // Fills that may still plant; the last one is the one whose done action may run.
+    std::vector<std::shared_ptr<FillRun>> fills;
     int planted = 0;
 
     static Game* TheGame() { return Game::instance; }
@@ -157,8 +159,10 @@ void DrawPuzzleDiamondPlanter::State::AddDiamond(int x, int y, const std::shared
     }
 
     // Every third column and row, the sparkle at the same cells whatever the picture's size.
-    const int sx = static_cast<int>(std::lround(static_cast<float>(boardSize.x) / (static_cast<float>(boardSize.x) * 0.32f)));
-    const int sy = static_cast<int>(std::lround(static_cast<float>(boardSize.y) / (static_cast<float>(boardSize.y) * 0.32f)));
+    const int sx =
+        static_cast<int>(std::lround(static_cast<float>(boardSize.x) / (static_cast<float>(boardSize.x) * 0.32f)));
+    const int sy =
+        static_cast<int>(std::lround(static_cast<float>(boardSize.y) / (static_cast<float>(boardSize.y) * 0.32f)));
     if (sx > 0 && sy > 0 && i % sx == 0 && j % sy == 0 && sparkTemplate.mesh) {
         GameObject* spark = GameObject::Create("Sparkle", go);
         spark->AddComponent<glint::MeshFilter>()->sharedMesh = sparkTemplate.mesh;
@@ -183,8 +187,8 @@ DrawPuzzleDiamondPlanter::DrawPuzzleDiamondPlanter(std::shared_ptr<glint::Textur
 
 DrawPuzzleDiamondPlanter::~DrawPuzzleDiamondPlanter() {
     // The planter goes with its picture: its running fill must not land on the next one.
-    if (state_->fill)
-        state_->fill->cancelled = true;
+    for (auto& run : state_->fills)
+        run->cancelled = true;
 }
 
 int DrawPuzzleDiamondPlanter::DelayFrames(const glint::RectInt& bound, int textureHeight, int i, int j) {
@@ -198,12 +202,14 @@ int DrawPuzzleDiamondPlanter::DelayFrames(const glint::RectInt& bound, int textu
 
 void DrawPuzzleDiamondPlanter::FillArea(const glint::RectInt& bound, std::function<void()> doneAction) {
     const int w = state_->boardSize.x, h = state_->boardSize.y;
-    if (state_->fill)
-        state_->fill->cancelled = true;
+    // A new fill takes over the done action; the earlier fill still plants the rest of its area.
+    std::erase_if(state_->fills, [](const auto& r) { return r->cancelled || r->currentCount >= r->triggerCount; });
+    for (auto& earlier : state_->fills)
+        earlier->doneAction = nullptr;
     auto run = std::make_shared<FillRun>();
     run->doneAction = std::move(doneAction);
     run->triggerCount = bound.width * bound.height;
-    state_->fill = run;
+    state_->fills.push_back(run);
 
     const int xMin = std::min(bound.x, bound.x + bound.width), xMax = std::max(bound.x, bound.x + bound.width);
     const int yMin = std::min(bound.y, bound.y + bound.height), yMax = std::max(bound.y, bound.y + bound.height);
@@ -214,9 +220,19 @@ void DrawPuzzleDiamondPlanter::FillArea(const glint::RectInt& bound, std::functi
                 entries.push_back({DelayFrames(bound, h, i, j), w - 1 - i, h - 1 - j});
     // Equal delays keep the scan order, as the delayed actions of one frame run in order.
     std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.frames < b.frames; });
-    if (static_cast<int>(entries.size()) != run->triggerCount)
-        glint::Log::WarningF("diamond planter: the area {}x{} at ({}, {}) leaves the {}x{} picture; its fill never ends",
-                             bound.width, bound.height, bound.x, bound.y, w, h);
+    // Cells outside the picture get no diamond; counting them would keep the done action waiting
+    // for ever.
+    if (static_cast<int>(entries.size()) != run->triggerCount) {
+        glint::Log::WarningF("diamond planter: the area {}x{} at ({}, {}) leaves the {}x{} picture", bound.width,
+                             bound.height, bound.x, bound.y, w, h);
+        run->triggerCount = static_cast<int>(entries.size());
+    }
+    if (entries.empty()) {
+        state_->fills.pop_back();
+        if (run->doneAction)
+            run->doneAction();
+        return;
+    }
     size_t next = 0;
     while (next < entries.size() && entries[next].frames <= 0) {
         state_->AddDiamond(entries[next].x, entries[next].y, run);
@@ -233,7 +249,7 @@ void DrawPuzzleDiamondPlanter::FillArea(const glint::RectInt& bound, std::functi
 }
 
 glint::Routine DrawPuzzleDiamondPlanter::State::RunFill(std::shared_ptr<State> state, std::shared_ptr<FillRun> run,
-                                                       std::vector<Scheduled> entries, size_t next) {
+                                                        std::vector<Scheduled> entries, size_t next) {
     for (int frame = 1; next < entries.size(); ++frame) {
         co_await glint::Wait::EndOfFrame();
         if (run->cancelled)
@@ -331,8 +347,8 @@ void DrawPuzzleDiamondPlanter::Snapshot(const std::string& path, glint::RectTran
     const Square q = ShareSquare();
     Game* game = Game::instance;
     if (q.size <= 0 || !game) {
-        glint::Log::ErrorF("draw puzzle share: {}", game ? "the board leaves no square on the screen"
-                                                         : "nothing runs the capture");
+        glint::Log::ErrorF("draw puzzle share: {}",
+                           game ? "the board leaves no square on the screen" : "nothing runs the capture");
         if (callback)
             callback(false);
         return;
@@ -354,11 +370,11 @@ void DrawPuzzleDiamondPlanter::ResetBoardTransform(float scale) {
 
 void DrawPuzzleDiamondPlanter::Dispose() {
     // A restart during a fill: what it still had to plant, and its done action, must not come.
-    if (state_->fill) {
-        state_->fill->cancelled = true;
-        state_->fill->doneAction = nullptr;
-        state_->fill.reset();
+    for (auto& run : state_->fills) {
+        run->cancelled = true;
+        run->doneAction = nullptr;
     }
+    state_->fills.clear();
     if (Transform* c = State::Container())
         Utils::DestroyChildren(*c);
     state_->planted = 0;
