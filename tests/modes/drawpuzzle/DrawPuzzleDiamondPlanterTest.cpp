@@ -364,3 +364,24 @@ TEST_F(DiamondPlanterShare, TheSnapshotWritesTheSquareAtTheEndOfItsFrameAndCalls
 }
 
 }  // namespace
+
+namespace {
+
+// A finished 24 x 24 picture as the player sees it, the diamonds alone (the board hidden): the
+// look any change of how diamonds are drawn must keep.
+TEST_F(DiamondPlanterShare, AFinishedPictureLooksAsItsGolden) {
+    planter.reset();
+    planter = std::make_unique<DrawPuzzleDiamondPlanter>(Picture(24, 24));
+    game->boardRenderer->SetEnabled(false);
+    planter->ResetBoardTransform(1.f);
+    planter->FillAll();
+    // The sparkles have flared and gone.
+    Steps(40);
+    engine.Step();
+    PngImage img;
+    std::string err;
+    ASSERT_TRUE(Renderer::ReadScreen(img, &err)) << err;
+    EXPECT_TRUE(test::MatchesGolden(img, "drawpuzzle_finished_diamonds", 3, 40));
+}
+
+}  // namespace
