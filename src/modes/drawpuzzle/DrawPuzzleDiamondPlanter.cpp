@@ -1,4 +1,5 @@
 #include "modes/drawpuzzle/DrawPuzzleDiamondPlanter.h"
+#include "modes/drawpuzzle/DrawPuzzleDiamondDrawing.h"
 
 #include "core/Utils.h"
 #include "core/UtilsUi.h"
@@ -12,6 +13,7 @@
 #include "engine/core/Tween.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Components.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderTexture.h"
@@ -58,6 +60,46 @@ private:
     }
 };
 
+constexpr const char* DIAMOND_NAME = "Diamond";
+
+// The colour of a diamond drawn instanced.
+class PlantedGem : public glint::Component {
+public:
+    Color32 colour{0, 0, 0, 0};
+};
+
+// All planted diamonds of the container in one instanced draw a frame: the template's mesh (white
+// vertices, so the instance colour is the colour), each diamond's matrix and colour.
+class PlantedGemsDrawer : public glint::Component {
+public:
+    glint::Ref<GameObject> container;
+    std::shared_ptr<glint::Mesh> mesh;
+    std::shared_ptr<glint::Material> material;
+    std::shared_ptr<glint::MaterialPropertyBlock> mpb;
+
+    void OnLateFrame() override {
+        GameObject* c = container.Get();
+        if (!c || !mesh || !material)
+            return;
+        std::vector<glint::Matrix4x4> matrices;
+        std::vector<Color32> colours;
+        matrices.reserve(c->children().size());
+        colours.reserve(c->children().size());
+        for (const auto& child : c->children()) {
+            if (child->destroyPending() || !child->activeSelf() || child->name() != DIAMOND_NAME)
+                continue;
+            auto* gem = child->GetComponent<PlantedGem>();
+            if (!gem)
+                continue;
+            matrices.push_back(child->transform().LocalToWorldMatrix());
+            colours.push_back(gem->colour);
+        }
+        if (!matrices.empty())
+            glint::Graphics::DrawMeshInstanced(mesh, -1, material, std::move(matrices), std::move(colours), c->layer,
+                                               mpb.get());
+    }
+};
+
 uint32_t Pack(Color32 c) {
     return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | uint32_t(c.a) << 24;
 }
@@ -84,6 +126,8 @@ struct DrawPuzzleDiamondPlanter::State {
     // Fills that may still plant; the last one is the one whose done action may run.
     std::vector<std::shared_ptr<FillRun>> fills;
     int planted = 0;
+    // Set when the diamonds are drawn instanced: the object of the drawer, beside the container.
+    glint::Ref<GameObject> drawer;
 
     static Game* TheGame() { return Game::instance; }
     static Transform* Board() { return TheGame() ? TheGame()->boardTransform() : nullptr; }
@@ -122,7 +166,7 @@ void DrawPuzzleDiamondPlanter::State::AddDiamond(int x, int y, const std::shared
     const float full = c * DIAMOND_SCALE;
     const Vector3 local(c * (static_cast<float>(x) - static_cast<float>(w) / 2.f + 0.5f), 0.01f,
                         c * (static_cast<float>(y) - static_cast<float>(h) / 2.f + 0.5f));
-    GameObject* go = GameObject::Create("Diamond", container->gameObject());
+    GameObject* go = GameObject::Create(DIAMOND_NAME, container->gameObject());
     if (board) {
         go->transform().SetPosition(board->TransformPoint(local));
         const Vector3 e = board->eulerAngles();
@@ -136,10 +180,15 @@ void DrawPuzzleDiamondPlanter::State::AddDiamond(int x, int y, const std::shared
     const int i = w - 1 - x, j = h - 1 - y;
     Color32 colour = texture->GetPixel32(i, j);
     colour.a = 0;
-    go->AddComponent<glint::MeshFilter>()->sharedMesh = ColouredMesh(colour);
-    auto* renderer = go->AddComponent<glint::MeshRenderer>();
-    renderer->SetSharedMaterial(diamondTemplate.material);
-    renderer->SetPropertyBlock(*mpb);
+    if (drawer.Get()) {
+        go->AddComponent<glint::MeshFilter>()->sharedMesh = diamondTemplate.mesh;
+        go->AddComponent<PlantedGem>()->colour = colour;
+    } else {
+        go->AddComponent<glint::MeshFilter>()->sharedMesh = ColouredMesh(colour);
+        auto* renderer = go->AddComponent<glint::MeshRenderer>();
+        renderer->SetSharedMaterial(diamondTemplate.material);
+        renderer->SetPropertyBlock(*mpb);
+    }
     ++planted;
 
     if (run) {
@@ -183,12 +232,24 @@ DrawPuzzleDiamondPlanter::DrawPuzzleDiamondPlanter(std::shared_ptr<glint::Textur
     state_->sparkTemplate = Gems::Spark();
     if (!Game::instance)
         glint::Log::Error("diamond planter: there is no game world, nothing will be planted");
+    Transform* container = State::Container();
+    if (DrawPuzzleDiamondDrawing::instanced && container && container->parent()) {
+        GameObject* go = GameObject::Create("DrawPuzzleDiamonds", container->parent()->gameObject());
+        auto* d = go->AddComponent<PlantedGemsDrawer>();
+        d->container = glint::Ref<GameObject>(container->gameObject());
+        d->mesh = state_->diamondTemplate.mesh;
+        d->material = state_->diamondTemplate.material;
+        d->mpb = state_->mpb;
+        state_->drawer = glint::Ref<GameObject>(go);
+    }
 }
 
 DrawPuzzleDiamondPlanter::~DrawPuzzleDiamondPlanter() {
     // The planter goes with its picture: its running fill must not land on the next one.
     for (auto& run : state_->fills)
         run->cancelled = true;
+    if (GameObject* d = state_->drawer.Get())
+        GameObject::Destroy(d);
 }
 
 int DrawPuzzleDiamondPlanter::DelayFrames(const glint::RectInt& bound, int textureHeight, int i, int j) {
@@ -378,6 +439,15 @@ void DrawPuzzleDiamondPlanter::Dispose() {
     if (Transform* c = State::Container())
         Utils::DestroyChildren(*c);
     state_->planted = 0;
+}
+
+Color32 DrawPuzzleDiamondDrawing::PlantedColour(const GameObject& diamond) {
+    if (auto* gem = diamond.GetComponent<PlantedGem>())
+        return gem->colour;
+    auto* filter = diamond.GetComponent<glint::MeshFilter>();
+    if (diamond.name() == DIAMOND_NAME && filter && filter->sharedMesh && !filter->sharedMesh->colors32().empty())
+        return filter->sharedMesh->colors32()[0];
+    return {0, 0, 0, 0};
 }
 
 int DrawPuzzleDiamondPlanter::DiamondCount() const {

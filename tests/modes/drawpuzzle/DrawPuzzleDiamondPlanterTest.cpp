@@ -1,6 +1,7 @@
 // The diamond planter in the game world: the wave of an area fill frame by frame and its done
 // action, a restart during a fill, the finished areas and the whole picture on opening, the
 // sparkles, and the share square with its PNG.
+#include "modes/drawpuzzle/DrawPuzzleDiamondDrawing.h"
 #include "modes/drawpuzzle/DrawPuzzleDiamondPlanter.h"
 
 #include "../../engine/platform/PlatformTestUtil.h"
@@ -164,20 +165,34 @@ TEST_F(DiamondPlanter, ALargeAreaTakes43FramesToItsFarCorner) {
 }
 
 TEST_F(DiamondPlanter, DiamondsTakeThePictureColourWithoutAlphaAndGrowToFullSize) {
-    planter->FillArea({3, 4, 2, 2}, nullptr);
-    Steps(40);
-    const float full = 10.f / W * DrawPuzzleDiamondPlanter::DIAMOND_SCALE;
-    std::shared_ptr<Mesh> first;
-    for (const auto& p : Diamonds()) {
-        auto* filter = p.object->GetComponent<MeshFilter>();
-        ASSERT_TRUE(filter && filter->sharedMesh);
-        const auto& colours = filter->sharedMesh->colors32();
-        ASSERT_FALSE(colours.empty());
-        Color32 want = PixelColour(p.i, p.j);
-        want.a = 0;
-        for (const auto& c : colours)
-            EXPECT_EQ(c, want) << p.i << "," << p.j;
-        EXPECT_NEAR(p.object->transform().localScale.x, full, 1e-4f);
+    for (bool instanced : {true, false}) {
+        SCOPED_TRACE(instanced ? "instanced" : "vertex colours");
+        const bool was = DrawPuzzleDiamondDrawing::instanced;
+        DrawPuzzleDiamondDrawing::instanced = instanced;
+        planter = std::make_unique<DrawPuzzleDiamondPlanter>(Picture());
+        DrawPuzzleDiamondDrawing::instanced = was;
+        planter->FillArea({3, 4, 2, 2}, nullptr);
+        Steps(40);
+        const float full = 10.f / W * DrawPuzzleDiamondPlanter::DIAMOND_SCALE;
+        const auto planted = Diamonds();
+        ASSERT_EQ(planted.size(), 4u);
+        for (const auto& p : planted) {
+            Color32 want = PixelColour(p.i, p.j);
+            want.a = 0;
+            EXPECT_EQ(DrawPuzzleDiamondDrawing::PlantedColour(*p.object), want) << p.i << "," << p.j;
+            EXPECT_NEAR(p.object->transform().localScale.x, full, 1e-4f);
+            // Drawn one way only.
+            EXPECT_EQ(p.object->GetComponent<MeshRenderer>() == nullptr, instanced);
+        }
+        if (!instanced) {
+            // The colour is in every vertex of the diamond's own mesh.
+            auto* filter = planted[0].object->GetComponent<MeshFilter>();
+            ASSERT_TRUE(filter && filter->sharedMesh);
+            for (const auto& c : filter->sharedMesh->colors32())
+                EXPECT_EQ(c, DrawPuzzleDiamondDrawing::PlantedColour(*planted[0].object));
+        }
+        planter->Dispose();
+        Steps(1);
     }
 }
 
@@ -369,19 +384,34 @@ namespace {
 
 // A finished 24 x 24 picture as the player sees it, the diamonds alone (the board hidden): the
 // look any change of how diamonds are drawn must keep.
-TEST_F(DiamondPlanterShare, AFinishedPictureLooksAsItsGolden) {
-    planter.reset();
-    planter = std::make_unique<DrawPuzzleDiamondPlanter>(Picture(24, 24));
-    game->boardRenderer->SetEnabled(false);
-    planter->ResetBoardTransform(1.f);
-    planter->FillAll();
-    // The sparkles have flared and gone.
-    Steps(40);
-    engine.Step();
-    PngImage img;
-    std::string err;
-    ASSERT_TRUE(Renderer::ReadScreen(img, &err)) << err;
-    EXPECT_TRUE(test::MatchesGolden(img, "drawpuzzle_finished_diamonds", 3, 40));
+TEST_F(DiamondPlanterShare, AFinishedPictureLooksAsItsGoldenDrawnEitherWay) {
+    std::vector<uint8_t> first;
+    for (bool instanced : {false, true}) {
+        SCOPED_TRACE(instanced ? "instanced" : "vertex colours");
+        const bool was = DrawPuzzleDiamondDrawing::instanced;
+        DrawPuzzleDiamondDrawing::instanced = instanced;
+        planter.reset();
+        planter = std::make_unique<DrawPuzzleDiamondPlanter>(Picture(24, 24));
+        game->boardRenderer->SetEnabled(false);
+        planter->ResetBoardTransform(1.f);
+        planter->FillAll();
+        // The sparkles have flared and gone.
+        Steps(40);
+        engine.Step();
+        PngImage img;
+        std::string err;
+        ASSERT_TRUE(Renderer::ReadScreen(img, &err)) << err;
+        EXPECT_TRUE(test::MatchesGolden(img, "drawpuzzle_finished_diamonds", 3, 40));
+        // Not merely close: the same pixels.
+        if (first.empty())
+            first = img.pixels;
+        else
+            EXPECT_TRUE(img.pixels == first);
+        planter->Dispose();
+        planter.reset();
+        DrawPuzzleDiamondDrawing::instanced = was;
+        engine.Step();
+    }
 }
 
 }  // namespace
