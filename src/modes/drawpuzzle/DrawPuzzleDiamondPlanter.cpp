@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Components.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/GraphicsDevice.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderTexture.h"
@@ -61,6 +62,7 @@ private:
 };
 
 constexpr const char* DIAMOND_NAME = "Diamond";
+constexpr const char* DRAWER_NAME = "DrawPuzzleDiamonds";
 
 // The colour of a diamond drawn instanced.
 class PlantedGem : public glint::Component {
@@ -79,7 +81,8 @@ public:
 
     void OnLateFrame() override {
         GameObject* c = container.Get();
-        if (!c || !mesh || !material)
+        // Without a device nothing renders, and nothing would empty the draw queue either.
+        if (!c || !mesh || !material || !glint::GraphicsDevice::Current())
             return;
         std::vector<glint::Matrix4x4> matrices;
         std::vector<Color32> colours;
@@ -126,7 +129,7 @@ struct DrawPuzzleDiamondPlanter::State {
     // Fills that may still plant; the last one is the one whose done action may run.
     std::vector<std::shared_ptr<FillRun>> fills;
     int planted = 0;
-    // Set when the diamonds are drawn instanced: the object of the drawer, beside the container.
+    // Set when the diamonds are drawn instanced: the drawer's object, beside the container.
     glint::Ref<GameObject> drawer;
 
     static Game* TheGame() { return Game::instance; }
@@ -234,8 +237,16 @@ DrawPuzzleDiamondPlanter::DrawPuzzleDiamondPlanter(std::shared_ptr<glint::Textur
         glint::Log::Error("diamond planter: there is no game world, nothing will be planted");
     Transform* container = State::Container();
     if (DrawPuzzleDiamondDrawing::instanced && container && container->parent()) {
-        GameObject* go = GameObject::Create("DrawPuzzleDiamonds", container->parent()->gameObject());
-        auto* d = go->AddComponent<PlantedGemsDrawer>();
+        // One drawer beside the container for every planter, so diamonds stay drawn as long as
+        // they stand, whichever planter planted them.
+        GameObject* holder = container->parent()->gameObject();
+        GameObject* go = nullptr;
+        for (const auto& child : holder->children())
+            if (child->name() == DRAWER_NAME && !child->destroyPending())
+                go = child.get();
+        if (!go)
+            go = GameObject::Create(DRAWER_NAME, holder);
+        auto* d = Utils::GetOrAddComponent<PlantedGemsDrawer>(go);
         d->container = glint::Ref<GameObject>(container->gameObject());
         d->mesh = state_->diamondTemplate.mesh;
         d->material = state_->diamondTemplate.material;
@@ -248,8 +259,6 @@ DrawPuzzleDiamondPlanter::~DrawPuzzleDiamondPlanter() {
     // The planter goes with its picture: its running fill must not land on the next one.
     for (auto& run : state_->fills)
         run->cancelled = true;
-    if (GameObject* d = state_->drawer.Get())
-        GameObject::Destroy(d);
 }
 
 int DrawPuzzleDiamondPlanter::DelayFrames(const glint::RectInt& bound, int textureHeight, int i, int j) {

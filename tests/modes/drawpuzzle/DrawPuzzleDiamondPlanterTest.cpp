@@ -415,3 +415,26 @@ TEST_F(DiamondPlanterShare, AFinishedPictureLooksAsItsGoldenDrawnEitherWay) {
 }
 
 }  // namespace
+
+namespace {
+
+// The diamonds of a finished picture stay on the screen after the planter that planted them has
+// gone (the controller may replace it while the picture is still shown).
+TEST_F(DiamondPlanterShare, DiamondsStayDrawnAfterTheirPlanterWent) {
+    game->boardRenderer->SetEnabled(false);
+    engine.Step();
+    PngImage empty;
+    ASSERT_TRUE(Renderer::ReadScreen(empty));
+    planter->ResetBoardTransform(1.f);
+    planter->FillAll();
+    planter.reset();
+    planter = std::make_unique<DrawPuzzleDiamondPlanter>(Picture());
+    planter.reset();
+    Steps(40);
+    engine.Step();
+    PngImage img;
+    ASSERT_TRUE(Renderer::ReadScreen(img));
+    EXPECT_FALSE(img.pixels == empty.pixels) << "the diamonds vanished with their planter";
+}
+
+}  // namespace
