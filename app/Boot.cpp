@@ -18,6 +18,7 @@
 #include "modes/diamond/Game.h"
 #include "modes/diamond/GameScreen.h"
 #include "modes/diamond/ui/UIManager.h"
+#include "modes/drawpuzzle/DrawPuzzleScene.h"
 #include "modes/drawpuzzle/DrawPuzzleWorld.h"
 #include "shell/DiamondEntry.h"
 #include "shell/SceneManager.h"
@@ -89,7 +90,8 @@ void BuildMainScene(bool drawPuzzle) {
     canvas->matchWidthOrHeight = 0.5f;
     canvas->UpdateScale();
     GameHud hud = BuildGameHud(root, game);
-    ShellScene shell = BuildShellScene(root, hud, game);
+    // The new style's game page is the draw puzzle's own.
+    ShellScene shell = BuildShellScene(root, hud, game, drawPuzzle ? GamePageBuilder(AttachDrawPuzzleScene) : nullptr);
     // The game page waits for its first picture.
     if (hud.ui)
         hud.ui->gameObject()->SetActive(false);

@@ -3,7 +3,6 @@
 #include "modes/diamond/DiamondBoardDigits.h"
 #include "modes/diamond/Game.h"
 #include "modes/drawpuzzle/DrawPuzzle.h"
-#include "modes/drawpuzzle/DrawPuzzleTutorialStandIn.h"
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -64,7 +63,6 @@ DrawPuzzle* BuildDrawPuzzleWorld(Game* game) {
     GameObject* object = GameObject::Create("DrawPuzzle", world, false);
     auto* puzzle = object->AddComponent<DrawPuzzle>();
     puzzle->boardMaterial = LoadDrawPuzzleBoardMaterial();
-    object->AddComponent<DrawPuzzleTutorialStandIn>();
     object->SetActive(true);
     return puzzle;
 }
