@@ -285,7 +285,7 @@ GameScene* AttachDrawPuzzleScene(const GameHud& hud) {
     st::IconImage("Icon", startCard, "puzzle", {0, 250}, 144);
     Phrase("Title", startCard, "tutorial_start_title", st::DIALOG_TITLE, st::TEXT, {0, 60}, {800, 80}, true);
     Phrase("Body", startCard, "tutorial_start_body", st::BODY, st::TEXT_SECONDARY, {0, -70}, {780, 150}, false);
-    glint::Button* go = st::PillButton("StartButton", startCard, "tutorial_start_go", st::BRAND, "play", false, 560);
+    glint::Button* go = st::PillButton("StartButton", startCard, "tutorial_start_go", st::BRAND, "", false, 560);
     RectTransform::Of(go->gameObject())->SetAnchoredPosition({0, -440 + st::MARGIN + 66});
     go->onClick.AddListener(Call(page, [](DrawPuzzleScene* p) { p->StartTutorial(false); }));
     page->tutorialStart = start;
