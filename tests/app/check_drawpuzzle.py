@@ -1,5 +1,5 @@
-"""The draw-puzzle first run: the screenshot against the golden tools-tutorial board, and what the
-run saved.
+"""The draw-puzzle first run: the screenshot against the golden start card of its tutorial, and
+what the run saved.
 
 check_drawpuzzle.py board SCREENSHOT GOLDEN   the same picture within a small tolerance
 check_drawpuzzle.py saved DATA_DIR            still the new style, the tutorial not marked done
@@ -59,7 +59,7 @@ def saved(data_dir):
         problems.append(f"newStyle is {prefs.value(p, 'newStyle')}")
     if prefs.value(p, "dbInited") != 1:
         problems.append("the seeding is not recorded")
-    # The board only opened: no tutorial is stored as shown, no picture as finished.
+    # Only the start card is up: no tutorial is stored as shown, no picture as finished.
     for key in ("showTutorial", "showTutorial2"):
         if prefs.value(p, key, 1) != 1:
             problems.append(f"{key} stored as shown")

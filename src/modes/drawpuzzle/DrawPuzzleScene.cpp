@@ -634,6 +634,7 @@ std::shared_ptr<glint::Tween> DrawPuzzleScene::TypeOut(glint::Text* label, const
 }
 
 void DrawPuzzleScene::ShowTutorial() {
+    Log::Info("draw puzzle: the first-start tutorial");
     if (SceneManager* manager = SceneManager::instance) {
         manager->ShowGameScene();
         manager->HideLoading();
