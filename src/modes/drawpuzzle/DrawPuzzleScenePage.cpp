@@ -1,4 +1,4 @@
-// The draw puzzle's game page in the house look on the 1080 x 1920 reference canvas: the back and
+// The draw puzzle's game page in the house look on the 1080 x 1920 reference canvas: the back, help and
 // settings buttons and the zoom-out button at the top, the eraser and hint tools at the bottom
 // with the hint bubble over them, the path-length badge and arrow over the board, the tutorial
 // layer (start card, typed rule panel, hand and slide marks) and the finished layout's share
@@ -297,6 +297,10 @@ GameScene* AttachDrawPuzzleScene(const GameHud& hud) {
     back->onClick.AddListener(Call(page, [](DrawPuzzleScene* p) { p->OnBackClick(); }));
     page->settingButton = st::IconButton("settingButton", top, "gear", {-st::MARGIN - 56, TOP_Y}, 112, true, {1, 1});
     page->settingButton->onClick.AddListener(Call(page, [](DrawPuzzleScene* p) { p->OnSettingClick(); }));
+    // The rules again, on a page of their own that the player may close.
+    glint::Button* help =
+        st::IconButton("helpButton", top, "question", {-st::MARGIN - 56 - 112 - st::GAP, TOP_Y}, 112, true, {1, 1});
+    help->onClick.AddListener(Call(page, [](DrawPuzzleScene* p) { p->StartTutorial(true); }));
     glint::Button* zoom =
         st::IconButton("zoomOutButton", hudRoot, "zoom", {-st::MARGIN - 56, TOP_Y - 112 - st::GAP}, 112, true, {1, 1});
     zoom->onClick.AddListener(Call(page, [](DrawPuzzleScene* p) { p->OnZoomOutClick(); }));

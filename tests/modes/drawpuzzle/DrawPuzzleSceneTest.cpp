@@ -14,7 +14,9 @@
 #include "modes/diamond/Game.h"
 #include "modes/diamond/GameScreen.h"
 #include "modes/diamond/ui/UIManager.h"
+#include "shell/ModalMask.h"
 #include "shell/ShellNeighbours.h"
+#include "shell/ShellToast.h"
 
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
@@ -58,6 +60,7 @@ protected:
         canvas->matchWidthOrHeight = 0.5f;
         canvas->UpdateScale();
         hud = BuildGameHud(canvasObject, game);
+        mask = BuildModalMask(canvasObject);
         page = static_cast<DrawPuzzleScene*>(AttachDrawPuzzleScene(hud));
         ASSERT_TRUE(page);
         engine->Step();
@@ -89,6 +92,7 @@ protected:
     DrawPuzzle* puzzle = nullptr;
     GameHud hud;
     DrawPuzzleScene* page = nullptr;
+    ModalMask* mask = nullptr;
 };
 
 TEST_F(DrawPuzzleSceneTest, ThePageIsTheDrawPuzzlePageAndAnswersTheShellAndTheController) {
@@ -353,6 +357,60 @@ TEST_F(DrawPuzzleSceneTest, AHintCellWithoutAConnectorSpriteShowsNone) {
     EXPECT_EQ(cell->numText->color(), glint::Color(0, 0, 0, 1));
     cell->SetScale(0.5f);
     EXPECT_EQ(cell->cell->localScale, glint::Vector3(0.5f));
+}
+
+TEST_F(DrawPuzzleSceneTest, TheToolsTutorialWalksTheSpotlightFromTheEraserToTheHint) {
+    page->gameObject()->SetActive(true);
+    user->props = 2;
+    page->UpdateHintState();
+    page->ShowToolsTutorial();
+    EXPECT_TRUE(page->eraserToggle->gameObject()->activeSelf());
+    EXPECT_TRUE(page->hintToggle->gameObject()->activeSelf());
+    EXPECT_FALSE(page->eraserToggle->interactable());
+    EXPECT_FALSE(page->hintToggle->interactable());
+    EXPECT_FALSE(page->hintCountText->transform().parent()->gameObject()->activeSelf());
+    ASSERT_TRUE(mask->IsShowing());
+    EXPECT_EQ(mask->type, mask::Type::DrawPuzzle);
+    EXPECT_EQ(mask->step, mask::Step::TOOL);
+    EXPECT_FALSE(puzzle->touchEnable);
+    // The overlay's button over the eraser switches it on and points at the board.
+    mask->OnButtonClick();
+    EXPECT_TRUE(page->IsEraserOn());
+    EXPECT_EQ(puzzle->mode, DrawPuzzle::Mode::ERASER);
+    EXPECT_EQ(mask->step, mask::Step::TAP);
+    Run(0.25f);
+    EXPECT_TRUE(puzzle->touchEnable);
+    // Then the hint: its button switches the eraser off through the group.
+    mask->Show(mask::Type::DrawPuzzle, mask::Step::TOOL2);
+    mask->OnButtonClick();
+    EXPECT_TRUE(page->IsHintOn());
+    EXPECT_FALSE(page->IsEraserOn());
+    EXPECT_EQ(puzzle->mode, DrawPuzzle::Mode::AUTO);
+    EXPECT_TRUE(mask->pop->activeSelf());
+    Run(0.25f);
+    EXPECT_TRUE(page->hintToggle->interactable());
+}
+
+TEST_F(DrawPuzzleSceneTest, TheTapRegionHandTapsUnderItsToastUntilHidden) {
+    page->gameObject()->SetActive(true);
+    glint::Localization::Main().SetPhrase("English", "tap_region", "Tap an area to start");
+    page->ShowTapRegion();
+    EXPECT_TRUE(page->hideTapRegionWhenQuit);
+    EXPECT_TRUE(page->tutorialHand->gameObject()->activeSelf());
+    EXPECT_TRUE(page->tutorialHandRing->gameObject()->activeSelf());
+    for (glint::RectTransform* hint : page->tutorialSlideHints)
+        EXPECT_FALSE(hint->gameObject()->activeSelf());
+    EXPECT_EQ(ShellToast::CurrentText(), "Tap an area to start");
+    float low = 1.f;
+    for (int i = 0; i < 40; ++i) {
+        engine->Step();
+        low = std::min(low, page->tutorialHand->localScale.x);
+    }
+    EXPECT_LT(low, 0.9f);
+    page->HideTapRegion();
+    EXPECT_FALSE(page->tutorialHand->gameObject()->activeSelf());
+    EXPECT_EQ(ShellToast::CurrentText(), "");
+    EXPECT_FALSE(page->isAnimating);
 }
 
 }  // namespace
