@@ -1,8 +1,8 @@
-// The draw puzzle's game page in the house look on the 1080 x 1920 reference canvas: the back, help and
-// settings buttons and the zoom-out button at the top, the eraser and hint tools at the bottom
-// with the hint bubble over them, the path-length badge and arrow over the board, the tutorial
-// layer (start card, typed rule panel, hand and slide marks) and the finished layout's share
-// row. Objects carry their field names so scripted runs and tree dumps find them.
+// The draw puzzle's game page in the house look on the 1080 x 1920 reference canvas: the back,
+// help and settings buttons and the zoom-out button at the top, the eraser and hint tools at the
+// bottom with the hint bubble over them, the path-length badge and arrow over the board, the
+// tutorial layer (start card, typed rule panel, hand and slide marks) and the finished layout's
+// share row. Objects carry their field names so scripted runs and tree dumps find them.
 #include "modes/drawpuzzle/DrawPuzzleNumHintCell.h"
 #include "modes/drawpuzzle/DrawPuzzleScene.h"
 
