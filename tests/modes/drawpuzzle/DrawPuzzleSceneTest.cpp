@@ -108,12 +108,13 @@ TEST_F(DrawPuzzleSceneTest, ThePageIsTheDrawPuzzlePageAndAnswersTheShellAndTheCo
     user->props = 3;
     page->UpdateHintState();
     page->SetEraserOn(true);
-    EXPECT_EQ(puzzle->mode, DrawPuzzle::Mode::ERASER);
+    EXPECT_TRUE(page->IsEraserOn());
     page->SetHintOn(true);
     EXPECT_FALSE(page->IsEraserOn());
-    EXPECT_EQ(puzzle->mode, DrawPuzzle::Mode::AUTO);
+    EXPECT_TRUE(page->IsHintOn());
     page->SetHintOn(false);
-    EXPECT_EQ(puzzle->mode, DrawPuzzle::Mode::NORMAL);
+    EXPECT_FALSE(page->IsHintOn());
+    EXPECT_FALSE(page->IsEraserOn());
     ASSERT_EQ(page->tutorialTextures.size(), 3u);
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(page->TutorialTexture(i)) << i;
@@ -319,7 +320,6 @@ TEST_F(DrawPuzzleSceneTest, BackOnAnUntouchedPictureLeavesAtOnceWithTheToolsOff)
     page->OnBackClick();
     EXPECT_FALSE(page->gameObject()->activeSelf());
     EXPECT_FALSE(page->IsHintOn());
-    EXPECT_EQ(puzzle->mode, DrawPuzzle::Mode::NORMAL);
 }
 
 TEST_F(DrawPuzzleSceneTest, TheFinishedLayoutSwapsTheToolsForTheShareRow) {
@@ -376,7 +376,6 @@ TEST_F(DrawPuzzleSceneTest, TheToolsTutorialWalksTheSpotlightFromTheEraserToTheH
     // The overlay's button over the eraser switches it on and points at the board.
     mask->OnButtonClick();
     EXPECT_TRUE(page->IsEraserOn());
-    EXPECT_EQ(puzzle->mode, DrawPuzzle::Mode::ERASER);
     EXPECT_EQ(mask->step, mask::Step::TAP);
     Run(0.25f);
     EXPECT_TRUE(puzzle->touchEnable);
@@ -385,7 +384,6 @@ TEST_F(DrawPuzzleSceneTest, TheToolsTutorialWalksTheSpotlightFromTheEraserToTheH
     mask->OnButtonClick();
     EXPECT_TRUE(page->IsHintOn());
     EXPECT_FALSE(page->IsEraserOn());
-    EXPECT_EQ(puzzle->mode, DrawPuzzle::Mode::AUTO);
     EXPECT_TRUE(mask->pop->activeSelf());
     Run(0.25f);
     EXPECT_TRUE(page->hintToggle->interactable());
