@@ -259,13 +259,15 @@ GameScene* AttachDrawPuzzleScene(const GameHud& hud) {
     // ---- the tutorial layer: the typed rule panel at the top and the first-start card
     GameObject* tutorial = st::Stretch("TutorialLayer", hudRoot);
     GameObject* panel = st::Card("TextPanel", tutorial, {0, 0}, {984, 320});
+    // Across the page between its margins, so that a tall screen's narrower canvas keeps it whole.
     RectTransform* panelRt = RectTransform::Of(panel);
-    panelRt->SetAnchors({0.5f, 1.f}, {0.5f, 1.f});
+    panelRt->SetAnchors({0.f, 1.f}, {1.f, 1.f});
+    panelRt->SetSizeDelta({-2 * st::MARGIN, 320});
     panelRt->SetAnchoredPosition({0, -st::MARGIN - 160});
     for (auto* g : panel->GetComponentsInChildren<glint::Graphic>(true))
         g->raycastTarget = false;
     page->tutorialTitle = st::Label("tutorialTitle", panel, "", st::DIALOG_TITLE, st::BRAND, {0, 96}, {820, 80}, true);
-    page->tutorialContent = st::Label("tutorialContent", panel, "", st::BODY, st::TEXT, {0, -36}, {880, 170}, false,
+    page->tutorialContent = st::Label("tutorialContent", panel, "", st::BODY, st::TEXT, {0, -36}, {800, 170}, false,
                                       glint::TextAnchor::UpperCenter);
     page->tutorialTitle->raycastTarget = false;
     page->tutorialContent->raycastTarget = false;
