@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 using namespace glintwork;
@@ -99,13 +100,21 @@ TEST(DrawPuzzleNumHintCell, TextIsBlackOnLightColoursAndWhiteFromSixTenthsDown) 
     EXPECT_EQ(DrawPuzzleNumHintCell::TextColorOn(black), white);
     EXPECT_EQ(DrawPuzzleNumHintCell::TextColorOn({1, 1, 0.6f, 1}), black);
     EXPECT_EQ(DrawPuzzleNumHintCell::TextColorOn({0.2f, 0.1f, 0.5f, 1}), white);
-    // A grey whose luminance is exactly 0.6 still takes white text.
-    float v = 0.8f;
-    while (Utils::GetColorLuminance({v, v, v, 1}) > 0.6f)
-        v = std::nextafter(v, 0.f);
-    while (Utils::GetColorLuminance({v, v, v, 1}) < 0.6f)
-        v = std::nextafter(v, 1.f);
-    if (Utils::GetColorLuminance({v, v, v, 1}) != 0.6f)
-        GTEST_SKIP() << "no grey of luminance exactly 0.6 in single precision";
-    EXPECT_EQ(DrawPuzzleNumHintCell::TextColorOn({v, v, v, 1}), white);
+    // A colour whose luminance is exactly 0.6 in single precision still takes white text.
+    auto lum = [](float r, float g, float b) { return Utils::GetColorLuminance({r, g, b, 1}); };
+    std::optional<glint::Color> exact;
+    for (int gi = 0; gi <= 255 && !exact; ++gi)
+        for (int bi = 0; bi <= 255 && !exact; bi += 5) {
+            const float g = gi / 255.f, b = bi / 255.f;
+            if (lum(0, g, b) > 0.6f || lum(1, g, b) < 0.6f)
+                continue;
+            float lo = 0, hi = 1;
+            for (int k = 0; k < 60; ++k)
+                (lum((lo + hi) / 2, g, b) < 0.6f ? lo : hi) = (lo + hi) / 2;
+            for (float r = lo; r <= hi && !exact; r = std::nextafter(r, 2.f))
+                if (lum(r, g, b) == 0.6f)
+                    exact = glint::Color(r, g, b, 1);
+        }
+    ASSERT_TRUE(exact);
+    EXPECT_EQ(DrawPuzzleNumHintCell::TextColorOn(*exact), white);
 }
