@@ -18,6 +18,7 @@
 #include "modes/diamond/Game.h"
 #include "modes/diamond/GameScreen.h"
 #include "modes/diamond/ui/UIManager.h"
+#include "modes/drawpuzzle/DrawPuzzleScene.h"
 #include "modes/drawpuzzle/DrawPuzzleWorld.h"
 #include "modes/drawpuzzle/HexMapPage.h"
 #include "shell/DiamondEntry.h"
@@ -90,7 +91,8 @@ void BuildMainScene(bool drawPuzzle) {
     canvas->matchWidthOrHeight = 0.5f;
     canvas->UpdateScale();
     GameHud hud = BuildGameHud(root, game);
-    ShellScene shell = BuildShellScene(root, hud, game);
+    // The new style's game page is the draw puzzle's own.
+    ShellScene shell = BuildShellScene(root, hud, game, drawPuzzle ? GamePageBuilder(AttachDrawPuzzleScene) : nullptr);
     // The new style's home page is the hex chapter map.
     if (drawPuzzle)
         BuildHexMapHome(root, shell.manager);

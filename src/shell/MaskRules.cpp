@@ -1,5 +1,7 @@
 #include "shell/MaskRules.h"
 
+#include <algorithm>
+
 namespace glintwork::mask {
 
 namespace {
@@ -157,6 +159,40 @@ std::optional<Aim> AimOf(Type type, Step step, const MaskPoints& points) {
             return std::nullopt;
     }
     return std::nullopt;
+}
+
+std::optional<DrawPuzzleAim> AimOfDrawPuzzle(Step step) {
+    DrawPuzzleAim aim;
+    switch (step) {
+        case Step::TOOL:
+            aim = {DrawPuzzleTarget::EraserToggle, 0.35f, "rule5", "guide_puzzle5_start"};
+            return aim;
+        case Step::TOOL2:
+            aim = {DrawPuzzleTarget::HintToggle, 0.21f, "rule6", "guide_puzzle6_start"};
+            return aim;
+        case Step::TAP:
+            aim = {DrawPuzzleTarget::BoardCell, NO_DARKENING, "", ""};
+            return aim;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::vector<uint8_t> MaskHolePixels(int width, int height, float px, float py, float r) {
+    std::vector<uint8_t> alpha(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)), 255);
+    const float cx = px * static_cast<float>(width), cy = py * static_cast<float>(height);
+    // The radius follows the centre's x, as the tutorial's holes were sized.
+    const float radius = cx * r;
+    const float r2 = radius * radius;
+    for (int w = 0; w < height; ++w) {
+        const float dy = static_cast<float>(w) - cy;
+        for (int c = 0; c < width; ++c) {
+            const float dx = static_cast<float>(c) - cx;
+            if (dy * dy + dx * dx < r2)
+                alpha[static_cast<size_t>(w) * static_cast<size_t>(width) + static_cast<size_t>(c)] = 0;
+        }
+    }
+    return alpha;
 }
 
 GuideSteps::GuideSteps()

@@ -5,10 +5,12 @@
 // the real controls and applies the answers to its overlay.
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace glintwork {
 
@@ -104,6 +106,28 @@ Point ClampToScreen(Point p);
 // Where (type, step) points and how large its hole is; nothing when the target is missing or the
 // type is not shown by this overlay (the cross-stitch and draw-puzzle tutorials).
 std::optional<Aim> AimOf(Type type, Step step, const MaskPoints& points);
+
+// The draw-puzzle tools tutorial: the eraser toggle (TOOL), the hint toggle (TOOL2), then the
+// board cell the eraser or the hint is used on (TAP).
+enum class DrawPuzzleTarget { EraserToggle, HintToggle, BoardCell };
+struct DrawPuzzleAim {
+    DrawPuzzleTarget target = DrawPuzzleTarget::EraserToggle;
+    // The hole's radius as a share of the target's x in pixels; NO_DARKENING and above: no mask.
+    float radius = 0;
+    // Phrase key of the header bubble; empty hides it.
+    std::string header;
+    // Counting event sent when the step shows; empty: none.
+    std::string event;
+};
+inline constexpr float DRAW_PUZZLE_START_RADIUS = 0.2f;
+inline constexpr float NO_DARKENING = 100.f;
+inline constexpr int DRAW_PUZZLE_TAP_CELL[2] = {7, 8};
+// Nothing for the steps the tools tutorial does not use.
+std::optional<DrawPuzzleAim> AimOfDrawPuzzle(Step step);
+
+// The alpha of the draw-puzzle hole texture, rows from the bottom: 0 inside the circle around
+// (px x width, py x height) whose radius is r times the centre's x in pixels, 255 outside.
+std::vector<uint8_t> MaskHolePixels(int width, int height, float px, float py, float r);
 
 // The analytics key of each diamond step, each sent at most once while the app runs.
 class GuideSteps {

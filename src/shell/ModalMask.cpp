@@ -7,6 +7,7 @@
 #include "shell/SceneManager.h"
 #include "shell/ShellNeighbours.h"
 
+#include "core/UtilsTexture.h"
 #include "core/sdk/EventTracker.h"
 #include "core/ui/HouseStyle.h"
 #include "data/Dao.h"
@@ -223,6 +224,8 @@ void ModalMask::Show(const std::string& stepName) {
 void ModalMask::Show(Type t, Step s) {
     type = t;
     step = s;
+    if (t != Type::DrawPuzzle)
+        UseSpot();
     switch (t) {
         case Type::Game:
             ShowGame();
@@ -272,12 +275,137 @@ void ModalMask::Show(Type t, Step s) {
                 window->TurnOn();
             return;
         }
+        case Type::DrawPuzzle:
+            ShowDrawPuzzle();
+            return;
         case Type::Stitch:
         case Type::PlayStitch:
-        case Type::DrawPuzzle:
             Log::InfoF("tutorial mask: {} {} waits for its mode; nothing shown", mask::TypeName(t), mask::StepName(s));
             return;
     }
+}
+
+void ModalMask::UseSpot() {
+    if (indicator)
+        indicator->SetActive(false);
+    if (spotMaskImage)
+        spotMaskImage->gameObject()->SetActive(true);
+    if (backdrop) {
+        backdrop->gameObject()->SetActive(true);
+        backdrop->SetSprite(nullptr);
+        backdrop->SetColor(glint::Color::Clear());
+    }
+}
+
+void ModalMask::ShowDrawPuzzle() {
+    std::optional<mask::DrawPuzzleAim> aim = mask::AimOfDrawPuzzle(step);
+    IDrawPuzzleTools* tools = ShellNeighbours::drawPuzzleTools.Get();
+    if (!aim || !tools) {
+        Log::WarningF("tutorial mask: no draw-puzzle {} step to show", mask::StepName(step));
+        return;
+    }
+    if (hintHome)
+        hintHome->SetActive(false);
+    DeactiveGameItems();
+    if (indicator)
+        indicator->SetActive(true);
+    float r = mask::DRAW_PUZZLE_START_RADIUS;
+    mask::Point target;
+    GameObject* bubble = header && header->transform().parent() ? header->transform().parent()->gameObject() : nullptr;
+    StopAnimations();
+    switch (aim->target) {
+        case mask::DrawPuzzleTarget::EraserToggle:
+        case mask::DrawPuzzleTarget::HintToggle: {
+            const bool eraser = aim->target == mask::DrawPuzzleTarget::EraserToggle;
+            GameObject* toggle = eraser ? tools->EraserToggle() : tools->HintToggle();
+            const Vector2 p = PointOf(toggle);
+            target = {p.x, p.y, 0};
+            r = aim->radius;
+            if (indicator)
+                PlaceOnPoint(indicator, target);
+            SetHeader(aim->header);
+            if (eraser && bubble && indicator) {
+                // Over the ring round the toggle.
+                auto* ind = RectTransform::Of(indicator);
+                auto* rt = RectTransform::Of(bubble);
+                const float scale = rt->lossyScale().y > 0 ? rt->lossyScale().y : 1.f;
+                const float raise = (ind->rect().height * (1.f - ind->pivot().y) + 0.85f * rt->rect().height) * scale;
+                PlaceOnPoint(bubble, {PointOf(bubble).x, PointOf(indicator).y + raise, 0});
+            }
+            tools->SetTouchEnable(false);
+            if (buttonClick) {
+                PlaceOnPoint(buttonClick, target);
+                buttonClick->SetActive(true);
+            }
+            break;
+        }
+        case mask::DrawPuzzleTarget::BoardCell: {
+            const Vector2 p = tools->ClampCenter(mask::DRAW_PUZZLE_TAP_CELL[0], mask::DRAW_PUZZLE_TAP_CELL[1]);
+            target = {p.x, p.y, 0};
+            r = aim->radius;
+            if (ring) {
+                PlaceOnPoint(ring->gameObject(), target);
+                ring->gameObject()->SetActive(true);
+            }
+            StartTap();
+            if (indicator)
+                indicator->SetActive(false);
+            if (bubble)
+                bubble->SetActive(false);
+            if (hand) {
+                hand->SetActive(true);
+                PlaceOnPoint(hand, target);
+            }
+            const bool popShown = tools->IsHintOn() && pop;
+            if (popShown) {
+                const Vector2 h = PointOf(tools->HintToggle());
+                PlaceOnPoint(pop, {h.x, h.y, 0});
+                pop->SetActive(true);
+            }
+            glint::Ref<ModalMask> self(this);
+            glint::Tweens::DelayedCall(0.2f, [self, popShown] {
+                ModalMask* m = self.Get();
+                if (!m)
+                    return;
+                m->ActiveTouchBlock(false);
+                if (IDrawPuzzleTools* t = ShellNeighbours::drawPuzzleTools.Get()) {
+                    t->SetTouchEnable(true);
+                    if (popShown)
+                        t->SetHintInteractable(true);
+                }
+            })->SetTarget(gameObject());
+            break;
+        }
+    }
+    if (!aim->event.empty())
+        if (EventTracker* tracker = EventTracker::instance.Get())
+            tracker->TrackCounting(aim->event);
+    // The hole is drawn into the backdrop; the spot image stays out of the way.
+    if (spotMaskImage)
+        spotMaskImage->gameObject()->SetActive(false);
+    if (backdrop) {
+        if (r >= mask::NO_DARKENING) {
+            backdrop->gameObject()->SetActive(false);
+        } else {
+            const float w = static_cast<float>(glint::Screen::width()), h = static_cast<float>(glint::Screen::height());
+            auto tex = CreateMaskTexture({w > 0 ? target.x / w : 0.f, h > 0 ? target.y / h : 0.f}, r);
+            backdrop->SetSprite(Utils::ToSprite(tex));
+            backdrop->SetColor(style::Hex(0x1E1B2E, 0.72f));
+            backdrop->gameObject()->SetActive(true);
+        }
+    }
+    if (window)
+        window->TurnOn();
+}
+
+std::shared_ptr<glint::Texture2D> ModalMask::CreateMaskTexture(Vector2 centre, float r) {
+    const int w = std::max(1, glint::Screen::width()), h = std::max(1, glint::Screen::height());
+    auto tex = glint::Texture2D::Create(w, h, glint::TextureFormat::Alpha8, false);
+    tex->SetFilterMode(glint::FilterMode::Bilinear);
+    tex->SetWrapMode(glint::TextureWrapMode::Clamp);
+    tex->LoadRawTextureData(mask::MaskHolePixels(w, h, centre.x, centre.y, r));
+    tex->Apply(false);
+    return tex;
 }
 
 void ModalMask::ShowGame() {
@@ -461,11 +589,18 @@ void ModalMask::OnClick() {
 }
 
 void ModalMask::OnButtonClick() {
-    if (type == Type::DrawPuzzle) {
-        Log::Info("tutorial mask: the draw-puzzle button waits for its mode");
+    if (type != Type::DrawPuzzle) {
+        OnClick();
         return;
     }
-    OnClick();
+    IDrawPuzzleTools* tools = ShellNeighbours::drawPuzzleTools.Get();
+    if (!tools || (step != Step::TOOL && step != Step::TOOL2))
+        return;
+    if (step == Step::TOOL)
+        tools->SetEraserOn();
+    else
+        tools->SetHintOn();
+    Show(Type::DrawPuzzle, Step::TAP);
 }
 
 void ModalMask::OnFillClick() {
@@ -896,7 +1031,15 @@ ModalMask* BuildModalMask(GameObject* canvas) {
     m->buttonForceps = OverlayButton("buttonForceps", windowObject, call(&ModalMask::OnForcepsClick));
     m->buttonBack = OverlayButton("buttonBack", windowObject, call(&ModalMask::OnBackClick));
     m->buttonClick = OverlayButton("buttonClick", windowObject, call(&ModalMask::OnButtonClick));
-    m->pop = st::Node("pop", windowObject, {0, 0}, {200, 200});
+    // The draw-puzzle tools tutorial's ring round a toggle, and the mark on the hint toggle that
+    // the player presses once the hint tool is armed.
+    glint::Image* indicator = Picture("indicator", items, RingSprite(), {260, 260});
+    indicator->SetColor(st::ON_BRAND);
+    m->indicator = indicator->gameObject();
+    m->indicator->SetActive(false);
+    glint::Image* popRing = Picture("pop", windowObject, RingSprite(), {220, 220});
+    popRing->SetColor(st::REWARD);
+    m->pop = popRing->gameObject();
     m->pop->SetActive(false);
     m->gameItems = {m->hand,          m->slideHint,  ring->gameObject(), m->buttonFill,
                     m->buttonForceps, m->buttonBack, m->buttonClick,     m->pop};

@@ -27,6 +27,7 @@ class Image;
 class Material;
 class RectTransform;
 class Text;
+class Texture2D;
 class Window;
 }  // namespace glint
 
@@ -77,6 +78,8 @@ public:
     glint::GameObject* buttonBack = nullptr;
     glint::GameObject* buttonClick = nullptr;
     glint::GameObject* pop = nullptr;
+    // The ring laid round a draw-puzzle tool toggle.
+    glint::GameObject* indicator = nullptr;
     // The tab rectangles the home walk visits; the second list when cross-stitch is offered.
     std::vector<glint::RectTransform*> homeTabs;
     std::vector<glint::RectTransform*> homeTabsStitch;
@@ -120,6 +123,9 @@ public:
     float CurrentRadius() const;
     // Screen points (pixels, y up) of the overlay's items, for placing and checking them.
     static glint::Vector2 PointOf(const glint::GameObject* item);
+    // The draw-puzzle hole: a screen-sized alpha texture, clear inside the circle around the
+    // centre (fractions of the screen) of radius r times the centre's x in pixels.
+    static std::shared_ptr<glint::Texture2D> CreateMaskTexture(glint::Vector2 centre, float r);
 
 private:
     MaskTargets& Targets();
@@ -133,6 +139,9 @@ private:
     void PlaceHeader(const mask::Point& target, float radius);
     void ShowGame();
     void ShowHome();
+    void ShowDrawPuzzle();
+    // The spot image darkens again (the draw-puzzle steps darken through the backdrop).
+    void UseSpot();
     bool ShowAt(const std::optional<mask::Aim>& aim);
     void AimHomeTab(const mask::HomeAim& aim);
     void SetHomeText(const std::string& key);

@@ -35,6 +35,8 @@ void ModalSetting::Show() {
     const bool diamond = !SceneManager::instance || SceneManager::instance->gameType == SceneManager::GameType::Diamond;
     if (glint::GameObject* row = penRow ? penRow : (penToggle ? penToggle->gameObject() : nullptr))
         row->SetActive(diamond);
+    if (restartButton)
+        restartButton->gameObject()->SetActive(static_cast<bool>(restartAction));
     if (window)
         window->TurnOn();
 }
@@ -42,6 +44,11 @@ void ModalSetting::Show() {
 void ModalSetting::Hide() {
     if (window)
         window->TurnOff();
+}
+
+void ModalSetting::OnRestartClick() {
+    if (restartAction)
+        restartAction();
 }
 
 void ModalSetting::OnOn() {
@@ -142,6 +149,12 @@ ModalSetting* BuildModalSetting(glint::GameObject* canvas) {
         if (ModalSetting* s = self.Get())
             s->Hide();
     });
+    m->restartButton = style::IconButton("Restart", d.card, "restart", {64, -64}, 96, false, {0, 1});
+    m->restartButton->onClick.AddListener([self] {
+        if (ModalSetting* s = self.Get())
+            s->OnRestartClick();
+    });
+    m->restartButton->gameObject()->SetActive(false);
     d.window->onOn.AddListener([self] {
         if (ModalSetting* s = self.Get())
             s->OnOn();

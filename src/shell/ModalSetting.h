@@ -5,7 +5,10 @@
 
 #include "engine/core/Object.h"
 
+#include <functional>
+
 namespace glint {
+class Button;
 class Toggle;
 class Window;
 }  // namespace glint
@@ -26,6 +29,10 @@ public:
     glint::Toggle* noErrFillToggle = nullptr;
     // The row that holds the pen toggle (the toggle's own object when unset).
     glint::GameObject* penRow = nullptr;
+    // The restart control at the card's top left; it shows only while a game page has set
+    // restartAction (the draw puzzle restarts its picture from it).
+    glint::Button* restartButton = nullptr;
+    std::function<void()> restartAction;
 
     void OnCreated() override;
     void OnDestroyed() override;
@@ -33,6 +40,7 @@ public:
     // Refused while the cross-stitch tutorial runs; the pen row shows only in the diamond game.
     void Show();
     void Hide();
+    void OnRestartClick();
     // The window's on event: the toggles take the page's values.
     void OnOn();
     // Every toggle of the dialog: the page's handler for that switch, with its new state.

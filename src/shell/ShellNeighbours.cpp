@@ -140,6 +140,7 @@ void ShellNeighbours::ResetAll() {
     stitch.Reset();
     level.Reset();
     drawPuzzle.Reset();
+    drawPuzzleTools.Reset();
     tetris.Reset();
     island.Reset();
     missions.Reset();

@@ -88,6 +88,25 @@ public:
     virtual void ShowToolsTutorial();
 };
 
+// The draw-puzzle page's tool toggles and board as the tools tutorial's spotlight points at and
+// presses them; the page registers it.
+class IDrawPuzzleTools {
+public:
+    virtual ~IDrawPuzzleTools() = default;
+    // The toggles' objects, whose rectangles' centres the spotlight aims at; null when absent.
+    virtual glint::GameObject* EraserToggle() const = 0;
+    virtual glint::GameObject* HintToggle() const = 0;
+    // Switch a toggle on; its change handler sets the tool.
+    virtual void SetEraserOn() = 0;
+    virtual void SetHintOn() = 0;
+    virtual bool IsHintOn() const = 0;
+    virtual void SetHintInteractable(bool b) = 0;
+    // The screen point (pixels, y up) of a board cell's centre.
+    virtual glint::Vector2 ClampCenter(int x, int y) const = 0;
+    // The board takes touches only while on.
+    virtual void SetTouchEnable(bool on) = 0;
+};
+
 class ITetrisEntry {
 public:
     virtual ~ITetrisEntry() = default;
@@ -214,6 +233,7 @@ struct ShellNeighbours {
     static inline glint::ServiceSlot<IStitchEntry> stitch;
     static inline glint::ServiceSlot<ILevelEntry> level;
     static inline glint::ServiceSlot<IDrawPuzzleEntry> drawPuzzle;
+    static inline glint::ServiceSlot<IDrawPuzzleTools> drawPuzzleTools;
     static inline glint::ServiceSlot<ITetrisEntry> tetris;
     static inline glint::ServiceSlot<IIslandEntry> island;
     static inline glint::ServiceSlot<IMissionEntry> missions;

@@ -46,10 +46,10 @@ namespace glintwork {
 
 using glint::GameObject;
 
-ShellScene BuildShellScene(GameObject* canvas, const GameHud& hud, Game* game) {
+ShellScene BuildShellScene(GameObject* canvas, const GameHud& hud, Game* game, const GamePageBuilder& attachGamePage) {
     ShellScene out;
     // The game page (the HUD is already on the canvas, over the board world).
-    out.gameScene = AttachGameScene(hud);
+    out.gameScene = attachGamePage ? attachGamePage(hud) : AttachGameScene(hud);
     if (hud.ui)
         DiamondEntry::Attach(hud.ui, game);
 
@@ -121,6 +121,8 @@ ShellScene BuildShellScene(GameObject* canvas, const GameHud& hud, Game* game) {
     BuildSharedResource(managerObject);
     auto* m = managerObject->AddComponent<SceneManager>();
     m->gameScene = out.gameScene;
+    if (out.gameScene && out.gameScene->IsDrawPuzzlePage())
+        m->drawPuzzleScene = out.gameScene->gameObject();
     m->homeScene = homeRoot;
     m->innerHomeScene = home.scene;
     m->settingScene = out.settings;

@@ -11,6 +11,8 @@
 
 #include "modes/diamond/GameScreen.h"
 
+#include <functional>
+
 namespace glint {
 class GameObject;
 }
@@ -37,7 +39,12 @@ struct ShellScene {
     void Activate();
 };
 
+// Puts a game page of another style on the HUD in place of the shared one (the draw puzzle's).
+using GamePageBuilder = std::function<GameScene*(const GameHud& hud)>;
+
 // canvas: the main canvas ("Canvas", 1080 x 1920 reference); the game HUD must already be under it.
-ShellScene BuildShellScene(glint::GameObject* canvas, const GameHud& hud, Game* game);
+// attachGamePage: null for the shared game page.
+ShellScene BuildShellScene(glint::GameObject* canvas, const GameHud& hud, Game* game,
+                           const GamePageBuilder& attachGamePage = nullptr);
 
 }  // namespace glintwork

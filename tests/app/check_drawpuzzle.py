@@ -1,9 +1,12 @@
-"""The draw-puzzle first run: the screenshot against the golden tools-tutorial board, and what the
-run saved.
+"""The draw-puzzle first run: the screenshot against the golden start card of its tutorial, and
+what the run saved.
 
 check_drawpuzzle.py board SCREENSHOT GOLDEN   the same picture within a small tolerance
 check_drawpuzzle.py saved DATA_DIR            still the new style, the tutorial not marked done
+check_drawpuzzle.py tools-done TREE DATA_DIR  the first run's tutorials walked to the tools
+                                              tutorial's finished view, each step counted once
 """
+import json
 import os
 import sqlite3
 import sys
@@ -52,14 +55,96 @@ def board(shot, golden):
     return ok
 
 
+def find(node, path):
+    """The object at a slash path under the tree's roots, or None."""
+    names = path.split("/")
+    level = node["objects"] if isinstance(node, dict) and "objects" in node else node
+    found = None
+    for name in names:
+        found = next((o for o in level if o.get("name") == name), None)
+        if found is None:
+            return None
+        level = found.get("children", [])
+    return found
+
+
+def phrase(key):
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "..", "..", "assets", "config", "Lang", "en.csv"), encoding="utf-8") as f:
+        for line in f:
+            if line.startswith(key + ","):
+                return line[len(key) + 1:].rstrip("\n")
+    return None
+
+
+def tools_done(tree_path, data_dir):
+    with open(tree_path, encoding="utf-8") as f:
+        tree = json.load(f)
+    problems = []
+    hud = "Canvas/GamePage/DrawPuzzleHud/"
+    want = {
+        "Canvas/ModalMask/Window": False,
+        "Canvas/ModalTutorial/Window": False,
+        hud + "TutorialLayer/tutorialStart": False,
+        hud + "TutorialLayer/TextPanel": False,
+        hud + "ToolRow/eraserToggle": True,
+        hud + "ToolRow/hintToggle": True,
+        hud + "HintBubble": True,
+    }
+    for path, active in want.items():
+        o = find(tree, path)
+        if o is None:
+            problems.append(f"no {path}")
+        elif o.get("activeInHierarchy") != active:
+            problems.append(f"{path} is {'shown' if o.get('activeInHierarchy') else 'hidden'}")
+    bubble = find(tree, hud + "HintBubble/hintText")
+    if bubble is not None and bubble.get("text") != phrase("hint_complete_remind"):
+        problems.append(f"the hint bubble says {bubble.get('text')!r}")
+    # Every step of the three tutorials was counted once, in order.
+    keys = []
+    try:
+        with open(os.path.join(data_dir, "analytics.jsonl"), encoding="utf-8") as f:
+            for line in f:
+                keys.extend(walk_values(json.loads(line), "target_key"))
+    except OSError as e:
+        problems.append(f"analytics: {e}")
+    steps = [k for k in keys if k.startswith("guide_puzzle")]
+    expected = [f"guide_puzzle{i}_{end}" for i in range(1, 7) for end in ("start", "end")]
+    if steps != expected:
+        problems.append(f"tutorial steps counted: {steps}")
+    problems.extend(saved_problems(data_dir))
+    for line in problems:
+        print(line)
+    return not problems
+
+
+def walk_values(node, key):
+    if isinstance(node, dict):
+        for k, v in node.items():
+            if k == key:
+                yield v
+            else:
+                yield from walk_values(v, key)
+    elif isinstance(node, list):
+        for v in node:
+            yield from walk_values(v, key)
+
+
 def saved(data_dir):
+    problems = saved_problems(data_dir)
+    for line in problems:
+        print(line)
+    return not problems
+
+
+def saved_problems(data_dir):
     p = prefs.read(data_dir)
     problems = []
     if prefs.value(p, "newStyle") != 2:
         problems.append(f"newStyle is {prefs.value(p, 'newStyle')}")
     if prefs.value(p, "dbInited") != 1:
         problems.append("the seeding is not recorded")
-    # The board only opened: no tutorial is stored as shown, no picture as finished.
+    # Only the start card is up: no tutorial is stored as shown, no picture as finished.
     for key in ("showTutorial", "showTutorial2"):
         if prefs.value(p, key, 1) != 1:
             problems.append(f"{key} stored as shown")
@@ -76,14 +161,14 @@ def saved(data_dir):
             problems.append("the catalogue is empty")
         if finished:
             problems.append(f"{finished} pictures marked finished")
-    for line in problems:
-        print(line)
-    return not problems
+    return problems
 
 
 if __name__ == "__main__":
     if len(sys.argv) == 4 and sys.argv[1] == "board":
         sys.exit(0 if board(sys.argv[2], sys.argv[3]) else 1)
+    if len(sys.argv) == 4 and sys.argv[1] == "tools-done":
+        sys.exit(0 if tools_done(sys.argv[2], sys.argv[3]) else 1)
     if len(sys.argv) == 3 and sys.argv[1] == "saved":
         sys.exit(0 if saved(sys.argv[2]) else 1)
     print(__doc__)

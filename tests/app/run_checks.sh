@@ -4,7 +4,8 @@
 # economy group) the coin dialogs, the shop and the video offers, (progress) the daily missions
 # and the achievements, (island) the island builder, its gallery and its share, and (offers) the
 # piggy bank bought and the newcomer ladder's free step; (drawpuzzle) the new style's first run
-# opening the tools-tutorial board; (hexmap) the new style's later start on the hex chapter map.
+# opening the draw puzzle's tutorial, and played through its three tutorials; (hexmap) the new
+# style's later start on the hex chapter map.
 # run_checks.sh GLINTWORK VERSION MEDIA_PROBE [GROUP]
 set -u
 bin="$1"
@@ -407,20 +408,33 @@ if part offers; then
     fi
 fi
 if part drawpuzzle; then
-    # The new style's first run opens the tools-tutorial board: outer areas finished, the centre's
-    # numbers shown and the wrong path laid for the eraser.
+    # The new style's first run opens the draw puzzle's tutorial on its start card.
     mkdir -p "$tmp/dp"
     printf '{\n "newStyle": ["i", 2]\n}\n' >"$tmp/dp/prefs.json"
     check "new style first run" 0 "$bin" --headless --size 540x960 --data-dir "$tmp/dp" --frames 300 \
         --screenshot "$tmp/dp.png"
-    says "the tools tutorial board opened" "InitTutorial 2"
-    [ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/dp.png" "$GLINT_SCREENSHOT_DIR/drawpuzzle_tools_tutorial.png"
-    python3 "$here/check_drawpuzzle.py" board "$tmp/dp.png" "$here/data/golden_drawpuzzle_tools_tutorial.png" \
-        >"$tmp/out" && echo "ok   the tools tutorial board matches its golden" ||
-        { echo "FAIL the tools tutorial board"; cat "$tmp/out"; fail=1; }
+    says "the first-start tutorial opened" "draw puzzle: the first-start tutorial"
+    [ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/dp.png" "$GLINT_SCREENSHOT_DIR/drawpuzzle_start.png"
+    python3 "$here/check_drawpuzzle.py" board "$tmp/dp.png" "$here/data/golden_drawpuzzle_start.png" \
+        >"$tmp/out" && echo "ok   the tutorial's start card matches its golden" ||
+        { echo "FAIL the tutorial's start card"; cat "$tmp/out"; fail=1; }
     python3 "$here/check_drawpuzzle.py" saved "$tmp/dp" >"$tmp/out" &&
         echo "ok   the first run kept the new style and marked no tutorial done" ||
         { echo "FAIL draw-puzzle first run saved"; cat "$tmp/out"; fail=1; }
+    # The same first run played: the rule texts, tutorials 0 and 1 by drags, the tools tutorial
+    # through its spotlight to its finished view.
+    mkdir -p "$tmp/dpt"
+    printf '{\n "newStyle": ["i", 2]\n}\n' >"$tmp/dpt/prefs.json"
+    check "new style tutorials played" 0 "$bin" --headless --size 540x960 --data-dir "$tmp/dpt" --frames 6000 \
+        --input-script "$here/data/drawpuzzle_first_run.script" --dump-tree "$tmp/dpt.json" --screenshot "$tmp/dpt.png"
+    says "the tools tutorial opened" "InitTutorial 2"
+    [ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/dpt.png" "$GLINT_SCREENSHOT_DIR/drawpuzzle_tools_done.png"
+    python3 "$here/check_drawpuzzle.py" tools-done "$tmp/dpt.json" "$tmp/dpt" >"$tmp/out" &&
+        echo "ok   the tutorials ended in the tools tutorial's finished view, each step counted once" ||
+        { echo "FAIL the played first run"; cat "$tmp/out"; fail=1; }
+    python3 "$here/check_drawpuzzle.py" board "$tmp/dpt.png" "$here/data/golden_drawpuzzle_tools_done.png" \
+        >"$tmp/out" && echo "ok   the tools tutorial's finished view matches its golden" ||
+        { echo "FAIL the tools tutorial's finished view"; cat "$tmp/out"; fail=1; }
 fi
 if part hexmap; then
     # A later start in the new style opens the hex chapter map as its home page; a tap on a cell

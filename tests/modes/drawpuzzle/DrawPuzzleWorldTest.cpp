@@ -1,10 +1,8 @@
 // The draw puzzle's objects in the new style's world: the camera's two poses, the controller
-// with its board material, the controller as the host of the board's timers, and the first-run
-// stand-in opening the tools-tutorial board.
+// with its board material and the controller as the host of the board's timers.
 #include "modes/drawpuzzle/DrawPuzzle.h"
 #include "modes/drawpuzzle/DrawPuzzleBoard.h"
 #include "modes/drawpuzzle/DrawPuzzleNeighbours.h"
-#include "modes/drawpuzzle/DrawPuzzleTutorialStandIn.h"
 #include "modes/drawpuzzle/DrawPuzzleWorld.h"
 
 #include "core/Utils.h"
@@ -97,55 +95,3 @@ TEST_F(DrawPuzzleWorld, TimersRunOnTheControllerAndEndWithIt) {
 }
 
 }  // namespace
-
-TEST_F(DrawPuzzleWorld, TheFirstRunOpensTheToolsTutorialBoardWithItsWrongPath) {
-    // What a diamond board leaves behind: its mesh switched off and stretched to its picture.
-    GameObject* mesh = game->boardRenderer->gameObject();
-    mesh->SetActive(false);
-    mesh->transform().localScale = {1.f, 1.f, 1.6f};
-
-    IDrawPuzzleEntry* entry = ShellNeighbours::drawPuzzle.Get();
-    ASSERT_TRUE(entry);
-    entry->ShowTutorial();
-    auto* standIn = puzzle->gameObject()->GetComponent<DrawPuzzleTutorialStandIn>();
-    ASSERT_TRUE(standIn);
-    // The areas generate on the workers and merge on the main thread.
-    for (int i = 0; i < 600 && !(standIn->board() && !standIn->board()->drawPaths.empty()); ++i) {
-        engine.Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    DrawPuzzleBoard* board = standIn->board();
-    ASSERT_TRUE(board);
-    ASSERT_EQ(board->drawPaths.size(), 1u);
-
-    using P = DrawPuzzleBoard::Point;
-    using C = DrawPuzzleBoard::Connect;
-    EXPECT_EQ(*board->drawPaths[0], (DrawPuzzleBoard::Points{{5, 9}, {5, 8}, {6, 8}, {7, 8}}));
-    EXPECT_EQ(board->currentArea, (P{1, 1}));
-    EXPECT_EQ(board->gridSize, (P{3, 3}));
-    auto state = board->stateTex->rawTextureData();
-    const int w = board->stateTex->width();
-    const std::pair<P, C> pieces[] = {{{5, 9}, C::B}, {{5, 8}, C::TR}, {{6, 8}, C::LR}, {{7, 8}, C::L}};
-    for (const auto& [cell, piece] : pieces)
-        EXPECT_EQ(state[size_t(cell.x + cell.y * w)], uint8_t(piece)) << cell.x << "," << cell.y;
-    // Only the centre area is open; the others are finished and show the picture.
-    auto cover = board->coverMaskTex->rawTextureData();
-    EXPECT_EQ(cover[1 + 1 * 3], 0);
-    auto complete = board->completeMaskTex->rawTextureData();
-    EXPECT_EQ(complete[size_t(0 + 0 * w)], 255);
-    EXPECT_EQ(complete[size_t(7 + 7 * w)], 0);
-
-    EXPECT_TRUE(mesh->activeSelf());
-    EXPECT_EQ(mesh->transform().localScale, Vector3(1.f, 1.f, 1.f));
-    EXPECT_EQ(game->boardRenderer->sharedMaterial(), puzzle->boardMaterial);
-}
-
-TEST_F(DrawPuzzleWorld, TheStandInOpensNoOtherPuzzle) {
-    IDrawPuzzleEntry* entry = ShellNeighbours::drawPuzzle.Get();
-    ASSERT_TRUE(entry);
-    EXPECT_FALSE(entry->InitGame(nullptr));
-    // Gone with the world.
-    GameObject::Destroy(puzzle->gameObject());
-    engine.Step();
-    EXPECT_EQ(ShellNeighbours::drawPuzzle.Get(), nullptr);
-}
