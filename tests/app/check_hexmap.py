@@ -3,8 +3,8 @@
 check_hexmap.py map TREE     the map is the page on show: two chapters, the first with its 105
                              cells and 5 placeholders, the classic home page hidden
 check_hexmap.py popup TREE   a tapped cell's popup: the picture's four lines and its button
-check_hexmap.py saved DATA_DIR NAME AREA_W AREA_H
-                             the picture's saved mask: the cells of area (0, 0) finished (255),
+check_hexmap.py saved DATA_DIR NAME AREA_W AREA_H AREA_X AREA_Y
+                             the picture's saved mask: the cells of that area finished (255),
                              no other area's origin; not finished as a whole
 check_hexmap.py diamonds TREE COUNT
                              at least COUNT diamonds planted on the board
@@ -120,7 +120,7 @@ def check_popup(root):
     return problems
 
 
-def check_saved(data_dir, name, aw, ah):
+def check_saved(data_dir, name, aw, ah, ax, ay):
     db = sqlite3.connect(os.path.join(data_dir, "catalogue.db"))
     row = db.execute("SELECT IndexBytes, IsComplete, SnapshotPath FROM Pic WHERE Name = ?", (name,)).fetchone()
     if row is None:
@@ -139,11 +139,12 @@ def check_saved(data_dir, name, aw, ah):
     def at(x, y):  # y from the bottom, as the board counts
         return rows[h - 1 - y][x]
 
-    open_cells = [(x, y) for x in range(aw) for y in range(ah) if at(x, y) != 255]
+    x0, y0 = ax * aw, ay * ah
+    open_cells = [(x, y) for x in range(x0, x0 + aw) for y in range(y0, y0 + ah) if at(x, y) != 255]
     if open_cells:
-        problems.append(f"area (0, 0) has {len(open_cells)} cells not finished, e.g. {open_cells[0]}")
+        problems.append(f"area ({ax}, {ay}) has {len(open_cells)} cells not finished, e.g. {open_cells[0]}")
     others = [(x, y) for x in range(0, w - aw + 1, aw) for y in range(0, h - ah + 1, ah)
-              if (x, y) != (0, 0) and at(x, y) == 255]
+              if (x, y) != (x0, y0) and at(x, y) == 255]
     if others:
         problems.append(f"other areas marked finished: {others[:4]}")
     return problems
@@ -166,7 +167,7 @@ def check_diamonds(root, count):
 def main():
     what = sys.argv[1]
     if what == "saved":
-        problems = check_saved(sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5]))
+        problems = check_saved(sys.argv[2], sys.argv[3], *(int(v) for v in sys.argv[4:8]))
     elif what == "diamonds":
         problems = check_diamonds(tree.load(sys.argv[2]), int(sys.argv[3]))
     else:

@@ -452,5 +452,37 @@ if part hexmap; then
     python3 "$here/check_hexmap.py" popup "$tmp/hx_popup.json" >"$tmp/out" && echo "ok   a cell's popup shows" ||
         { echo "FAIL the cell popup"; cat "$tmp/out"; fail=1; }
     [ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/hx_map.png" "$tmp/hx_popup.png" "$GLINT_SCREENSHOT_DIR/"
+    # A later run with --dev (its boards from the development seed) opens the first level-0
+    # picture from the map, solves one area by drags, and goes back to the map. The drags come
+    # from the game's own set-up of that picture (glint_dp_drags); one run stops with the area's
+    # diamonds on show, the other goes on back to the map.
+    drags="$(dirname "$probe")/glint_dp_drags"
+    first=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["levels"][0]["lv1"][0]["name"])' \
+        "$assets/config/levelConfig.json")
+    if "$drags" "Assets/ImageAssets/drawpuzzle/res/p1/$first.png" 25 25 0 1 1 540 960 >"$tmp/hx_solve.lines"; then
+        echo "ok   the drags of $first's area (1, 1) are known"
+    else
+        echo "FAIL no drags for $first"; fail=1
+    fi
+    # The map's first cell, its popup's Start, then the area's tap and its drags.
+    { printf 'at 150f tap 55,183\nafter 30f tap 358,594\n'; sed 's/^tap /after 200f tap /' "$tmp/hx_solve.lines"; } \
+        >"$tmp/hx_solve.script"
+    { cat "$tmp/hx_solve.script"; printf 'after 150f quit\n'; } >"$tmp/hx_diamonds.script"
+    { cat "$tmp/hx_solve.script"; printf 'after 150f tap @Canvas/GamePage/DrawPuzzleHud/TopRow/backButton\n'
+      printf 'after 60f tap @Canvas/GamePage/DrawPuzzleHud/TopRow/backButton\nafter 60f quit\n'; } >"$tmp/hx_back.script"
+    cp -r "$tmp/hx" "$tmp/hx2"
+    rm -f "$tmp/hx2/instance.lock"
+    check "an area solved from the map" 0 "$bin" --headless --dev --size 540x960 --data-dir "$tmp/hx" --no-video \
+        --input-script "$tmp/hx_diamonds.script" --dump-tree "$tmp/hx_diamonds.json" --screenshot "$tmp/hx_diamonds.png"
+    python3 "$here/check_hexmap.py" diamonds "$tmp/hx_diamonds.json" 20 >"$tmp/out" &&
+        echo "ok   the solved area's diamonds stand on the board" || { echo "FAIL no diamonds"; cat "$tmp/out"; fail=1; }
+    python3 "$here/check_hexmap.py" saved "$tmp/hx" "$first" 5 5 1 1 >"$tmp/out" &&
+        echo "ok   the solved area is saved in the picture's mask, and only it" ||
+        { echo "FAIL the saved mask"; cat "$tmp/out"; fail=1; }
+    check "back to the map" 0 "$bin" --headless --dev --size 540x960 --data-dir "$tmp/hx2" --no-video \
+        --input-script "$tmp/hx_back.script" --dump-tree "$tmp/hx_back.json" --screenshot "$tmp/hx_back.png"
+    python3 "$here/check_hexmap.py" map "$tmp/hx_back.json" >"$tmp/out" && echo "ok   the game goes back to the map" ||
+        { echo "FAIL not back on the map"; cat "$tmp/out"; fail=1; }
+    [ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/hx_diamonds.png" "$tmp/hx_back.png" "$GLINT_SCREENSHOT_DIR/"
 fi
 exit $fail
