@@ -175,11 +175,12 @@ glint::Text* BuildTopBar(GameObject* page, HexContainer* container) {
         if (HexContainer* c = ref.Get())
             c->ShowShop();
     });
-    GameObject* coins = st::Node("Coins", bar, {-st::MARGIN - 272 - 124, -100}, {224, 88}, {1, 1});
+    // Wide enough for six digits (a development run's wallet).
+    GameObject* coins = st::Node("Coins", bar, {-st::MARGIN - 272 - 140, -100}, {256, 88}, {1, 1});
     st::Sliced(coins, "pill", 44, st::REWARD_BG)->raycastTarget = false;
-    st::IconImage("Icon", coins, "coin", {-68, 0}, 64);
+    st::IconImage("Icon", coins, "coin", {-84, 0}, 64);
     const int balance = UserAgent::instance ? UserAgent::instance->coins : 0;
-    return st::Label("Count", coins, std::to_string(balance), st::BODY, st::REWARD, {28, 0}, {140, 80}, true);
+    return st::Label("Count", coins, std::to_string(balance), st::BODY, st::REWARD, {28, 0}, {168, 80}, true);
 }
 
 }  // namespace
