@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""The game screen's seven sounds, made from plain tones: soft, short and small.
+"""The game screen's seven sounds and the draw puzzle's six, made from plain tones: soft, short
+and small.
 
-    python3 tools/make_sounds.py            # writes assets/sounds/*.wav
+    python3 tools/make_sounds.py            # writes assets/sounds/*.wav and assets/sounds/drawpuzzle/*.wav
 
 Everything is synthesised here (no recordings), so the files carry no third-party rights.
 """
@@ -52,10 +53,10 @@ def mix(*tracks, offsets=None):
     return out
 
 
-def write(name, samples, rate=RATE):
+def write(name, samples, rate=RATE, folder=None):
     peak = max(1e-6, max(abs(s) for s in samples))
     gain = min(1.0, 0.85 / peak)
-    path = os.path.join(OUT, name)
+    path = os.path.join(folder or OUT, name)
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
@@ -145,6 +146,72 @@ def music_loop():
     return out, rate
 
 
+# ---------------------------------------------------------------- draw puzzle
+
+DRAW_PUZZLE_OUT = os.path.join(OUT, "drawpuzzle")
+
+
+def dp_area_complete():
+    # An area fills with diamonds: a quick bright run up a major triad with a shimmer on top.
+    notes = [76, 79, 83, 88]
+    run = [tone(note(n), 0.28, 0.38, BELL, 0.002, 0.16) for n in notes]
+    shimmer = tone(note(100), 0.25, 0.12, BELL, 0.002, 0.12)
+    return mix(*run, shimmer, offsets=[i * 0.05 for i in range(len(notes))] + [0.2])
+
+
+def dp_game_complete():
+    # The picture is done: a longer fanfare, three rising chords ringing out.
+    chords = [(67, 71, 74), (69, 72, 76), (72, 76, 79, 84)]
+    parts, offsets = [], []
+    for k, chord in enumerate(chords):
+        length = 0.35 if k < 2 else 1.2
+        for n in chord:
+            parts.append(tone(note(n), length, 0.2, BELL, 0.004, length * 0.7))
+            offsets.append(k * 0.16)
+    sparkle = [tone(note(n), 0.25, 0.12, BELL, 0.002, 0.12) for n in (96, 100, 103)]
+    return mix(*parts, *sparkle, offsets=offsets + [0.4, 0.48, 0.56])
+
+
+def dp_color_start():
+    # A finger lands on a number: a soft low pluck.
+    return mix(tone(note(67), 0.09, 0.5, BELL, 0.002, 0.05), tone(note(79), 0.06, 0.18, ((1, 1.0),), 0.002, 0.03))
+
+
+def dp_color_end():
+    # A path is joined: two notes up, a little click of success.
+    a = tone(note(79), 0.1, 0.42, BELL, 0.002, 0.06)
+    b = tone(note(86), 0.16, 0.42, BELL, 0.002, 0.1)
+    return mix(a, b, offsets=[0.0, 0.06])
+
+
+def dp_eraser():
+    # A path is wiped: a short breath of noise falling in pitch.
+    rnd = random.Random(11)
+    length = 0.22
+    out, low, cut = [], 0.0, 0.35
+    for i in range(int(length * RATE)):
+        t = i / RATE
+        cut = 0.35 - 0.27 * t / length
+        low += cut * (rnd.uniform(-1, 1) - low)
+        shape = math.sin(math.pi * t / length) ** 1.5
+        out.append(0.6 * low * shape)
+    return out
+
+
+def dp_tool():
+    # A tool is picked: a light upward chirp.
+    return mix(tone(note(81), 0.14, 0.35, BELL, 0.003, 0.1, glide=0.35), tone(note(93), 0.1, 0.15, BELL, 0.002, 0.06),
+               offsets=[0.0, 0.05])
+
+
+def draw_puzzle():
+    os.makedirs(DRAW_PUZZLE_OUT, exist_ok=True)
+    for name, make in (("areaComplete", dp_area_complete), ("gameComplete", dp_game_complete),
+                       ("colorStart", dp_color_start), ("colorEnd", dp_color_end), ("eraser", dp_eraser),
+                       ("tool", dp_tool)):
+        write(name + ".wav", make(), folder=DRAW_PUZZLE_OUT)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write("paint_down.wav", paint_down())
@@ -155,6 +222,7 @@ def main():
     write("use_prop.wav", use_prop())
     samples, rate = music_loop()
     write("music_loop.wav", samples, rate)
+    draw_puzzle()
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 #include "modes/diamond/DiamondBoardDigits.h"
 #include "modes/diamond/Game.h"
 #include "modes/drawpuzzle/DrawPuzzle.h"
+#include "modes/drawpuzzle/DrawPuzzleAudio.h"
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -63,6 +64,7 @@ DrawPuzzle* BuildDrawPuzzleWorld(Game* game) {
     GameObject* object = GameObject::Create("DrawPuzzle", world, false);
     auto* puzzle = object->AddComponent<DrawPuzzle>();
     puzzle->boardMaterial = LoadDrawPuzzleBoardMaterial();
+    puzzle->audio = DrawPuzzleAudio::Build(object, GLINT_ASSETS_DIR);
     object->SetActive(true);
     return puzzle;
 }
