@@ -20,6 +20,7 @@
 #include "modes/diamond/ui/UIManager.h"
 #include "modes/drawpuzzle/DrawPuzzleScene.h"
 #include "modes/drawpuzzle/DrawPuzzleWorld.h"
+#include "modes/drawpuzzle/HexMapPage.h"
 #include "shell/DiamondEntry.h"
 #include "shell/SceneManager.h"
 #include "shell/ShellScene.h"
@@ -92,6 +93,9 @@ void BuildMainScene(bool drawPuzzle) {
     GameHud hud = BuildGameHud(root, game);
     // The new style's game page is the draw puzzle's own.
     ShellScene shell = BuildShellScene(root, hud, game, drawPuzzle ? GamePageBuilder(AttachDrawPuzzleScene) : nullptr);
+    // The new style's home page is the hex chapter map.
+    if (drawPuzzle)
+        BuildHexMapHome(root, shell.manager);
     // The game page waits for its first picture.
     if (hud.ui)
         hud.ui->gameObject()->SetActive(false);

@@ -982,6 +982,13 @@ a preview's plain background taken away and the emoji scaled to fit.
 
 The survey's questions (config/survey.json) and their phrases are our own, written for this
 game (tools/survey_text.py).
+
+## Hex chapter map
+
+ui/hexmap/hex_cells.png holds the hex map's cell looks: hexagons, a padlock and rings in the
+house colours, drawn by tools/make_content.py (--hexmap-only); they are our own.
+ui/hexmap/thumbs_p1.png and thumbs_p2.png pack the chapter pictures, unchanged, one atlas per
+chapter.
 """
     writer.text("CREDITS.md", text, "credits")
     with open(licence_path, encoding="utf-8") as f:
@@ -1175,6 +1182,133 @@ def shop_only(out, manifest):
     return 0
 
 
+# ---------------------------------------------------------------- hex chapter map
+
+# The hex map's difficulty bands (levels 1..5): calm, distinct hues around the brand lilac.
+HEX_BANDS = [(111, 211, 160), (107, 184, 242), (164, 139, 255), (255, 179, 71), (255, 122, 138)]
+HEX_LOCK = ((217, 215, 227), (167, 165, 184))  # the disabled face and its glyph
+HEX_BRAND = (123, 92, 255)
+HEX_CELL = (228, 196)  # twice the cell's reference size (114 x 98), drawn at 4x and reduced
+HEX_THUMB_CELL = 64  # the thumbnail atlas's grid step: the largest chapter picture is 60
+HEX_THUMB_PAD = 2
+
+
+def _hexagon(w, h, scale=1.0):
+    """A flat-topped hexagon filling scale of a w x h box, centred."""
+    cx, cy, rx, ry = w / 2, h / 2, w / 2 * scale, h / 2 * scale
+    return [(cx - rx, cy), (cx - rx / 2, cy - ry), (cx + rx / 2, cy - ry), (cx + rx, cy), (cx + rx / 2, cy + ry),
+            (cx - rx / 2, cy + ry)]
+
+
+def _shade(c, k):
+    return tuple(max(0, min(255, int(v * k))) for v in c)
+
+
+def _tint(c, k):
+    return tuple(int(v + (255 - v) * k) for v in c)
+
+
+def hex_look(kind, band=None, ss=4):
+    """One cell look: "level" (the band's tile), "started" (white face, band ring, half disc),
+    "lock" (grey tile with a padlock) or "highlight" (a brand ring round the cell)."""
+    w, h = HEX_CELL[0] * ss, HEX_CELL[1] * ss
+    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    if kind == "highlight":
+        d.polygon(_hexagon(w, h, 1.0), fill=HEX_BRAND + (255,))
+        d.polygon(_hexagon(w, h, 0.8), fill=(0, 0, 0, 0))
+        return img.resize(HEX_CELL, Image.LANCZOS)
+    face = HEX_LOCK[0] if kind == "lock" else band
+    # The rim below the face gives the tile its depth; a small gap keeps neighbours apart.
+    d.polygon(_hexagon(w, h, 0.94), fill=_shade(face, 0.82) + (255,))
+    d.polygon([(x, y - h * 0.025) for x, y in _hexagon(w, h, 0.9)], fill=face + (255,))
+    if kind == "level":
+        d.polygon([(x, y - h * 0.05) for x, y in _hexagon(w, h, 0.62)], fill=_tint(face, 0.28) + (255,))
+    elif kind == "started":
+        d.polygon([(x, y - h * 0.025) for x, y in _hexagon(w, h, 0.7)], fill=(255, 255, 255, 255))
+        r = h * 0.17
+        cx, cy = w / 2, h / 2 - h * 0.025
+        d.ellipse((cx - r, cy - r, cx + r, cy + r), outline=face + (255,), width=int(ss * 5))
+        d.pieslice((cx - r, cy - r, cx + r, cy + r), -90, 90, fill=face + (255,))
+    elif kind == "lock":
+        glyph = HEX_LOCK[1] + (255,)
+        cx, cy = w / 2, h / 2 + h * 0.02
+        bw, bh = w * 0.2, h * 0.2
+        sw = ss * 7
+        d.arc((cx - bw * 0.32, cy - bh * 1.2, cx + bw * 0.32, cy - bh * 0.05), 180, 360, fill=glyph, width=int(sw))
+        d.line((cx - bw * 0.32 + sw / 2, cy - bh * 0.62, cx - bw * 0.32 + sw / 2, cy - bh * 0.3), fill=glyph,
+               width=int(sw))
+        d.line((cx + bw * 0.32 - sw / 2, cy - bh * 0.62, cx + bw * 0.32 - sw / 2, cy - bh * 0.3), fill=glyph,
+               width=int(sw))
+        d.rounded_rectangle((cx - bw / 2, cy - bh * 0.35, cx + bw / 2, cy + bh * 0.5), radius=ss * 6, fill=glyph)
+    return img.resize(HEX_CELL, Image.LANCZOS)
+
+
+def hex_cell_atlas(out):
+    """The eleven looks (LOCK, LV1..LV5, LV1P..LV5P) and the highlight ring in one atlas."""
+    looks = [("LOCK", hex_look("lock"))]
+    looks += [(f"LV{i + 1}", hex_look("level", HEX_BANDS[i])) for i in range(5)]
+    looks += [(f"LV{i + 1}P", hex_look("started", HEX_BANDS[i])) for i in range(5)]
+    looks.append(("HIGHLIGHT", hex_look("highlight")))
+    cols, pad = 4, 2
+    cw, ch = HEX_CELL[0] + 2 * pad, HEX_CELL[1] + 2 * pad
+    rows = (len(looks) + cols - 1) // cols
+    atlas = Image.new("RGBA", (cols * cw, rows * ch), (0, 0, 0, 0))
+    index = []
+    for i, (name, img) in enumerate(looks):
+        x, y = (i % cols) * cw + pad, (i // cols) * ch + pad
+        atlas.alpha_composite(img, (x, y))
+        index.append({"name": name, "x": x, "y": y, "w": HEX_CELL[0], "h": HEX_CELL[1]})
+    rel = "ui/hexmap/hex_cells"
+    os.makedirs(os.path.join(out, os.path.dirname(rel)), exist_ok=True)
+    atlas = pngquant(atlas, 128)
+    atlas.save(os.path.join(out, rel + ".png"), optimize=True)
+    with open(os.path.join(out, rel + ".json"), "w", encoding="utf-8") as f:
+        json.dump({"sprites": index}, f, indent=1)
+        f.write("\n")
+    return [rel + ".png", rel + ".json"]
+
+
+def hex_thumbnail_atlases(out):
+    """One atlas per chapter of its pictures at their own size, named after the pictures, in
+    the order of config/levelConfig.json."""
+    with open(os.path.join(out, "config", "levelConfig.json"), encoding="utf-8") as f:
+        chapters = json.load(f)["levels"]
+    written = []
+    for ch, chapter in enumerate(chapters):
+        entries = [e for d in range(5) for e in chapter[f"lv{d + 1}"]]
+        cols = 11
+        rows = (len(entries) + cols - 1) // cols
+        step = HEX_THUMB_CELL + 2 * HEX_THUMB_PAD
+        atlas = Image.new("RGBA", (cols * step, rows * step), (0, 0, 0, 0))
+        index = []
+        for i, e in enumerate(entries):
+            src = os.path.join(out, "ImageAssets", "drawpuzzle", "res", f"p{ch + 1}", e["name"] + ".png")
+            pic = Image.open(src).convert("RGBA")
+            if max(pic.size) > HEX_THUMB_CELL:
+                raise ContentError(f"{src}: larger than the thumbnail grid")
+            x, y = (i % cols) * step + HEX_THUMB_PAD, (i // cols) * step + HEX_THUMB_PAD
+            atlas.alpha_composite(pic, (x, y))
+            index.append({"name": e["name"], "x": x, "y": y, "w": pic.size[0], "h": pic.size[1]})
+        rel = f"ui/hexmap/thumbs_p{ch + 1}"
+        os.makedirs(os.path.join(out, os.path.dirname(rel)), exist_ok=True)
+        atlas.save(os.path.join(out, rel + ".png"), optimize=True)
+        with open(os.path.join(out, rel + ".json"), "w", encoding="utf-8") as f:
+            json.dump({"sprites": index}, f, indent=1)
+            f.write("\n")
+        written += [rel + ".png", rel + ".json"]
+    return written
+
+
+def hexmap_only(out, manifest):
+    """Writes the hex map's cell looks and the chapters' thumbnail atlases from the committed
+    chapter pictures (needs no emoji set)."""
+    written = hex_cell_atlas(out) + hex_thumbnail_atlases(out)
+    _add_to_manifest(manifest, written)
+    print(f"{len(written) // 2} hex-map atlases")
+    return 0
+
+
 def _add_to_manifest(manifest, written):
     """The content list keeps every file it held and gains the ones just written."""
     listed = set()
@@ -1276,7 +1410,7 @@ def main():
     global PNGQUANT
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--emoji", required=not {"--deco-only", "--shop-only", "--achievements-only",
-                                             "--drawpuzzle-tutorials-only"} & set(sys.argv), help="folder of the emoji-datasource-google package")
+                                             "--drawpuzzle-tutorials-only", "--hexmap-only"} & set(sys.argv), help="folder of the emoji-datasource-google package")
     ap.add_argument("--out", default=os.path.join(REPO, "assets"),
                     help="assets folder to write (default: repo assets/)")
     ap.add_argument("--pngquant", default=shutil.which("pngquant") or "/usr/bin/pngquant")
@@ -1292,6 +1426,8 @@ def main():
                     help="write only the achievement badges (needs no emoji set)")
     ap.add_argument("--drawpuzzle-tutorials-only", action="store_true",
                     help="write only the three draw-puzzle tutorial pictures (needs no emoji set)")
+    ap.add_argument("--hexmap-only", action="store_true",
+                    help="write only the hex map's cell looks and thumbnail atlases (needs no emoji set)")
     args = ap.parse_args()
     PNGQUANT = args.pngquant
 
@@ -1303,6 +1439,8 @@ def main():
         return achievements_only(args.out, args.manifest)
     if args.drawpuzzle_tutorials_only:
         return drawpuzzle_tutorials_only(args.out, args.manifest)
+    if args.hexmap_only:
+        return hexmap_only(args.out, args.manifest)
 
     try:
         emoji = EmojiSet(args.emoji)
@@ -1319,6 +1457,8 @@ def main():
         credits(writer, args.emoji, args.licence)
         verify(writer)
         writer.commit(args.manifest)
+        # The hex map's atlases are drawn from the chapter pictures just written.
+        hexmap_only(args.out, args.manifest)
         # The old level seeding reads the draw-puzzle chapters from levels/res.
         link = os.path.join(args.out, "ImageAssets", "levels", "res")
         if not os.path.islink(link):

@@ -4,7 +4,8 @@
 # economy group) the coin dialogs, the shop and the video offers, (progress) the daily missions
 # and the achievements, (island) the island builder, its gallery and its share, and (offers) the
 # piggy bank bought and the newcomer ladder's free step; (drawpuzzle) the new style's first run
-# opening the draw puzzle's tutorial, and played through its three tutorials.
+# opening the draw puzzle's tutorial, and played through its three tutorials; (hexmap) the new
+# style's later start on the hex chapter map.
 # run_checks.sh GLINTWORK VERSION MEDIA_PROBE [GROUP]
 set -u
 bin="$1"
@@ -16,10 +17,10 @@ trap 'rm -rf "$tmp"' EXIT
 fail=0
 . "$here/check.sh"
 # GROUP: all the runs, or one group of them ("start", "memory", "later", "economy", "progress", "island", "offers",
-# "drawpuzzle"), so that the
+# "drawpuzzle", "hexmap"), so that the
 # groups can run as tests of their own, side by side.
 group="${4:-all}"
-case "$group" in all | start | memory | later | economy | progress | island | offers | drawpuzzle) ;; *) echo "FAIL no group '$group'"; exit 1 ;; esac
+case "$group" in all | start | memory | later | economy | progress | island | offers | drawpuzzle | hexmap) ;; *) echo "FAIL no group '$group'"; exit 1 ;; esac
 part() { [ "$group" = all ] || [ "$group" = "$1" ]; }
 screen() {  # name, tree dump, tutorial|home: what the start opened over a seeded catalogue
     if python3 "$here/check_start.py" "$2" "$tmp/d" "$version" "$3"; then
@@ -434,5 +435,22 @@ if part drawpuzzle; then
     python3 "$here/check_drawpuzzle.py" board "$tmp/dpt.png" "$here/data/golden_drawpuzzle_tools_done.png" \
         >"$tmp/out" && echo "ok   the tools tutorial's finished view matches its golden" ||
         { echo "FAIL the tools tutorial's finished view"; cat "$tmp/out"; fail=1; }
+fi
+if part hexmap; then
+    # A later start in the new style opens the hex chapter map as its home page; a tap on a cell
+    # of the first chapter opens its popup. No video, so no sign-in dialog covers the map.
+    mkdir -p "$tmp/hx"
+    printf '{\n "newStyle": ["i", 2]\n}\n' >"$tmp/hx/prefs.json"
+    check "new style seeding run" 0 "$bin" --headless --size 540x960 --data-dir "$tmp/hx" --frames 200
+    check "new style later start" 0 "$bin" --headless --size 540x960 --data-dir "$tmp/hx" --frames 150 --no-video \
+        --dump-tree "$tmp/hx_map.json" --screenshot "$tmp/hx_map.png"
+    python3 "$here/check_hexmap.py" map "$tmp/hx_map.json" >"$tmp/out" && echo "ok   the later start shows the hex map" ||
+        { echo "FAIL the hex map"; cat "$tmp/out"; fail=1; }
+    printf 'at 150f tap 55,183\nafter 40f quit\n' >"$tmp/hx_tap.script"
+    check "a tap on the map" 0 "$bin" --headless --size 540x960 --data-dir "$tmp/hx" --no-video \
+        --input-script "$tmp/hx_tap.script" --dump-tree "$tmp/hx_popup.json" --screenshot "$tmp/hx_popup.png"
+    python3 "$here/check_hexmap.py" popup "$tmp/hx_popup.json" >"$tmp/out" && echo "ok   a cell's popup shows" ||
+        { echo "FAIL the cell popup"; cat "$tmp/out"; fail=1; }
+    [ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/hx_map.png" "$tmp/hx_popup.png" "$GLINT_SCREENSHOT_DIR/"
 fi
 exit $fail

@@ -146,8 +146,17 @@ public:
     virtual bool IsFirstRate() const = 0;
 };
 
+// The coin price of a draw-puzzle picture of a width (the hex map's HexResourceManager); the new
+// style's part rewards are derived from it. With nothing registered the price is 0.
+class IDrawPuzzlePrices {
+public:
+    virtual ~IDrawPuzzlePrices() = default;
+    virtual int GetConsumeCoin(int size) const = 0;
+};
+
 struct GameNeighbours {
     static inline glint::ServiceSlot<IGameShell> shell;
+    static inline glint::ServiceSlot<IDrawPuzzlePrices> prices;
     static inline glint::ServiceSlot<ITutorialMask> mask;
     static inline glint::ServiceSlot<IIslandBuilder> island;
     static inline glint::ServiceSlot<IGameOffers> offers;
@@ -161,6 +170,7 @@ struct GameNeighbours {
         mask.Reset();
         island.Reset();
         offers.Reset();
+        prices.Reset();
     }
 };
 

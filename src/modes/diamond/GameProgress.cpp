@@ -71,7 +71,8 @@ int Game::GetPartRewardCount(int size, int idx) {
     return RewardRules::PartRewardCount(size, idx);
 }
 int Game::GetPartRewardCountNew(int size, int idx) {
-    return RewardRules::PartRewardCountNew(size, idx, RewardRules::DrawPuzzlePrice(size));
+    const IDrawPuzzlePrices* prices = GameNeighbours::prices.Get();
+    return RewardRules::PartRewardCountNew(size, idx, prices ? prices->GetConsumeCoin(size) : 0);
 }
 
 int Game::GetPartRewardCount(float progress, float& lastProcess, int size, bool force) {

@@ -25,11 +25,6 @@ int PartRewardCount(int width, int idx);
 // Draw-puzzle coins of part idx for a picture priced price coins; the last part takes the
 // remainder so the parts add up to the variant's share of the price. Never below 0.
 int PartRewardCountNew(int width, int idx, int price);
-// The draw-puzzle price of a picture of that width (the draw-puzzle catalogue charges nothing).
-inline int DrawPuzzlePrice(int width) {
-    (void)width;
-    return 0;
-}
 // x rounded to the nearest integer, halves to even, for x = tenths / 10 given exactly.
 int RoundTenthsHalfEven(int64_t tenths);
 

@@ -76,7 +76,7 @@ TEST(RewardRulesTest, DrawPuzzleRemainderIsNeverNegative) {
     // The draw-puzzle catalogue prices pictures at 0: every remainder would be negative.
     for (int width : {20, 30, 40, 50, 60, 99}) {
         int parts = RewardCount(width, true);
-        EXPECT_EQ(PartRewardCountNew(width, parts - 1, DrawPuzzlePrice(width)), 0) << width;
+        EXPECT_EQ(PartRewardCountNew(width, parts - 1, 0), 0) << width;
     }
     EXPECT_EQ(PartRewardCountNew(30, 5, 100), 0);
 }
