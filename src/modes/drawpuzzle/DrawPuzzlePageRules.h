@@ -32,6 +32,8 @@ inline constexpr float POLY_PAUSE_SECONDS = 0.06f;
 inline constexpr float TOUCH_DELAY_SECONDS = 0.5f;
 inline constexpr float INDICATOR_SHRINK_SECONDS = 0.1f;
 inline constexpr float TAP_REGION_TOAST_SECONDS = 1200.f;
+// Reference units over the bottom edge: clear of the tool row.
+inline constexpr float TAP_REGION_TOAST_BOTTOM = 392.f;
 
 // Characters (code points) of a UTF-8 text.
 size_t CharCount(const std::string& text);

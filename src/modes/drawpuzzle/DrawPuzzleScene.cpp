@@ -514,7 +514,7 @@ void DrawPuzzleScene::ShowTapRegion() {
     if (GameObject* toast = ShellToast::Current())
         if (GameObject* pill = toast->Find("Pill"))
             if (auto* rt = RectTransform::Of(pill))
-                rt->SetAnchoredPosition({rt->anchoredPosition().x, 300.f});
+                rt->SetAnchoredPosition({rt->anchoredPosition().x, pr::TAP_REGION_TOAST_BOTTOM});
     if (tutorialHandRing)
         tutorialHandRing->gameObject()->SetActive(true);
     isAnimating = true;

@@ -3,6 +3,7 @@
 // bottom with the hint bubble over them, the path-length badge and arrow over the board, the
 // tutorial layer (start card, typed rule panel, hand and slide marks) and the finished layout's
 // share row. Objects carry their field names so scripted runs and tree dumps find them.
+#include "modes/drawpuzzle/DrawPuzzleDashlines.h"
 #include "modes/drawpuzzle/DrawPuzzleNumHintCell.h"
 #include "modes/drawpuzzle/DrawPuzzleScene.h"
 
@@ -395,7 +396,8 @@ GameScene* AttachDrawPuzzleScene(const GameHud& hud) {
     page->gameGroup = hud.ui->gameGroup;
 
     // ---- the numbered cells' template and the tutorial pictures
-    auto sprites = std::make_shared<DashlineSprites>();
+    // The shared connector strokes; they live as long as the process.
+    std::shared_ptr<const DashlineSprites> sprites(std::shared_ptr<void>(), &DefaultDashlineSprites());
     page->hintCellTemplate = [sprites](GameObject* parent) { return DrawPuzzleNumHintCell::Create(parent, sprites); };
     for (int i = 0; i < 3; ++i)
         page->tutorialTextures.push_back(LoadTutorialTexture(i));

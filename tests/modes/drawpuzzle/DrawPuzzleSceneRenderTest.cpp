@@ -34,6 +34,8 @@ class DrawPuzzleSceneRenderTest : public DataTest {
 protected:
     void SetUp() override {
         DataTest::SetUp();
+        // The phrase table is the process's: other suites expect it as they left it.
+        phrasesBefore = glint::Localization::Main();
         ui = std::make_unique<glint::UISystem>(*engine);
         if (!screen.Open(*engine, 540, 960, ui.get()))
             GTEST_SKIP() << "no GL";
@@ -62,6 +64,7 @@ protected:
         DrawPuzzleNeighbours::ResetAll();
         ShellNeighbours::ResetAll();
         ui.reset();
+        glint::Localization::Main() = phrasesBefore;
         DataTest::TearDown();
     }
     glint::PngImage Shot(const std::string& name) {
@@ -80,6 +83,7 @@ protected:
     }
 
     std::unique_ptr<glint::UISystem> ui;
+    glint::Localization phrasesBefore;
     TestScreen screen;
     Game* game = nullptr;
     GameHud hud;

@@ -43,6 +43,8 @@ class DrawPuzzleSceneTest : public DataTest {
 protected:
     void SetUp() override {
         DataTest::SetUp();
+        // The phrase table is the process's: other suites expect it as they left it.
+        phrasesBefore = glint::Localization::Main();
         glint::Screen::SetSize(540, 960);
         ui = std::make_unique<glint::UISystem>(*engine);
         OpenScene();
@@ -72,6 +74,7 @@ protected:
         ShellNeighbours::ResetAll();
         DevSwitch::enabled = false;
         ui.reset();
+        glint::Localization::Main() = phrasesBefore;
         DataTest::TearDown();
     }
     void Run(float seconds) {
@@ -88,6 +91,7 @@ protected:
     int Stored(const char* key) const { return glint::Preferences::Current().GetInt(key, 0); }
 
     std::unique_ptr<glint::UISystem> ui;
+    glint::Localization phrasesBefore;
     Game* game = nullptr;
     DrawPuzzle* puzzle = nullptr;
     GameHud hud;
