@@ -467,7 +467,9 @@ if part hexmap; then
     # The map's first cell, its popup's Start, then the area's tap and its drags.
     { printf 'at 150f tap 55,183\nafter 30f tap 358,594\n'; sed 's/^tap /after 200f tap /' "$tmp/hx_solve.lines"; } \
         >"$tmp/hx_solve.script"
-    { cat "$tmp/hx_solve.script"; printf 'after 150f quit\n'; } >"$tmp/hx_diamonds.script"
+    # Zoomed out, so the last frame shows the area's diamonds among the open areas.
+    { cat "$tmp/hx_solve.script"; printf 'after 120f tap @Canvas/GamePage/DrawPuzzleHud/zoomOutButton\nafter 90f quit\n'; } \
+        >"$tmp/hx_diamonds.script"
     { cat "$tmp/hx_solve.script"; printf 'after 150f tap @Canvas/GamePage/DrawPuzzleHud/TopRow/backButton\n'
       printf 'after 60f tap @Canvas/GamePage/DrawPuzzleHud/TopRow/backButton\nafter 60f quit\n'; } >"$tmp/hx_back.script"
     cp -r "$tmp/hx" "$tmp/hx2"
