@@ -4,7 +4,8 @@ what the run saved.
 check_drawpuzzle.py board SCREENSHOT GOLDEN   the same picture within a small tolerance
 check_drawpuzzle.py saved DATA_DIR            still the new style, the tutorial not marked done
 check_drawpuzzle.py tools-done TREE DATA_DIR  the first run's tutorials walked to the tools
-                                              tutorial's finished view, each step counted once
+                                              tutorial's finished view (the share group up, the
+                                              tools hidden), each step counted once
 """
 import json
 import os
@@ -68,15 +69,6 @@ def find(node, path):
     return found
 
 
-def phrase(key):
-    here = os.path.dirname(os.path.abspath(__file__))
-    with open(os.path.join(here, "..", "..", "assets", "config", "Lang", "en.csv"), encoding="utf-8") as f:
-        for line in f:
-            if line.startswith(key + ","):
-                return line[len(key) + 1:].rstrip("\n")
-    return None
-
-
 def tools_done(tree_path, data_dir):
     with open(tree_path, encoding="utf-8") as f:
         tree = json.load(f)
@@ -87,9 +79,12 @@ def tools_done(tree_path, data_dir):
         "Canvas/ModalTutorial/Window": False,
         hud + "TutorialLayer/tutorialStart": False,
         hud + "TutorialLayer/TextPanel": False,
-        hud + "ToolRow/eraserToggle": True,
-        hud + "ToolRow/hintToggle": True,
-        hud + "HintBubble": True,
+        # The finished layout: the share group up, the tools put away.
+        hud + "ToolRow/eraserToggle": False,
+        hud + "ToolRow/hintToggle": False,
+        hud + "puzzleDoneTitle": True,
+        hud + "puzzleShareRow": True,
+        hud + "puzzleHomeButton": True,
     }
     for path, active in want.items():
         o = find(tree, path)
@@ -97,9 +92,9 @@ def tools_done(tree_path, data_dir):
             problems.append(f"no {path}")
         elif o.get("activeInHierarchy") != active:
             problems.append(f"{path} is {'shown' if o.get('activeInHierarchy') else 'hidden'}")
-    bubble = find(tree, hud + "HintBubble/hintText")
-    if bubble is not None and bubble.get("text") != phrase("hint_complete_remind"):
-        problems.append(f"the hint bubble says {bubble.get('text')!r}")
+    for name in ("shareGallery", "shareIns", "shareFb"):
+        if find(tree, hud + "puzzleShareRow/" + name) is None:
+            problems.append(f"no share button {name}")
     # Every step of the three tutorials was counted once, in order.
     keys = []
     try:
@@ -110,6 +105,7 @@ def tools_done(tree_path, data_dir):
         problems.append(f"analytics: {e}")
     steps = [k for k in keys if k.startswith("guide_puzzle")]
     expected = [f"guide_puzzle{i}_{end}" for i in range(1, 7) for end in ("start", "end")]
+    expected.append("guide_puzzle_end")  # the tools tutorial's area solved
     if steps != expected:
         problems.append(f"tutorial steps counted: {steps}")
     problems.extend(saved_problems(data_dir))
