@@ -53,7 +53,6 @@ namespace {
 constexpr const char* GALLERY = "Gallery";
 constexpr const char* DONE_SNAPSHOT_PATH = "dummy";
 constexpr float SAVED_TOAST_SECONDS = 0.5f;
-constexpr float FINISH_FIELD_OF_VIEW = 60.f;
 const glint::Color32 WHITE32{255, 255, 255, 255};
 
 std::unordered_map<const DrawPuzzle*, int>& Openings() {
@@ -637,7 +636,7 @@ void DrawPuzzlePlay::FinishPicture(DrawPuzzle& p) {
         });
         glint::Ref<glint::Component> camRef(cam);
         Utils::Transition(
-            cam->fieldOfView, FINISH_FIELD_OF_VIEW, DrawPuzzle::FINISH_SECONDS,
+            cam->fieldOfView, DrawPuzzle::FINISH_FIELD_OF_VIEW, DrawPuzzle::FINISH_SECONDS,
             [camRef](float v) {
                 if (auto* c = static_cast<glint::Camera*>(camRef.Get()))
                     c->fieldOfView = v;

@@ -73,23 +73,21 @@ public:
         size_t operator()(const Connect2& k) const;
     };
     struct PointHash {
-        size_t operator()(const Point& p) const {
-            return std::hash<int>()(p.x) * 31u + std::hash<int>()(p.y);
-        }
+        size_t operator()(const Point& p) const { return std::hash<int>()(p.x) * 31u + std::hash<int>()(p.y); }
     };
 
     // Per level (Pic.Random 0..4).
     static constexpr int LEVEL_COUNT = 5;
     static constexpr int AREA_DIVISOR[LEVEL_COUNT] = {5, 6, 8, 9, 10};
     static constexpr int MAX_LEN[LEVEL_COUNT] = {5, 8, 10, 12, 12};
-    static constexpr int INIT_ACTIVE_NUMS[LEVEL_COUNT] = {DrawPuzzleBoard::NUM_ALL, DrawPuzzleBoard::NUM_HALF, 2, 1,
-                                                          1};
+    static constexpr int INIT_ACTIVE_NUMS[LEVEL_COUNT] = {DrawPuzzleBoard::NUM_ALL, DrawPuzzleBoard::NUM_HALF, 2, 1, 1};
     static constexpr int NEW_NUM_STEP[LEVEL_COUNT] = {0, 2, 2, 2, 1};
 
     static constexpr float ZOOM_IN_SECONDS = 0.32f;
     static constexpr float ZOOM_IN_COVER_SECONDS = 0.288f;
     static constexpr float ZOOM_OUT_SECONDS = 0.24f;
     static constexpr float FINISH_SECONDS = 0.4f;
+    static constexpr float FINISH_FIELD_OF_VIEW = 60.f;
     static constexpr float FINISH_DELAY_SECONDS = 0.1f;
     static constexpr float HINT_STEP_SECONDS = 1.f / 60.f;
     static constexpr int TAP_REGION_SHOWS = 5;

@@ -11,6 +11,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
 
+#include <cmath>
+
 namespace glintwork {
 
 using glint::GameObject;
@@ -50,6 +52,18 @@ DrawPuzzle* BuildDrawPuzzleWorld(Game* game) {
         origin->transform().localPosition = cam->transform().localPosition;
         origin->transform().localRotation = cam->transform().localRotation;
         origin->transform().localScale = cam->transform().localScale;
+    }
+    // The finish eases the camera to a 60 degree view: the world's camera starts there and
+    // "Origin" comes down so that the finished board, at that angle as when a finished picture
+    // is opened, spans most of the width and leaves room for the title and the share row.
+    if (cam->fieldOfView != DrawPuzzle::FINISH_FIELD_OF_VIEW) {
+        constexpr float FINISHED_WIDTH_SHARE = 0.88f;
+        const float toRadians = 3.14159265f / 360.f;
+        const float closer = std::tan(cam->fieldOfView * toRadians) /
+                             std::tan(DrawPuzzle::FINISH_FIELD_OF_VIEW * toRadians) / FINISHED_WIDTH_SHARE;
+        origin->transform().localPosition *= closer;
+        cam->transform().localPosition *= closer;
+        cam->fieldOfView = DrawPuzzle::FINISH_FIELD_OF_VIEW;
     }
     GameObject* orth = Child(camObject, "Orth");
     if (!orth)
