@@ -63,6 +63,10 @@ struct HexResources : ::testing::Test {
     void TearDown() override {
         for (auto& p : pending)
             p.TrySetCanceled();
+        // The waits that the cancelled loads wake end on the frames that follow; a wait still
+        // suspended when the engine goes would never be freed.
+        for (int i = 0; i < 4; ++i)
+            engine.Step();
         engine.DestroyAll();
         GameNeighbours::ResetAll();
     }
