@@ -15,12 +15,15 @@
 #include "engine/storage/Localization.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "modes/blockpuzzle/BlockPuzzleBoot.h"
 #include "modes/diamond/Game.h"
 #include "modes/diamond/GameScreen.h"
 #include "modes/diamond/ui/UIManager.h"
 #include "modes/drawpuzzle/DrawPuzzleScene.h"
 #include "modes/drawpuzzle/DrawPuzzleWorld.h"
 #include "modes/drawpuzzle/HexMapPage.h"
+#include "modes/level/LevelGameBoot.h"
+#include "modes/stitch/StitchBoot.h"
 #include "shell/DiamondEntry.h"
 #include "shell/SceneManager.h"
 #include "shell/ShellScene.h"
@@ -96,6 +99,10 @@ void BuildMainScene(bool drawPuzzle) {
     // The new style's home page is the hex chapter map.
     if (drawPuzzle)
         BuildHexMapHome(root, shell.manager);
+    // The other modes: their pages over the shell's, their parts of the game page.
+    BuildBlockPuzzle(root, shell, hud, game);
+    BuildStitch(root, shell, hud, game);
+    BuildLevelGame(root, shell, hud, game);
     // The game page waits for its first picture.
     if (hud.ui)
         hud.ui->gameObject()->SetActive(false);

@@ -1,0 +1,18 @@
+#pragma once
+// Adds the mode's objects to the main scene: its pages under the canvas, its part of the game
+// page, and the entries the shell reaches it by.
+
+#include "modes/diamond/GameScreen.h"
+#include "shell/ShellScene.h"
+
+namespace glint {
+class GameObject;
+}
+
+namespace glintwork {
+
+class Game;
+
+void BuildBlockPuzzle(glint::GameObject* canvas, const ShellScene& shell, const GameHud& hud, Game* game);
+
+}  // namespace glintwork
