@@ -78,6 +78,8 @@ public:
     glint::GameObject* achievementScene = nullptr;
     glint::GameObject* drawPuzzleScene = nullptr;
     glint::GameObject* tetrisHomeScene = nullptr;
+    // The level game's level list.
+    glint::GameObject* levelScene = nullptr;
     Group* homeGroup = nullptr;
     glint::GameObject* loading = nullptr;
     HomeBottomBar* homeBottomBar = nullptr;
