@@ -268,7 +268,7 @@ TetrisRules::BoardSetup TetrisRules::InitState(const std::optional<StepBytes>& s
     colors.fill(-1);
     if (IsTutorial() || !saved) {
         if (IsTutorial()) {
-            colors = tutorialStates[size_t(lastTutorialStep)];
+            colors = tutorialStates[size_t(TutorialStep())];
         } else if (!initStates.empty()) {
             colors = initStates[size_t(lastInitStateIdx) % initStates.size()];
             ++lastInitStateIdx;
@@ -368,8 +368,8 @@ bool TetrisRules::CheckPlace(int x, int y, const ShapeGrid& shape, const Board& 
         Board copy = board;
         Place(x, y, shape, copy, true);
         Lines full = FullLines(copy);
-        if (IsTutorial() && lastTutorialStep >= 0)
-            result = full.Count() >= TUTORIAL_MIN_LINES[size_t(lastTutorialStep)];
+        if (IsTutorial())
+            result = full.Count() >= TUTORIAL_MIN_LINES[size_t(TutorialStep())];
         if (lines)
             *lines = std::move(full);
     }
@@ -464,7 +464,7 @@ TetrisRules::Deal TetrisRules::AddPieces(const std::vector<uint8_t>* savedTray, 
     std::vector<Shape> list;
     lastResolved_ = true;
     if (IsTutorial())
-        list.push_back(tutorialShapes[size_t(lastTutorialStep)]);
+        list.push_back(tutorialShapes[size_t(TutorialStep())]);
     else if (turns == 0 && savedTray)
         list = DecodePieces(*savedTray);
     else

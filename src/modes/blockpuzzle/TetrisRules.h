@@ -13,6 +13,7 @@
 // shuffle and roll comes from the one injected random source.
 #include "engine/core/Math.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -181,6 +182,8 @@ public:
 
     // ---- a run --------------------------------------------------------------------------------
     bool IsTutorial() const { return lastTutorialStep < TUTORIAL_COUNT; }
+    // The tutorial step in use; a stored step below 0 (a damaged preference) plays step 0.
+    int TutorialStep() const { return std::clamp(lastTutorialStep, 0, TUTORIAL_COUNT - 1); }
     // The start of a run: counters, bag, window and chances.
     void StartRun();
     // The board of a run: the saved step bytes (used when given, at least 2 bytes were saved and

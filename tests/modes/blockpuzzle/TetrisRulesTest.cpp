@@ -630,3 +630,13 @@ TEST(TetrisRun, EveryResolvedDealHoldsAPieceThatFits) {
     EXPECT_GT(deals, 100);
     EXPECT_LT(unresolved, deals);
 }
+
+TEST(TetrisDeal, DamagedTutorialStepPlaysStepZero) {
+    auto rules = RulesWithAssets(3);
+    rules->lastTutorialStep = -4;
+    rules->InitState(std::nullopt, false);
+    auto deal = rules->AddPieces(nullptr, false);
+    ASSERT_EQ(deal.pieces.size(), 1u);
+    EXPECT_EQ(deal.pieces[0], rules->tutorialShapes[0]);
+    EXPECT_TRUE(rules->CheckPlace(4, 3, *deal.pieces[0], rules->states, true));
+}
