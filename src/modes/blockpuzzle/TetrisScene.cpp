@@ -37,7 +37,7 @@ void TetrisScene::SaveSate(bool track) {
     (void)track;
 }
 
-glint::GameObject* TetrisScene::AddBlock(int x, int y, int colorIndex, bool shiny, const std::string& prefix) {
+TetrisBlock* TetrisScene::AddBlock(int x, int y, int colorIndex, bool shiny, const std::string& prefix) {
     (void)x;
     (void)y;
     (void)colorIndex;
@@ -56,10 +56,17 @@ TetrisBlock* TetrisScene::AddBlock(int x, int y, const std::shared_ptr<glint::Sp
     return nullptr;
 }
 
-void TetrisScene::AddTempBlock(int x, int y, int colorIndex) {
+TetrisBlock* TetrisScene::AddTempBlock(int x, int y, int colorIndex) {
     (void)x;
     (void)y;
     (void)colorIndex;
+    return nullptr;
+}
+
+glint::RectTransform* TetrisScene::AddStrip(bool horizontal, glint::Color colour) {
+    (void)horizontal;
+    (void)colour;
+    return nullptr;
 }
 
 std::shared_ptr<glint::Sprite> TetrisScene::GetBlockSprite(int colorIndex) {

@@ -11,12 +11,13 @@
 
 #include "modes/blockpuzzle/TetrisSceneRules.h"
 
+#include "core/Utils.h"
+
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/ServiceSlot.h"
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,8 +40,8 @@ class Group;
 class Pic;
 class TetrisBlock;
 
-// The board's cells, [x][y] with x the row from the top and y the column from the left.
-using TetrisStates = std::array<std::array<bool, 8>, 8>;
+// The board's cells, (x, y) with x the row from the top and y the column from the left.
+using TetrisStates = Array2D<bool>;
 
 // What the engine, the tray and the clear ask of the screen.
 class ITetrisScene {
@@ -86,13 +87,17 @@ public:
     virtual int GetDisplayProgressPercentage() const = 0;
     // Writes the run into the picture record when the engine reports a change; track: end event.
     virtual void SaveSate(bool track) = 0;
-    // A board block at cell (x, y) in cellContainer named prefix + "x-y"; its object.
-    virtual glint::GameObject* AddBlock(int x, int y, int colorIndex, bool shiny, const std::string& prefix) = 0;
+    // A board block at cell (x, y) in cellContainer named prefix + "x-y" (its object is the
+    // block's gameObject()).
+    virtual TetrisBlock* AddBlock(int x, int y, int colorIndex, bool shiny, const std::string& prefix) = 0;
     // A block with any sprite at cell (x, y) under container.
     virtual TetrisBlock* AddBlock(int x, int y, const std::shared_ptr<glint::Sprite>& sprite,
                                   glint::RectTransform* container, float alpha) = 0;
     // The drop preview: half alpha in tempCellContainer, not named.
-    virtual void AddTempBlock(int x, int y, int colorIndex) = 0;
+    virtual TetrisBlock* AddTempBlock(int x, int y, int colorIndex) = 0;
+    // A new strip of a cleared line in tempCellContainer (the caller places it): horizontal for
+    // a row, else a column, 8 cells long, tinted colour.
+    virtual glint::RectTransform* AddStrip(bool horizontal, glint::Color colour) = 0;
     virtual std::shared_ptr<glint::Sprite> GetBlockSprite(int colorIndex) = 0;
     virtual void ShowComboBgEffect() = 0;
     // The success page; animate: the picture just completed (endAction after the entrance).
@@ -156,10 +161,11 @@ public:
     bool CheckSuccess(int delta) const override;
     int GetDisplayProgressPercentage() const override;
     void SaveSate(bool track) override;
-    glint::GameObject* AddBlock(int x, int y, int colorIndex, bool shiny, const std::string& prefix) override;
+    TetrisBlock* AddBlock(int x, int y, int colorIndex, bool shiny, const std::string& prefix) override;
     TetrisBlock* AddBlock(int x, int y, const std::shared_ptr<glint::Sprite>& sprite, glint::RectTransform* container,
                           float alpha) override;
-    void AddTempBlock(int x, int y, int colorIndex) override;
+    TetrisBlock* AddTempBlock(int x, int y, int colorIndex) override;
+    glint::RectTransform* AddStrip(bool horizontal, glint::Color colour) override;
     std::shared_ptr<glint::Sprite> GetBlockSprite(int colorIndex) override;
     void ShowComboBgEffect() override;
     void ShowSuccess(bool animate, std::function<void()> endAction) override;
