@@ -86,6 +86,8 @@ public:
     void DestroyDrag();
     // True while this piece flies back to the tray holding the touch blocker.
     bool isFlyingBack() const { return flyingBack_; }
+    // Releases the blocker of a fly-back at once (a deal or game over takes the piece).
+    void EndFlyBackNow() { EndFlyBack(); }
 
 private:
     void FlyBack();
