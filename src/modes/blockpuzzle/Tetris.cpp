@@ -329,7 +329,7 @@ std::vector<TetrisCell*> Tetris::TrayPieces() const {
     if (!s || !s->partsContainer)
         return out;
     for (const auto& child : s->partsContainer->gameObject()->children())
-        if (!child->destroyed())
+        if (!child->destroyed() && !child->destroyPending())
             if (auto* c = child->GetComponent<TetrisCell>())
                 out.push_back(c);
     return out;

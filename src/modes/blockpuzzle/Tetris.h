@@ -150,6 +150,8 @@ public:
     // a destroyed piece release it exactly once each.
     static void SetFlyBackBlock(bool on);
     static int flyBackBlocks() { return flyBackBlocks_; }
+    // Tests start from a known count.
+    static void SetFlyBackBlockCount(int n) { flyBackBlocks_ = n; }
 
 private:
     struct ClearPass;
