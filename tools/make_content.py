@@ -1320,6 +1320,21 @@ def _add_to_manifest(manifest, written):
         f.write("".join(rel + "\n" for rel in sorted(listed)))
 
 
+def blockpuzzle_only(out, manifest, seed):
+    """Writes the block puzzle's shape images and start boards (needs no emoji set)."""
+    import blockpuzzle_content
+    writer = Writer(out)
+    n = blockpuzzle_content.write(writer, seed)
+    for rel, (_, data) in sorted(writer.files.items()):
+        p = os.path.join(out, rel)
+        os.makedirs(os.path.dirname(p), exist_ok=True)
+        with open(p, "wb") as f:
+            f.write(data)
+    _add_to_manifest(manifest, list(writer.files))
+    print(f"{n} block-puzzle shapes and boards")
+    return 0
+
+
 # ---------------------------------------------------------------- achievement badges
 
 # Badge stem -> the emoji drawn on it: an icon of the UI atlas, or a 64 px album preview
@@ -1410,7 +1425,8 @@ def main():
     global PNGQUANT
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--emoji", required=not {"--deco-only", "--shop-only", "--achievements-only",
-                                             "--drawpuzzle-tutorials-only", "--hexmap-only"} & set(sys.argv), help="folder of the emoji-datasource-google package")
+                                             "--drawpuzzle-tutorials-only", "--hexmap-only",
+                                             "--blockpuzzle-only"} & set(sys.argv), help="folder of the emoji-datasource-google package")
     ap.add_argument("--out", default=os.path.join(REPO, "assets"),
                     help="assets folder to write (default: repo assets/)")
     ap.add_argument("--pngquant", default=shutil.which("pngquant") or "/usr/bin/pngquant")
@@ -1428,6 +1444,8 @@ def main():
                     help="write only the three draw-puzzle tutorial pictures (needs no emoji set)")
     ap.add_argument("--hexmap-only", action="store_true",
                     help="write only the hex map's cell looks and thumbnail atlases (needs no emoji set)")
+    ap.add_argument("--blockpuzzle-only", action="store_true",
+                    help="write only the block puzzle's shapes and start boards (needs no emoji set)")
     args = ap.parse_args()
     PNGQUANT = args.pngquant
 
@@ -1441,6 +1459,8 @@ def main():
         return drawpuzzle_tutorials_only(args.out, args.manifest)
     if args.hexmap_only:
         return hexmap_only(args.out, args.manifest)
+    if args.blockpuzzle_only:
+        return blockpuzzle_only(args.out, args.manifest, args.seed)
 
     try:
         emoji = EmojiSet(args.emoji)

@@ -2,6 +2,7 @@
 
 #include "shell/MaskRules.h"
 #include "shell/ModalMask.h"
+#include "shell/MoreGamesEntry.h"
 #include "shell/MoreScene.h"
 #include "shell/SceneManager.h"
 
@@ -153,8 +154,7 @@ void TetrisHomeScene::OnDestroyed() {
 }
 
 void TetrisHomeScene::Back() {
-    if (SceneManager* manager = SceneManager::instance)
-        manager->ShowHome();
+    MoreGamesEntry::Close(gameObject());
 }
 
 int TetrisHomeScene::GetItemCount() {
