@@ -1,5 +1,8 @@
 #include "modes/blockpuzzle/BlockPuzzleBoot.h"
 
+#include "modes/blockpuzzle/ModelSettingTetris.h"
+#include "modes/blockpuzzle/TetrisListPage.h"
+
 namespace glintwork {
 
 void BuildBlockPuzzle(glint::GameObject* canvas, const ShellScene& shell, const GameHud& hud, Game* game) {
@@ -7,6 +10,8 @@ void BuildBlockPuzzle(glint::GameObject* canvas, const ShellScene& shell, const 
     (void)shell;
     (void)hud;
     (void)game;
+    BuildTetrisHomeScene(canvas, shell.manager);
+    BuildModelSettingTetris(canvas);
 }
 
 }  // namespace glintwork

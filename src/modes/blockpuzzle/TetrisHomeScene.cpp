@@ -2,6 +2,7 @@
 
 #include "shell/MaskRules.h"
 #include "shell/ModalMask.h"
+#include "shell/MoreGamesEntry.h"
 #include "shell/MoreScene.h"
 #include "shell/SceneManager.h"
 
@@ -144,7 +145,7 @@ void TetrisHomeScene::OnEnabled() {
 void TetrisHomeScene::OnDisabled() {
     pics.reset();
     if (recyclableScrollRect)
-        ClearList(recyclableScrollRect);
+        recyclableScrollRect->ReloadData();
 }
 
 void TetrisHomeScene::OnDestroyed() {
@@ -153,8 +154,7 @@ void TetrisHomeScene::OnDestroyed() {
 }
 
 void TetrisHomeScene::Back() {
-    if (SceneManager* manager = SceneManager::instance)
-        manager->ShowHome();
+    MoreGamesEntry::Close(gameObject());
 }
 
 int TetrisHomeScene::GetItemCount() {
@@ -177,9 +177,12 @@ void TetrisHomeScene::SetCell(GameObject* cell, int index) {
 }
 
 void TetrisHomeScene::Populate() {
+    // Emptied first: every cell is bound again, with the locks of now.
     pics.reset();
-    if (recyclableScrollRect)
-        ClearList(recyclableScrollRect);
+    if (recyclableScrollRect) {
+        recyclableScrollRect->dataSource = this;
+        recyclableScrollRect->ReloadData();
+    }
     const int cleared = clearLevels();
     Dao* dao = Dao::instance.Get();
     pics = dao ? dao->GetTetris(TetrisListRules::Limit(cleared)) : std::vector<std::shared_ptr<Pic>>{};

@@ -462,6 +462,7 @@ TetrisRules::Deal TetrisRules::AddPieces(const std::vector<uint8_t>* savedTray, 
     hasClearLine = false;
 
     std::vector<Shape> list;
+    lastResolved_ = true;
     if (IsTutorial())
         list.push_back(tutorialShapes[size_t(lastTutorialStep)]);
     else if (turns == 0 && savedTray)
@@ -480,6 +481,7 @@ TetrisRules::Deal TetrisRules::AddPieces(const std::vector<uint8_t>* savedTray, 
         currentShapes.push_back(list[i]);
     }
     deal.pieces = currentShapes;
+    deal.resolved = lastResolved_;
 
     if (!IsTutorial())
         ++turns;
@@ -525,6 +527,7 @@ std::vector<TetrisRules::Shape> TetrisRules::NextShapesByLevel() {
         }
     }
 
+    lastResolved_ = true;
     std::vector<Shape> result;
     for (int attempt = 0; attempt < 3; ++attempt) {
         Board scratch = states;
@@ -564,6 +567,7 @@ std::vector<TetrisRules::Shape> TetrisRules::NextShapesByLevel() {
     }
 
     glint::Log::InfoF("NextShapes not resolve");
+    lastResolved_ = false;
     std::vector<Shape> rest = level == Level::Dead ? groupByCountShapes : groupByPercentShapes;
     random_->Shuffle(rest);
     result.insert(result.end(), rest.begin(), rest.end());
@@ -897,10 +901,6 @@ std::vector<TetrisRules::Shape> TetrisRules::DecodePieces(const std::vector<uint
         out.push_back(std::make_shared<const ShapeGrid>(shape));
     }
     return out;
-}
-
-bool TetrisRules::Contains(const std::vector<Shape>& list, const Shape& shape) {
-    return std::find(list.begin(), list.end(), shape) != list.end();
 }
 
 }  // namespace glintwork

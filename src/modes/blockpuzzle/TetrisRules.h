@@ -123,6 +123,8 @@ public:
         bool comboReset = false;
         // Pieces had to be drawn because the saved or tutorial list was empty (IsChanged).
         bool drewNew = false;
+        // False when the dealer found no set that fits together ("not resolve").
+        bool resolved = true;
     };
 
     // One clear after a placement; lines == 0 when nothing was full (and nothing changed).
@@ -298,8 +300,8 @@ public:
     std::array<ColorBoard, TUTORIAL_COUNT> tutorialStates;
 
 private:
-    static bool Contains(const std::vector<Shape>& list, const Shape& shape);
     std::unique_ptr<TetrisRandom> random_;
+    bool lastResolved_ = true;
 };
 
 }  // namespace glintwork
