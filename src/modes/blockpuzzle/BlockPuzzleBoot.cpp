@@ -1,6 +1,7 @@
 #include "modes/blockpuzzle/BlockPuzzleBoot.h"
 
 #include "modes/blockpuzzle/ModelSettingTetris.h"
+#include "modes/blockpuzzle/Tetris.h"
 #include "modes/blockpuzzle/TetrisListPage.h"
 
 namespace glintwork {
@@ -10,6 +11,7 @@ void BuildBlockPuzzle(glint::GameObject* canvas, const ShellScene& shell, const 
     (void)shell;
     (void)hud;
     (void)game;
+    BuildTetris(nullptr);
     BuildTetrisHomeScene(canvas, shell.manager);
     BuildModelSettingTetris(canvas);
 }

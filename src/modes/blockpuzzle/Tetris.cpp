@@ -8,6 +8,7 @@
 #include "modes/blockpuzzle/TetrisHomeScene.h"
 #include "modes/blockpuzzle/TetrisScene.h"
 
+#include "core/DevSwitch.h"
 #include "core/Utils.h"
 #include "core/UtilsUi.h"
 #include "core/sdk/EventTracker.h"
@@ -469,6 +470,16 @@ std::vector<uint8_t> Tetris::EncodeStepBytes() const {
 
 std::vector<uint8_t> Tetris::EncodePieces() const {
     return rules.EncodePieces();
+}
+
+Tetris* BuildTetris(GameObject* parent) {
+    GameObject* obj = GameObject::Create("Tetris", parent);
+    auto* audios = TetrisAudios::Build(obj, GLINT_ASSETS_DIR);
+    // Created before the component so that OnCreated finds the sounds in place.
+    auto* t = obj->AddComponent<Tetris>();
+    t->audios = audios;
+    t->devMode = DevSwitch::enabled;
+    return t;
 }
 
 void Tetris::SetFlyBackBlock(bool on) {

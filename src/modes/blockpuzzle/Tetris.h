@@ -180,4 +180,8 @@ private:
     static inline int flyBackBlocks_ = 0;
 };
 
+// The engine object of the main scene with its sounds (under the scene root when parent is null);
+// the screen (ITetrisScene::current) is built apart.
+Tetris* BuildTetris(glint::GameObject* parent);
+
 }  // namespace glintwork
