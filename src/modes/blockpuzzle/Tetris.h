@@ -26,6 +26,7 @@ namespace glint {
 class AudioSource;
 class Camera;
 class GameObject;
+class Image;
 class Transform;
 }  // namespace glint
 
@@ -168,12 +169,18 @@ private:
     void AnimateAllClear(const std::shared_ptr<ClearPass>& pass);
     void ShowCombo(const std::shared_ptr<ClearPass>& pass);
     void ShowLabel(glint::GameObject* obj, bool isCombo, const std::shared_ptr<ClearPass>& pass);
+    // The combo digits group and the cheer label, made beside the preview layer when first needed.
+    void EnsureLabels();
     void Shake();
     void EndClear();
     // Runs action after seconds unless the run was disposed meanwhile.
     void RunAfter(float seconds, std::function<void()> action);
 
     std::optional<glint::Routine> openingRoutine_;
+    glint::Ref<glint::GameObject> comboGroup_, cheerLabel_;
+    glint::Image* comboImage_ = nullptr;
+    glint::Image* comboImage2_ = nullptr;
+    glint::Image* cheerImage_ = nullptr;
     int runId_ = 0;
     bool clearing_ = false;
     bool running_ = false;

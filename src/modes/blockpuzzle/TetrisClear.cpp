@@ -3,6 +3,7 @@
 // the fill animation.
 #include "modes/blockpuzzle/ShakeableTransform.h"
 #include "modes/blockpuzzle/Tetris.h"
+#include "modes/blockpuzzle/TetrisArt.h"
 #include "modes/blockpuzzle/TetrisAudios.h"
 #include "modes/blockpuzzle/TetrisBlock.h"
 #include "modes/blockpuzzle/TetrisScene.h"
@@ -409,8 +410,35 @@ void Tetris::AnimateAllClear(const std::shared_ptr<ClearPass>& pass) {
 
 // ---------------------------------------------------------------- combos and cheers
 
+void Tetris::EnsureLabels() {
+    ITetrisScene* s = scene();
+    if (comboGroup_ || !s || !s->tempCellContainer)
+        return;
+    GameObject* layer = s->tempCellContainer->gameObject()->parent();
+    if (!layer)
+        return;
+    auto image = [](const char* name, GameObject* parent, glint::Vector2 size) {
+        GameObject* g = glint::CreateUIObject(name, parent);
+        RectTransform::Of(g)->SetSizeDelta(size);
+        auto* img = g->AddComponent<glint::Image>();
+        img->raycastTarget = false;
+        return img;
+    };
+    GameObject* group = glint::CreateUIObject("ComboGroup", layer);
+    GameObject* digits = glint::CreateUIObject("ComboDigits", group);
+    comboImage_ = image("ComboImage", digits, {96, 128});
+    comboImage2_ = image("ComboImage2", digits, {96, 128});
+    group->SetActive(false);
+    comboGroup_ = glint::Ref<GameObject>(group);
+    cheerImage_ = image("CheerImage", layer, {420, 120});
+    cheerImage_->SetSprite(TetrisArt::Get("cheer_bg"));
+    cheerImage_->gameObject()->SetActive(false);
+    cheerLabel_ = glint::Ref<GameObject>(cheerImage_->gameObject());
+}
+
 void Tetris::ShowCombo(const std::shared_ptr<ClearPass>& pass) {
     ITetrisScene* s = scene();
+    EnsureLabels();
     int combos = rules.combos;
     if (combos < 2 || isTutorial()) {
         if (audios && !audios->combos.empty())
@@ -418,16 +446,45 @@ void Tetris::ShowCombo(const std::shared_ptr<ClearPass>& pass) {
         pass->cheerDelay = 0.4f;
     } else {
         pass->cheerDelay = 37.f / 30.f;
-        Shake();
+        if (GameObject* group = comboGroup_.Get()) {
+            TetrisRules::ComboDigits digits = TetrisRules::ComboDigitsFor(combos);
+            comboImage_->gameObject()->SetActive(!digits.first.empty());
+            comboImage2_->gameObject()->SetActive(!digits.second.empty());
+            comboImage_->SetSprite(TetrisArt::Get(digits.first));
+            comboImage2_->SetSprite(TetrisArt::Get(digits.second));
+            // Two digits stand side by side, one stands in the middle.
+            float half = digits.second.empty() ? 0.f : 48.f;
+            RectTransform::Of(comboImage_->gameObject())->SetAnchoredPosition({-half, 0.f});
+            RectTransform::Of(comboImage2_->gameObject())->SetAnchoredPosition({half, 0.f});
+            if (!digits.first.empty()) {
+                GameObject* d = comboImage_->gameObject()->parent();
+                d->transform().localScale = Vector3(0.f);
+                auto seq = glint::Tweens::NewSequence();
+                seq->AppendInterval(41.f / 120.f);
+                seq->Append(ScaleTween(d, 2.2f, 1.f / 8.f, glint::Ease::Smooth));
+                seq->Append(ScaleTween(d, 1.f, 1.f / 8.f, glint::Ease::Smooth));
+                glint::Ref<Tetris> self(this);
+                seq->AppendCallback([self] {
+                    Tetris* t = self.Get();
+                    if (ITetrisScene* sc = t ? t->scene() : nullptr; sc && sc->comboNumberBgEffect)
+                        Utils::Play(sc->comboNumberBgEffect, "action", nullptr, false);
+                });
+                seq->AppendInterval(11.f / 24.f);
+                seq->Append(ScaleTween(d, 1.4f, 1.f / 12.f, glint::Ease::Smooth));
+                seq->Append(ScaleTween(d, 0.f, 1.f / 12.f, glint::Ease::Smooth));
+                seq->SetTarget(d);
+                glint::Tweens::Play(seq);
+                Shake();
+            }
+            ShowLabel(group, true, pass);
+        } else if (audios && !audios->combos.empty()) {
+            PlayAudio(audios->combos[size_t(TetrisRules::ComboSoundIndex(combos, int(audios->combos.size())))]);
+        }
         if (s)
             s->ShowComboBgEffect();
-        if (s && s->comboNumberBgEffect)
-            RunAfter(41.f / 120.f, [this] {
-                if (ITetrisScene* sc = scene(); sc && sc->comboNumberBgEffect)
-                    Utils::Play(sc->comboNumberBgEffect, "action", nullptr, false);
-            });
         if (s && s->comboLabel) {
             GameObject* label = s->comboLabel->gameObject();
+            label->SetActive(true);
             label->transform().localScale = Vector3(0.f);
             auto seq = glint::Tweens::NewSequence();
             seq->AppendInterval(0.3f);
@@ -438,24 +495,26 @@ void Tetris::ShowCombo(const std::shared_ptr<ClearPass>& pass) {
             seq->Append(ScaleTween(label, 0.f, 1.f / 12.f, glint::Ease::Smooth));
             seq->SetTarget(label);
             glint::Tweens::Play(seq);
-            ShowLabel(label->parent() ? label->parent() : label, true, pass);
-        } else if (audios && !audios->combos.empty()) {
-            PlayAudio(audios->combos[size_t(TetrisRules::ComboSoundIndex(combos, int(audios->combos.size())))]);
         }
     }
     // Cheer: two lines or more, or the board emptied.
     if (pass->allClear || pass->lines >= 2) {
+        if (cheerImage_) {
+            cheerImage_->SetColor(pass->allClear ? glint::Color::White()
+                                                 : TetrisRules::AllColors2()[size_t(pass->colorIndex)]);
+        }
         glint::Ref<Tetris> self(this);
         RunAfter(pass->cheerDelay, [self, pass] {
             Tetris* t = self.Get();
             if (!t)
                 return;
-            if (pass->allClear) {
-                if (t->audios && !t->audios->cheers.empty())
-                    t->PlayAudio(t->audios->cheers.back());
+            if (GameObject* cheer = t->cheerLabel_.Get()) {
+                t->ShowLabel(cheer, false, pass);
             } else if (t->audios && !t->audios->cheers.empty()) {
-                int i = TetrisRules::CheerSoundIndex(pass->lines, false, int(t->audios->cheers.size()));
-                if (i >= 0)
+                int i = TetrisRules::CheerSoundIndex(pass->lines, pass->allClear, int(t->audios->cheers.size()));
+                if (pass->allClear)
+                    t->PlayAudio(t->audios->cheers.back());
+                else if (i >= 0)
                     t->PlayAudio(t->audios->cheers[size_t(i)]);
             }
         });
@@ -465,6 +524,8 @@ void Tetris::ShowCombo(const std::shared_ptr<ClearPass>& pass) {
 }
 
 void Tetris::ShowLabel(GameObject* obj, bool isCombo, const std::shared_ptr<ClearPass>& pass) {
+    if (pass->allClear && !isCombo && audios && !audios->cheers.empty())
+        PlayAudio(audios->cheers.back());
     obj->SetActive(true);
     auto* rt = RectTransform::Of(obj);
     glint::Vector2 pos = isCombo ? pass->combolinePos : pass->cheerlinePos;

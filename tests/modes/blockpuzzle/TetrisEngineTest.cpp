@@ -2,6 +2,7 @@
 // the tutorial's line minimum, clears with their count-up, completion, saving and restoring.
 #include "TetrisEngineTestSupport.h"
 
+#include "modes/blockpuzzle/TetrisArt.h"
 #include "modes/blockpuzzle/TetrisContent.h"
 
 #include <functional>
@@ -249,4 +250,35 @@ TEST_F(TetrisEngineTest, AFailedPictureReopensWithItsBoardAndNoTray) {
     Start(p);
     EXPECT_EQ(TrayCount(), 0);
     EXPECT_EQ(screen->fails, 0);  // the screen shows its own fail state
+}
+
+// The combo digits a clear shows for the chain it extends (none below 3).
+TEST_F(TetrisEngineTest, AChainShowsItsComboDigits) {
+    struct Case {
+        int combos;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {{2, "", ""}, {3, "com2", ""}, {10, "com9", ""}, {11, "com1", "com1"}, {150, "com9", "com9"}};
+    Start(NewPic());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.combos);
+        SetBoard({"#######.", "........", "........", "........", "........", "........", "........", "#......."});
+        auto dot = Dot();
+        SetTray({dot, Dot()});
+        tetris->rules.combos = c.combos - 1;
+        tetris->rules.hasClearLine = true;
+        tetris->AddPiece(0, 7, dot, TetrisRules::AllColors()[0]);
+        glint::GameObject* layer = screen->gameObject();
+        glint::GameObject* group = layer->Find("ComboGroup");
+        ASSERT_TRUE(group);
+        auto shown = [&](const char* name) -> std::shared_ptr<glint::Sprite> {
+            glint::GameObject* g = group->Find(std::string("ComboDigits/") + name);
+            return g && g->activeSelf() ? g->GetComponent<glint::Image>()->sprite() : nullptr;
+        };
+        EXPECT_EQ(shown("ComboImage"), *c.first ? TetrisArt::Get(c.first) : nullptr);
+        EXPECT_EQ(shown("ComboImage2"), *c.second ? TetrisArt::Get(c.second) : nullptr);
+        EXPECT_EQ(group->activeSelf(), c.combos >= 2);
+        Run(2.5f);
+    }
 }
