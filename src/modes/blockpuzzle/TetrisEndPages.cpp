@@ -160,7 +160,7 @@ void TetrisScene::ShowSuccess(bool animate, std::function<void()> endAction) {
     if (successGroup)
         successGroup->SetActive(true);
     SetActive(endCard, true);
-    SetActive(Holder(thumb), false);
+    SetActive(ThumbHolderObject(), false);
     SetActive(Holder(settingButton), false);
     SetActive(board, false);
     if (backButton && backSprites.size() > 1 && backSprites[1])
@@ -186,7 +186,7 @@ void TetrisScene::ShowSuccess(bool animate, std::function<void()> endAction) {
         return;
     }
     SetActive(largeThumb, false);
-    SetActive(Holder(thumb), true);
+    SetActive(ThumbHolderObject(), true);
     SetActive(thumb, true);
     SetActive(ProgressGroupObject(), false);
     if (celebration)
@@ -254,7 +254,7 @@ void TetrisScene::ShowFail(const TetrisStates* states, std::function<void()> onE
     if (!onEndShow) {
         SetFailLayout();
         SetActive(Holder(settingButton), false);
-        SetActive(Holder(thumb), false);
+        SetActive(ThumbHolderObject(), false);
         SetLargeThumb();
         SetBusy(false, true, false);
         return;
@@ -269,7 +269,7 @@ void TetrisScene::ShowFail(const TetrisStates* states, std::function<void()> onE
             glint::UITweens::ColorTo(s->backButton, Color::White(), 0.12f);
         s->SetFailLayout();
         s->SetLargeThumb();
-        SetActive(Holder(s->thumb), false);
+        SetActive(s->ThumbHolderObject(), false);
         if (onEndShow)
             onEndShow();
     };

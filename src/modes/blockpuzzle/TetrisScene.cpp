@@ -81,9 +81,6 @@ GameObject* Holder(glint::Component* c) {
         return nullptr;
     return c->transform().parent()->gameObject();
 }
-GameObject* ThumbHolder(glint::Image* thumb) {
-    return Holder(thumb);
-}
 
 Tetris* Engine() {
     return Tetris::instance;
@@ -301,6 +298,12 @@ void TetrisScene::SetThumbState(glint::Image* image) {
         image->material = glint::Material::Create("tetris_thumb");
     if (image->material)
         image->material->SetTexture("StateTex", stateTexture);
+}
+
+GameObject* TetrisScene::ThumbHolderObject() const {
+    glint::Transform* glow = thumb ? thumb->transform().parent() : nullptr;
+    glint::Transform* holder = glow ? glow->parent() : nullptr;
+    return holder ? holder->gameObject() : nullptr;
 }
 
 GameObject* TetrisScene::ProgressGroupObject() const {
@@ -618,7 +621,7 @@ void TetrisScene::ActiveThumb() {
 }
 
 void TetrisScene::ActiveThumb(bool shown) {
-    SetActive(ThumbHolder(thumb), shown);
+    SetActive(ThumbHolderObject(), shown);
 }
 
 void TetrisScene::TrackReStart(bool skipStart) {

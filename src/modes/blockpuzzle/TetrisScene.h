@@ -72,6 +72,19 @@ public:
     glint::GameObject* fillEffect = nullptr;
     // Laid over the screen when the picture is about to complete.
     glint::GameObject* successScrim = nullptr;
+    // The combo digits (comboImage's parent is the digits group, whose parent is the combo group
+    // with comboLabel and the effects) and the cheer word's image.
+    glint::Image* comboImage = nullptr;
+    glint::Image* comboImage2 = nullptr;
+    glint::Image* cheerImage = nullptr;
+    // "com0".."com9" by digit; the cheers by lines cleared - 2, the last for an all clear.
+    std::vector<std::shared_ptr<glint::Sprite>> comboDigits;
+    std::vector<std::shared_ptr<glint::Sprite>> cheerSprites;
+    // Strip templates (hidden objects with an image the clear tints), copied into tempCellContainer.
+    glint::GameObject* stripHorizontal = nullptr;
+    glint::GameObject* stripVertical = nullptr;
+    // The thumbnail group (thumb's parent's parent is not it here: thumb sits on the glow).
+    glint::GameObject* thumbGroup = nullptr;
     // Side of one board cell in the board rectangle's units.
     float blockSize = 120.f;
 
@@ -212,6 +225,8 @@ private:
     void SetProgressBar();
     void EmptyTray();
     glint::GameObject* ProgressGroupObject() const;
+    // thumb's holder (thumb sits on the glow shinyBg inside it).
+    glint::GameObject* ThumbHolderObject() const;
     void SetFailLayout();
     void AnimateFailPage(std::function<void()> done);
     void FlyShinyToLargeThumb(std::function<void()> done);

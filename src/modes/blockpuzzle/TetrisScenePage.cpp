@@ -195,14 +195,16 @@ TetrisScene* BuildTetrisScene(glint::GameObject* tetrisGroupObject) {
 
     // ---- the top: thumbnail group (holder, thumb) and the progress group
     GameObject* thumbGroup = st::Node("thumbGroup", root, {0, 0}, {1080, 520}, {0.5f, 1.f});
+    s->thumbGroup = thumbGroup;
     RectTransform::Of(thumbGroup)->SetPivot({0.5f, 1.f});
     RectTransform::Of(thumbGroup)->SetAnchoredPosition({0, 0});
     GameObject* thumbHolder = st::Node("thumbHolder", thumbGroup, {0, THUMB_Y}, {THUMB + 40, THUMB + 40}, {0.5f, 1.f});
     s->shinyBg = Picture("shinyBg", thumbHolder, TetrisArt::Get("xingxing"), {0, 0}, {THUMB + 40, THUMB + 40});
     s->shinyBg->SetEnabled(false);
-    GameObject* thumbCard = st::Card("thumbCard", thumbHolder, {0, 0}, {THUMB + 24, THUMB + 24}, st::THUMB_RADIUS);
+    GameObject* glow = s->shinyBg->gameObject();
+    GameObject* thumbCard = st::Card("thumbCard", glow, {0, 0}, {THUMB + 24, THUMB + 24}, st::THUMB_RADIUS);
     (void)thumbCard;
-    s->thumb = Picture("thumb", thumbHolder, nullptr, {0, 0}, {THUMB, THUMB});
+    s->thumb = Picture("thumb", glow, nullptr, {0, 0}, {THUMB, THUMB});
     s->thumb->preserveAspect = true;
     s->thumb->material = glint::Material::Create("tetris_thumb");
     GameObject* progressGroup = st::Node("progressGroup", thumbGroup, {0, BAR_Y}, {BAR_W + 180, 64}, {0.5f, 1.f});
@@ -239,14 +241,33 @@ TetrisScene* BuildTetrisScene(glint::GameObject* tetrisGroupObject) {
 
     // ---- combo effects (the clear places and plays them)
     GameObject* comboLayer = st::Stretch("comboLayer", root);
-    s->comboBgEffect = Effect("comboBgEffect", comboLayer, {0, 200}, COMBO_BG_JSON);
-    s->comboNumberBgEffect = Effect("comboNumberBgEffect", comboLayer, {0, 200}, COMBO_NUMBER_BG_JSON);
+    GameObject* comboGroup = st::Node("comboGroup", comboLayer, {0, 200}, {420, 240});
+    s->comboBgEffect = Effect("comboBgEffect", comboGroup, {0, 0}, COMBO_BG_JSON);
+    s->comboNumberBgEffect = Effect("comboNumberBgEffect", comboGroup, {150, 0}, COMBO_NUMBER_BG_JSON);
     glint::Text* comboText =
-        st::Label("comboLabel", comboLayer, "Combo", st::TITLE, st::ON_BRAND, {0, 200}, {420, 96}, true);
+        st::Label("comboLabel", comboGroup, "Combo", st::TITLE, st::ON_BRAND, {-50, 0}, {260, 96}, true);
     comboText->raycastTarget = false;
     s->comboLabel = RectTransform::Of(comboText->gameObject());
     comboText->gameObject()->SetActive(false);
+    GameObject* digits = st::Node("comboDigits", comboGroup, {150, 0}, {144, 112});
+    s->comboImage = Picture("comboImage", digits, TetrisArt::Get("com1"), {-36, 0}, {72, 112});
+    s->comboImage2 = Picture("comboImage2", digits, TetrisArt::Get("com0"), {36, 0}, {72, 112});
+    digits->SetActive(false);
+    for (int d = 0; d <= 9; ++d)
+        s->comboDigits.push_back(TetrisArt::Get("com" + std::to_string(d)));
+    for (int i = 0; i <= 4; ++i)
+        s->cheerSprites.push_back(TetrisArt::Get("cheer" + std::to_string(i)));
+    s->cheerImage = Picture("cheerImage", comboLayer, s->cheerSprites[0], {0, 420}, {480, 160});
+    s->cheerImage->gameObject()->SetActive(false);
     s->fillEffect = Effect("fillEffect", comboLayer, {0, 0}, FILL_EFFECT_JSON)->gameObject();
+    for (bool horizontal : {true, false}) {
+        const float side = s->blockSize * 8.f;
+        glint::Image* strip = Picture(horizontal ? "stripHorizontal" : "stripVertical", comboLayer,
+                                      TetrisArt::Get(horizontal ? "strip_h" : "strip_v"), {0, 0},
+                                      horizontal ? Vector2{side, s->blockSize} : Vector2{s->blockSize, side});
+        strip->gameObject()->SetActive(false);
+        (horizontal ? s->stripHorizontal : s->stripVertical) = strip->gameObject();
+    }
 
     // ---- tutorial hand
     s->tutorialHand =
