@@ -36,6 +36,7 @@ constexpr const char* PREF_CLICK_TUTORIAL = "isShowTetrisClickTutorial";
 constexpr float PULSE_SCALE = 1.1f;
 constexpr float PULSE_SECONDS = 0.18f;
 constexpr float TOAST_SECONDS = 0.4f;
+constexpr float DIGIT_GAP = 4.f;
 
 void SetActive(GameObject* g, bool on) {
     if (g && g->activeSelf() != on)
@@ -75,6 +76,14 @@ void CellTetris::PostBind(const std::shared_ptr<Pic>& p, int idx, bool showNewBa
             ShowDigit(number2, numberAltas.get(), *digits.tens);
         else
             number2->gameObject()->SetActive(false);
+    }
+    // One digit sits in the middle of the plate, two side by side.
+    if (number1 && number2) {
+        auto* units = glint::RectTransform::Of(number1->gameObject());
+        auto* tens = glint::RectTransform::Of(number2->gameObject());
+        const float half = digits.tens ? units->sizeDelta().x / 2 + DIGIT_GAP / 2 : 0.f;
+        units->SetAnchoredPosition({half, 0});
+        tens->SetAnchoredPosition({-half, 0});
     }
     SetActive(lockBadge, isLock);
     const bool covered = TetrisListRules::ShowsCover(isLock, !p || !p->IndexBytes().has_value());
