@@ -6,6 +6,7 @@
 #include "shell/HomeCellImage.h"
 #include "shell/HomeScene.h"
 #include "shell/ItemHome.h"
+#include "shell/MoreGamesEntry.h"
 #include "shell/SceneManager.h"
 
 #include "core/Group.h"
@@ -366,6 +367,7 @@ HomePage BuildHomePage(GameObject* canvas) {
     home->homeList = listRt;
 
     BuildTopBar(page, home, out);
+    home->moreGames = BuildMoreGamesEntry(page);
 
     BuildBottomBar(canvas, out);
     home->bottomBar = out.bottomBar;

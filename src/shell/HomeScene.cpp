@@ -6,6 +6,7 @@
 #include "shell/ItemHome.h"
 #include "shell/ModalMask.h"
 #include "shell/ModalSurvey.h"
+#include "shell/MoreGamesEntry.h"
 #include "shell/SceneManager.h"
 #include "shell/ShellNeighbours.h"
 #include "shell/ui/PageWidgets.h"
@@ -115,6 +116,7 @@ void HomeScene::OnCreated() {
 }
 
 void HomeScene::OnStarted() {
+    isStarted_ = true;
     UpdateTopUI();
     // Rewards land while the page shows (the sign-in, a survey): the balance follows the wallet.
     if (UserAgent* user = UserAgent::instance.Get())
@@ -138,6 +140,8 @@ void HomeScene::OnStarted() {
 void HomeScene::OnEnabled() {
     if (AutoTrack())
         SetCurrentScene();
+    if (isStarted_)
+        PlaceMoreGames();
     UpdateCoinText();
     // Achievements come with their service: until it is there the page would list nothing.
     Utils::SetActive(achievementButton, ShellNeighbours::achievements.Get() != nullptr);
@@ -211,8 +215,8 @@ void HomeScene::UpdateTopUI() {
     const float h = bar ? bar->rect().height : 0.f;
     const float top = 1.4f * h + 205.f;
     const bool stitch = UserAgent::instance && UserAgent::instance->hasStitchMode;
-    if (homeList)
-        RectTransformExtensions::SetTop(homeList, top + (stitch ? 120.f : 0.f));
+    listTop_ = top + (stitch ? 120.f : 0.f);
+    PlaceMoreGames();
     if (topBar)
         topBar->SetSizeDelta({topBar->sizeDelta().x, 1.4f * h + 200.f});
     if (bar) {
@@ -220,6 +224,17 @@ void HomeScene::UpdateTopUI() {
         RectTransformExtensions::AddTop(bar, -top);
         RectTransformExtensions::AddBottom(bar, top);
     }
+}
+
+void HomeScene::PlaceMoreGames() {
+    const bool shown = moreGames && moreGames->Refresh();
+    if (moreGames) {
+        moreGames->gameObject()->SetActive(shown);
+        if (auto* rt = glint::RectTransform::Of(moreGames->gameObject()))
+            rt->SetAnchoredPosition({0, -listTop_});
+    }
+    if (homeList)
+        RectTransformExtensions::SetTop(homeList, listTop_ + (shown ? MoreGamesEntry::HEIGHT : 0.f));
 }
 
 // ---------------------------------------------------------------- the scrim

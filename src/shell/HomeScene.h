@@ -24,6 +24,7 @@ namespace glintwork {
 class Group;
 class HomeBottomBar;
 class ContinueTip;
+class MoreGamesEntry;
 
 class HomeScene : public BaseScene, public glint::IRecyclingDataSource {
 public:
@@ -63,6 +64,8 @@ public:
     glint::Text* coinText = nullptr;
     // The tab bar and the tip (else the page shell's).
     HomeBottomBar* bottomBar = nullptr;
+    // The strip of the other games' entries, under the top bar while one of them is in this build.
+    MoreGamesEntry* moreGames = nullptr;
     ContinueTip* continueTip = nullptr;
 
     // ---- state
@@ -116,10 +119,15 @@ public:
 
     bool CheckSign();
     void UpdateTopUI();
+    // The other games' strip at the top of the list's area, the rows below it.
+    void PlaceMoreGames();
     void ResetScrim();
     void OnListScrolled(glint::Vector2 normalizedPosition);
 
 private:
+    // Top of the list's area below the top bar (and the cross-stitch strip), from UpdateTopUI.
+    float listTop_ = 0.f;
+    bool isStarted_ = false;
     HomeBottomBar* Bar() const;
     ContinueTip* Tip() const;
     void Later(std::function<void()> action);

@@ -73,8 +73,13 @@ public:
     mask::Point FirstHomeTab() const override { return {}; }
     std::optional<mask::Point> PlayDiamondCell() const override { return CellPoint(HomeCell(0, 3)); }
     std::optional<mask::Point> FirstPickCell() const override { return CellPoint(FirstPickTarget()); }
-    // The block-puzzle level list comes with its mode.
-    std::optional<mask::Point> FirstPickLevel() const override { return std::nullopt; }
+    std::optional<mask::Point> FirstPickLevel() const override {
+        GameObject* cell = FirstLevelCell();
+        if (!cell)
+            return std::nullopt;
+        const Vector2 p = ModalMask::PointOf(cell);
+        return mask::Point{p.x, p.y, 0};
+    }
 
     std::function<void()> FirstPickOpen() const override {
         HomeCellImage* cell = FirstPickTarget();
@@ -86,7 +91,18 @@ public:
                 c->OnClick();
         };
     }
-    std::function<void()> FirstPickLevelOpen() const override { return nullptr; }
+    // The first level's cell pressed as a tap would: its button runs the cell's own OnClick.
+    std::function<void()> FirstPickLevelOpen() const override {
+        GameObject* cell = FirstLevelCell();
+        auto* button = cell ? cell->GetComponent<glint::Button>() : nullptr;
+        if (!button)
+            return nullptr;
+        glint::Ref<glint::Button> ref(button);
+        return [ref] {
+            if (glint::Button* b = ref.Get())
+                b->Press();
+        };
+    }
 
     void OpenPlayDiamond() override {
         SceneManager* manager = SceneManager::instance;
@@ -176,6 +192,13 @@ private:
                 return HomeCell(row, 2);
         }
         return nullptr;
+    }
+    // The block-puzzle list's cell of level 1; the shell knows the page only as an object.
+    static GameObject* FirstLevelCell() {
+        SceneManager* manager = SceneManager::instance;
+        GameObject* page = manager ? manager->tetrisHomeScene : nullptr;
+        auto* list = page ? page->GetComponentInChildren<glint::RecyclingListView>() : nullptr;
+        return list ? list->GetCell(0) : nullptr;
     }
     static std::optional<mask::Point> CellPoint(const HomeCellImage* cell) {
         if (!cell)

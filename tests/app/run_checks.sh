@@ -5,7 +5,8 @@
 # and the achievements, (island) the island builder, its gallery and its share, and (offers) the
 # piggy bank bought and the newcomer ladder's free step; (drawpuzzle) the new style's first run
 # opening the draw puzzle's tutorial, and played through its three tutorials; (hexmap) the new
-# style's later start on the hex chapter map.
+# style's later start on the hex chapter map; (blockpuzzle) the block-puzzle level list from the home
+# page's "More games" card, and its first level's tutorial step played.
 # run_checks.sh GLINTWORK VERSION MEDIA_PROBE [GROUP]
 set -u
 bin="$1"
@@ -17,10 +18,10 @@ trap 'rm -rf "$tmp"' EXIT
 fail=0
 . "$here/check.sh"
 # GROUP: all the runs, or one group of them ("start", "memory", "later", "economy", "progress", "island", "offers",
-# "drawpuzzle", "hexmap"), so that the
+# "drawpuzzle", "hexmap", "blockpuzzle"), so that the
 # groups can run as tests of their own, side by side.
 group="${4:-all}"
-case "$group" in all | start | memory | later | economy | progress | island | offers | drawpuzzle | hexmap) ;; *) echo "FAIL no group '$group'"; exit 1 ;; esac
+case "$group" in all | start | memory | later | economy | progress | island | offers | drawpuzzle | hexmap | blockpuzzle) ;; *) echo "FAIL no group '$group'"; exit 1 ;; esac
 part() { [ "$group" = all ] || [ "$group" = "$1" ]; }
 screen() {  # name, tree dump, tutorial|home: what the start opened over a seeded catalogue
     if python3 "$here/check_start.py" "$2" "$tmp/d" "$version" "$3"; then
@@ -486,5 +487,26 @@ if part hexmap; then
     python3 "$here/check_hexmap.py" map "$tmp/hx_back.json" >"$tmp/out" && echo "ok   the game goes back to the map" ||
         { echo "FAIL not back on the map"; cat "$tmp/out"; fail=1; }
     [ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/hx_diamonds.png" "$tmp/hx_back.png" "$GLINT_SCREENSHOT_DIR/"
+fi
+if part blockpuzzle; then
+    # A first start walked home; the "More games" card opens the level list, level 1 under the
+    # first-pick spotlight, the others locked.
+    check "block-puzzle list from the home page" 0 "$bin" --headless --size 540x960 --frames 3000 \
+        --data-dir "$tmp/bp" --input-script "$here/data/blockpuzzle_list.script" --dump-tree "$tmp/bp_list.json" \
+        --screenshot "$tmp/bp_list.png"
+    python3 "$here/check_blockpuzzle.py" catalogue "$tmp/bp" "$assets" >"$tmp/out" &&
+        echo "ok   the catalogue holds the block-puzzle pictures and their images" ||
+        { echo "FAIL block-puzzle pictures"; cat "$tmp/out"; fail=1; }
+    python3 "$here/check_blockpuzzle.py" list "$tmp/bp_list.json" >"$tmp/out" &&
+        echo "ok   the list shows level 1 open under its spotlight, level 2 locked" ||
+        { echo "FAIL the level list"; cat "$tmp/out"; fail=1; }
+    # The same walk on: level 1 picked through the spotlight, the tutorial's first piece dragged
+    # into its place; quitting saves the run.
+    check "block-puzzle tutorial step" 0 "$bin" --headless --size 540x960 --frames 4000 --data-dir "$tmp/bpp" \
+        --input-script "$here/data/blockpuzzle.script" --dump-tree "$tmp/bp_play.json" --screenshot "$tmp/bp_play.png"
+    python3 "$here/check_blockpuzzle.py" played "$tmp/bp_play.json" "$tmp/bpp" >"$tmp/out" &&
+        echo "ok   the tutorial's first step is played, saved and shows revealed cells" ||
+        { echo "FAIL the block-puzzle tutorial step"; cat "$tmp/out"; fail=1; }
+    [ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/bp_list.png" "$tmp/bp_play.png" "$GLINT_SCREENSHOT_DIR/"
 fi
 exit $fail
