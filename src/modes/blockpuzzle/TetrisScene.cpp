@@ -396,14 +396,17 @@ void TetrisScene::SaveSate(bool track) {
 
 void TetrisScene::SetBusy(bool busy, bool block, bool global) {
     isBusy = busy;
-    if (block)
-        SetActive(blockTouch, busy);
+    // Without block only the flag changes: a drag's end must not free the app-wide blocker that
+    // a piece's fly-back holds.
+    if (!block)
+        return;
+    SetActive(blockTouch, busy);
     SceneManager* m = SceneManager::instance;
     if (!m || !m->blockTouch)
         return;
     if (!busy)
         m->blockTouch->SetActive(false);
-    else if (block && global)
+    else if (global)
         m->blockTouch->SetActive(true);
 }
 
