@@ -3,10 +3,14 @@
 // during a clear, and the share square.
 #include "../../data/DataTestSupport.h"
 
+#include "modes/blockpuzzle/Tetris.h"
 #include "modes/blockpuzzle/TetrisBlock.h"
 #include "modes/blockpuzzle/TetrisScene.h"
 
+#include "core/AssetLoadManager.h"
 #include "core/Group.h"
+#include "data/Dao.h"
+#include "data/Pic.h"
 #include "shell/SceneManager.h"
 #include "shell/ShellNeighbours.h"
 
@@ -44,6 +48,20 @@ protected:
         manager = GameObject::Create("Manager")->AddComponent<SceneManager>();
         manager->blockTouch = glint::CreateUIObject("blockTouch", canvasObject);
         manager->blockTouch->SetActive(false);
+        // Pictures: 4 x 2, left half red, right half blue; none for a "missing" address.
+        AssetLoadManager::Sources sources;
+        sources.fromAddress = [](const std::string& address) {
+            if (address.find("missing") != std::string::npos)
+                return glint::Task<AssetLoadManager::TexturePtr>::FromResult(nullptr);
+            auto t = glint::Texture2D::Create(4, 2, glint::TextureFormat::RGBA32, false);
+            for (int x = 0; x < 4; ++x)
+                for (int y = 0; y < 2; ++y)
+                    t->SetPixel32(x, y, x < 2 ? glint::Color32{255, 0, 0, 255} : glint::Color32{0, 0, 255, 255});
+            return glint::Task<AssetLoadManager::TexturePtr>::FromResult(t);
+        };
+        sources.fromUri = sources.fromAddress;
+        sources.releaseAddress = [](const std::string&, const AssetLoadManager::TexturePtr&) {};
+        AssetLoadManager::SetSources(std::move(sources));
         screen = BuildTetrisScene(groupObject);
         ASSERT_TRUE(screen);
         group->SetActive(true);
@@ -54,6 +72,8 @@ protected:
         engine->DestroyAll();
         ShellNeighbours::ResetAll();
         ITetrisScene::current.Reset();
+        AssetLoadManager::ClearCache();
+        AssetLoadManager::UseDefaultSources();
         ui.reset();
         DataTest::TearDown();
     }
@@ -219,6 +239,142 @@ TEST_F(TetrisSceneTest, BackDuringAClearIsIgnored) {
     screen->OnBackClick();
     EXPECT_TRUE(group->IsActive());
     EXPECT_TRUE(screen->gameObject()->activeInHierarchy());
+}
+
+TEST_F(TetrisSceneTest, ASaveWritesTheRunOnlyWhenTheEngineChangedIt) {
+    auto* tetris = GameObject::Create("Tetris")->AddComponent<Tetris>();
+    engine->Step();
+    auto pic = std::make_shared<Pic>();
+    pic->Name.Set(std::string("tetris_save"));
+    pic->Width.Set(4);
+    pic->Height.Set(2);
+    pic->IsTetris.Set(true);
+    dao->Insert(pic);
+    screen->pic = pic;
+    screen->stateTexture = glint::Texture2D::Create(4, 2, glint::TextureFormat::Alpha8, false);
+    screen->reveal.Start(8, 0.f, false);
+
+    // Nothing changed: nothing written.
+    tetris->IsChanged = false;
+    screen->reveal.lastProgress = 0.5f;
+    screen->SaveSate(false);
+    EXPECT_FLOAT_EQ(pic->Progress(), 0.f);
+
+    // No progress yet: no reveal bytes; the board and tray as the engine encodes them.
+    tetris->IsChanged = true;
+    screen->reveal.lastProgress = 0.f;
+    screen->SaveSate(false);
+    EXPECT_FALSE(tetris->IsChanged);
+    EXPECT_FALSE(pic->IndexBytes().has_value());
+    EXPECT_EQ(pic->Steps(), std::optional<glint::Bytes>(tetris->EncodeStepBytes()));
+    EXPECT_EQ(pic->ErrorSnapshot(), std::optional<glint::Bytes>(tetris->EncodePieces()));
+
+    // Part way, failed after a coin revive: the reveal texture's PNG, the count and the mark.
+    tetris->IsChanged = true;
+    screen->reveal.lastProgress = 0.5f;
+    screen->failCount = 1;
+    screen->isFailed = true;
+    screen->SaveSate(false);
+    ASSERT_TRUE(pic->IndexBytes().has_value());
+    EXPECT_EQ(*pic->IndexBytes(), screen->stateTexture->EncodeToPNG());
+    EXPECT_FLOAT_EQ(pic->Progress(), 0.5f);
+    EXPECT_EQ(pic->Random(), 1);
+    EXPECT_EQ(pic->RewardCount(), 1);
+    EXPECT_FALSE(pic->IsComplete());
+
+    // Complete: one byte 1, no board, no tray.
+    tetris->IsChanged = true;
+    screen->reveal.lastProgress = 1.f;
+    screen->isFailed = false;
+    screen->SaveSate(false);
+    EXPECT_TRUE(pic->IsComplete());
+    EXPECT_EQ(pic->IndexBytes(), std::optional<glint::Bytes>(glint::Bytes{1}));
+    EXPECT_FALSE(pic->Steps().has_value());
+    EXPECT_FALSE(pic->ErrorSnapshot().has_value());
+    EXPECT_EQ(pic->RewardCount(), 0);
+}
+
+TEST_F(TetrisSceneTest, APictureThatCannotLoadFreesTouchAndLeaves) {
+    auto pic = std::make_shared<Pic>();
+    pic->Name.Set(std::string("tetris_missing"));
+    pic->ImageUri.Set(std::string("ImageAssets/missing.png"));
+    pic->Width.Set(16);
+    pic->Height.Set(16);
+    screen->SetBusy(true, true, true);
+    bool ran = false;
+    screen->UpdateUI(pic, false, [&] { ran = true; });
+    Run(1.f);
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(screen->IsBusy());
+    EXPECT_FALSE(ScreenBlocked());
+    EXPECT_FALSE(AppBlocked());
+    EXPECT_FALSE(group->IsActive());
+}
+
+std::shared_ptr<Pic> StoredPic(Dao* dao, const std::string& name) {
+    auto pic = std::make_shared<Pic>();
+    pic->Name.Set(name);
+    pic->ImageUri.Set("ImageAssets/" + name + ".png");
+    pic->Width.Set(4);
+    pic->Height.Set(2);
+    pic->IsTetris.Set(true);
+    dao->Insert(pic);
+    return pic;
+}
+
+TEST_F(TetrisSceneTest, ARunInPlayRevealsTheFirstCellsOfItsProgressAndStarts) {
+    auto pic = StoredPic(dao, "tetris_half");
+    pic->Update([&] { pic->Progress = 0.5f; });
+    bool ran = false;
+    screen->UpdateUI(pic, true, [&] { ran = true; });
+    Run(0.2f);
+    EXPECT_TRUE(ran);
+    ASSERT_TRUE(screen->stateTexture);
+    // Red first (x 0..1), so half the picture is the red half.
+    const auto px = screen->stateTexture->GetPixels32();
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 2; ++y)
+            EXPECT_EQ(px[size_t(y * 4 + x)].a, x < 2 ? 255 : 0) << x << "," << y;
+    EXPECT_EQ(screen->progressLabel->text(), "50%");
+    EXPECT_FALSE(screen->endCard->activeSelf());
+}
+
+TEST_F(TetrisSceneTest, AReopenedFailedPictureShowsTheFailPageWithTheVideoRevive) {
+    auto pic = StoredPic(dao, "tetris_failed");
+    pic->Update([&] {
+        pic->Progress = 0.25f;
+        pic->RewardCount = 1;
+        pic->Random = 1;
+    });
+    bool ran = false;
+    screen->UpdateUI(pic, false, [&] { ran = true; });
+    Run(0.2f);
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(screen->isFailed);
+    EXPECT_TRUE(screen->endCard->activeSelf());
+    EXPECT_TRUE(screen->watchAdButton->activeInHierarchy());
+    EXPECT_FALSE(screen->reviveButton->activeInHierarchy());
+    EXPECT_TRUE(screen->largeThumb->gameObject()->activeSelf());
+    EXPECT_FALSE(screen->IsBusy());
+}
+
+TEST_F(TetrisSceneTest, AReopenedCompletePictureShowsTheLargePictureWithoutContinue) {
+    auto pic = StoredPic(dao, "tetris_done");
+    pic->Update([&] {
+        pic->Progress = 1.f;
+        pic->IsComplete = true;
+        pic->IndexBytes = glint::Bytes{1};
+    });
+    bool ran = false;
+    screen->UpdateUI(pic, false, [&] { ran = true; });
+    Run(0.2f);
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(screen->successGroup->IsActive());
+    EXPECT_TRUE(screen->largeThumb->gameObject()->activeSelf());
+    EXPECT_FALSE(screen->continueButton->gameObject()->activeSelf());
+    EXPECT_FALSE(screen->board->gameObject()->activeSelf());
+    for (const auto& c : screen->stateTexture->GetPixels32())
+        EXPECT_EQ(c.a, 255);
 }
 
 TEST(TetrisShare, TheSquareIsAroundThePictureAndInsideTheScreen) {
