@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""The game screen's seven sounds and the draw puzzle's six, made from plain tones: soft, short
-and small.
+"""The game screen's seven sounds, the draw puzzle's six and the block puzzle's fourteen, made from plain
+tones: soft, short and small.
 
     python3 tools/make_sounds.py            # writes assets/sounds/*.wav and assets/sounds/drawpuzzle/*.wav
+    python3 tools/make_sounds.py --blockpuzzle-only   # only assets/sounds/blockpuzzle/*.wav
 
 Everything is synthesised here (no recordings), so the files carry no third-party rights.
 """
@@ -10,6 +11,7 @@ import math
 import os
 import random
 import struct
+import sys
 import wave
 
 RATE = 22050
@@ -212,7 +214,70 @@ def draw_puzzle():
         write(name + ".wav", make(), folder=DRAW_PUZZLE_OUT)
 
 
+BLOCK_PUZZLE_OUT = os.path.join(OUT, "blockpuzzle")
+# A major pentatonic run: every combo step one note higher.
+COMBO_NOTES = (72, 74, 76, 79, 81)
+
+
+def bp_drag_start():
+    # A piece is lifted: a soft rising pop.
+    return tone(note(76), 0.09, 0.4, BELL, 0.002, 0.05, glide=0.25)
+
+
+def bp_drag_end():
+    # A piece lands: a low wooden knock.
+    return mix(tone(note(60), 0.08, 0.55, ((1, 1.0), (2.7, 0.2)), 0.001, 0.03),
+               tone(note(84), 0.04, 0.2, BELL, 0.001, 0.015))
+
+
+def bp_game_start():
+    # A run opens: three notes up.
+    return mix(*(tone(note(n), 0.18, 0.35, BELL, 0.003, 0.12) for n in (67, 72, 76)), offsets=[0.0, 0.08, 0.16])
+
+
+def bp_success():
+    # The picture is revealed: a bright arpeggio ending on a held chord.
+    run = [tone(note(n), 0.16, 0.3, BELL, 0.003, 0.12) for n in (72, 76, 79, 84)]
+    chord = [tone(note(n), 0.7, 0.22, BELL, 0.005, 0.5) for n in (72, 76, 79, 84)]
+    return mix(*run, *chord, offsets=[0.0, 0.09, 0.18, 0.27, 0.36, 0.36, 0.36, 0.36])
+
+
+def bp_diamond_disappear():
+    # Cleared blocks fly off: a quick glittering shimmer.
+    rnd = random.Random(23)
+    sparks = [tone(note(rnd.choice((88, 91, 93, 96))), 0.08, 0.25, BELL, 0.001, 0.04) for _ in range(6)]
+    return mix(*sparks, offsets=[i * 0.035 for i in range(6)])
+
+
+def bp_combo(step):
+    # One more clear in a chain: a chime a step higher each time, with its fifth.
+    n = COMBO_NOTES[step]
+    return mix(tone(note(n), 0.22, 0.4, BELL, 0.002, 0.15), tone(note(n + 7), 0.18, 0.22, BELL, 0.002, 0.12),
+               offsets=[0.0, 0.05])
+
+
+def bp_cheer(level):
+    # Several lines at once: a fanfare that grows with the lines; the last is the all-clear's.
+    notes = ((72, 79), (72, 76, 79), (72, 76, 79, 84), (67, 72, 76, 79, 84, 88))[level]
+    parts = [tone(note(n), 0.3 + 0.05 * level, 0.28, BELL, 0.003, 0.22) for n in notes]
+    return mix(*parts, offsets=[i * 0.06 for i in range(len(notes))])
+
+
+def block_puzzle():
+    os.makedirs(BLOCK_PUZZLE_OUT, exist_ok=True)
+    for name, make in (("dragStart", bp_drag_start), ("dragEnd", bp_drag_end), ("gameStart", bp_game_start),
+                       ("success", bp_success), ("diamondDisappear", bp_diamond_disappear)):
+        write(name + ".wav", make(), folder=BLOCK_PUZZLE_OUT)
+    for i in range(len(COMBO_NOTES)):
+        write(f"combo{i + 1}.wav", bp_combo(i), folder=BLOCK_PUZZLE_OUT)
+    for i in range(4):
+        write(f"cheer{i + 1}.wav", bp_cheer(i), folder=BLOCK_PUZZLE_OUT)
+
+
 def main():
+    if "--blockpuzzle-only" in sys.argv[1:]:
+        block_puzzle()
+        return
     os.makedirs(OUT, exist_ok=True)
     write("paint_down.wav", paint_down())
     write("wrong.wav", wrong())
@@ -223,6 +288,7 @@ def main():
     samples, rate = music_loop()
     write("music_loop.wav", samples, rate)
     draw_puzzle()
+    block_puzzle()
 
 
 if __name__ == "__main__":

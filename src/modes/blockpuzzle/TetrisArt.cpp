@@ -103,6 +103,22 @@ std::shared_ptr<glint::Sprite> Plate(int w, int h, Color fill, float alpha) {
     });
 }
 
+// A reward plate with n stars: the cheer for a clear of several lines.
+std::shared_ptr<glint::Sprite> Cheer(int n) {
+    return drawn::Draw(480, 160, {0.5f, 0.5f}, [n](Vector2 p) {
+        const float box = drawn::RoundBox(p, {240, 80}, {236, 62}, 62);
+        Color c = glint::Color::Lerp(style::Hex(0xFF8A2B), style::REWARD, std::clamp(p.y / 160.f, 0.f, 1.f));
+        float star = 1e9f;
+        const float gap = 84.f, x0 = 240.f - gap * static_cast<float>(n - 1) * 0.5f;
+        for (int i = 0; i < n; ++i) {
+            const float dx = std::abs(p.x - (x0 + gap * static_cast<float>(i))), dy = std::abs(p.y - 80.f);
+            star = std::min(star, (std::sqrt(dx) + std::sqrt(dy) - std::sqrt(30.f)) * 4.f);
+        }
+        const Color out = glint::Color::Lerp(c, Color::White(), drawn::Cover(star));
+        return ToC32(out, std::max(drawn::Cover(box), 0.f));
+    });
+}
+
 std::shared_ptr<glint::Sprite> CellBg() {
     return drawn::Draw(BLOCK, BLOCK, {0.5f, 0.5f}, [](Vector2 p) {
         const float box = drawn::RoundBox(p, {60, 60}, {54, 54}, 16);
@@ -126,6 +142,8 @@ std::shared_ptr<glint::Sprite> Make(const std::string& name) {
         return Plate(360, 120, style::BRAND, 0.92f);
     if (name == "cheer_bg")
         return Plate(560, 150, style::REWARD, 0.95f);
+    if (name.size() == 6 && name.rfind("cheer", 0) == 0 && name[5] >= '0' && name[5] <= '4')
+        return Cheer(name[5] - '0' + 1);
     if (name == "cell_bg")
         return CellBg();
     return nullptr;

@@ -16,7 +16,8 @@ namespace glintwork::TetrisArt {
 
 // "sticker_red", "sticker_orange", "sticker_yellow", "sticker_green", "sticker_cyan",
 // "sticker_blue", "sticker_purple", "x", "strip_h", "strip_v", "xingxing", "com0".."com9",
-// "combo_bg", "cheer_bg", "cell_bg"; null for any other name.
+// "combo_bg", "cheer_bg", "cell_bg", "cheer0".."cheer4" (more stars for more lines, the last
+// for an all clear); null for any other name.
 std::shared_ptr<glint::Sprite> Get(const std::string& name);
 
 }  // namespace glintwork::TetrisArt

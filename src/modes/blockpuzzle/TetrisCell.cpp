@@ -112,9 +112,9 @@ void TetrisCell::Init(glint::Color c, Tetris::ShapeRef s, int index) {
     if (ITetrisScene* sc = ITetrisScene::current.Get())
         sprite = sc->GetBlockSprite(index);
     if (group && shape) {
-        for (int i = 0; i < GRID && i < shape->rows(); ++i)
-            for (int j = 0; j < GRID && j < shape->cols(); ++j) {
-                if (!(*shape)(i, j))
+        for (int i = 0; i < GRID; ++i)
+            for (int j = 0; j < GRID; ++j) {
+                if (!(*shape)[size_t(i)][size_t(j)])
                     continue;
                 GameObject* slot = group->gameObject()->GetChild(i * GRID + j);
                 if (!slot)
@@ -285,7 +285,7 @@ void TetrisCell::OnUp() {
             centerCell = nullptr;
             group = nullptr;
             bg = nullptr;
-            t->AddPiece(at.x, at.y, *placed, c);
+            t->AddPiece(at.x, at.y, placed, c);
             t->PlayAudio(t->dragEndSound());
             return;
         }

@@ -268,7 +268,7 @@ TetrisRules::BoardSetup TetrisRules::InitState(const std::optional<StepBytes>& s
     colors.fill(-1);
     if (IsTutorial() || !saved) {
         if (IsTutorial()) {
-            colors = tutorialStates[size_t(lastTutorialStep)];
+            colors = tutorialStates[size_t(TutorialStep())];
         } else if (!initStates.empty()) {
             colors = initStates[size_t(lastInitStateIdx) % initStates.size()];
             ++lastInitStateIdx;
@@ -368,8 +368,8 @@ bool TetrisRules::CheckPlace(int x, int y, const ShapeGrid& shape, const Board& 
         Board copy = board;
         Place(x, y, shape, copy, true);
         Lines full = FullLines(copy);
-        if (IsTutorial() && lastTutorialStep >= 0)
-            result = full.Count() >= TUTORIAL_MIN_LINES[size_t(lastTutorialStep)];
+        if (IsTutorial())
+            result = full.Count() >= TUTORIAL_MIN_LINES[size_t(TutorialStep())];
         if (lines)
             *lines = std::move(full);
     }
@@ -462,8 +462,9 @@ TetrisRules::Deal TetrisRules::AddPieces(const std::vector<uint8_t>* savedTray, 
     hasClearLine = false;
 
     std::vector<Shape> list;
+    lastResolved_ = true;
     if (IsTutorial())
-        list.push_back(tutorialShapes[size_t(lastTutorialStep)]);
+        list.push_back(tutorialShapes[size_t(TutorialStep())]);
     else if (turns == 0 && savedTray)
         list = DecodePieces(*savedTray);
     else
@@ -480,6 +481,7 @@ TetrisRules::Deal TetrisRules::AddPieces(const std::vector<uint8_t>* savedTray, 
         currentShapes.push_back(list[i]);
     }
     deal.pieces = currentShapes;
+    deal.resolved = lastResolved_;
 
     if (!IsTutorial())
         ++turns;
@@ -516,15 +518,14 @@ std::vector<TetrisRules::Shape> TetrisRules::NextShapesByLevel() {
         pieceLevels[1] = Level::Hard;
         if (random_->NextDouble() < 0.5)
             designToHard = true;
-    } else if (level == Level::Dead) {
-        if (filled >= BOARD_SIZE * BOARD_SIZE / 4) {
-            designToHard = true;
-            pieceLevels[2] = Level::Dead;
-        } else {
-            level = Level::Normal;
-        }
+    } else if (level == Level::Dead && filled >= BOARD_SIZE * BOARD_SIZE / 4) {
+        designToHard = true;
+        pieceLevels[2] = Level::Dead;
     }
+    // A Dead draw on a board under a quarter full deals three Normal pieces; the drawn level still
+    // picks the fallback list below.
 
+    lastResolved_ = true;
     std::vector<Shape> result;
     for (int attempt = 0; attempt < 3; ++attempt) {
         Board scratch = states;
@@ -564,6 +565,7 @@ std::vector<TetrisRules::Shape> TetrisRules::NextShapesByLevel() {
     }
 
     glint::Log::InfoF("NextShapes not resolve");
+    lastResolved_ = false;
     std::vector<Shape> rest = level == Level::Dead ? groupByCountShapes : groupByPercentShapes;
     random_->Shuffle(rest);
     result.insert(result.end(), rest.begin(), rest.end());
@@ -897,10 +899,6 @@ std::vector<TetrisRules::Shape> TetrisRules::DecodePieces(const std::vector<uint
         out.push_back(std::make_shared<const ShapeGrid>(shape));
     }
     return out;
-}
-
-bool TetrisRules::Contains(const std::vector<Shape>& list, const Shape& shape) {
-    return std::find(list.begin(), list.end(), shape) != list.end();
 }
 
 }  // namespace glintwork

@@ -13,6 +13,7 @@
 // shuffle and roll comes from the one injected random source.
 #include "engine/core/Math.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -123,6 +124,8 @@ public:
         bool comboReset = false;
         // Pieces had to be drawn because the saved or tutorial list was empty (IsChanged).
         bool drewNew = false;
+        // False when the dealer found no set that fits together ("not resolve").
+        bool resolved = true;
     };
 
     // One clear after a placement; lines == 0 when nothing was full (and nothing changed).
@@ -179,6 +182,8 @@ public:
 
     // ---- a run --------------------------------------------------------------------------------
     bool IsTutorial() const { return lastTutorialStep < TUTORIAL_COUNT; }
+    // The tutorial step in use; a stored step below 0 (a damaged preference) plays step 0.
+    int TutorialStep() const { return std::clamp(lastTutorialStep, 0, TUTORIAL_COUNT - 1); }
     // The start of a run: counters, bag, window and chances.
     void StartRun();
     // The board of a run: the saved step bytes (used when given, at least 2 bytes were saved and
@@ -298,8 +303,8 @@ public:
     std::array<ColorBoard, TUTORIAL_COUNT> tutorialStates;
 
 private:
-    static bool Contains(const std::vector<Shape>& list, const Shape& shape);
     std::unique_ptr<TetrisRandom> random_;
+    bool lastResolved_ = true;
 };
 
 }  // namespace glintwork

@@ -17,6 +17,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/ServiceSlot.h"
+#include "engine/core/Task.h"
 
 #include <functional>
 #include <memory>
@@ -39,6 +40,7 @@ namespace glintwork {
 class Group;
 class Pic;
 class TetrisBlock;
+class TetrisObjective;
 
 // The board's cells, (x, y) with x the row from the top and y the column from the left.
 using TetrisStates = Array2D<bool>;
@@ -70,6 +72,19 @@ public:
     glint::GameObject* fillEffect = nullptr;
     // Laid over the screen when the picture is about to complete.
     glint::GameObject* successScrim = nullptr;
+    // The combo digits (comboImage's parent is the digits group, whose parent is the combo group
+    // with comboLabel and the effects) and the cheer word's image.
+    glint::Image* comboImage = nullptr;
+    glint::Image* comboImage2 = nullptr;
+    glint::Image* cheerImage = nullptr;
+    // "com0".."com9" by digit; the cheers by lines cleared - 2, the last for an all clear.
+    std::vector<std::shared_ptr<glint::Sprite>> comboDigits;
+    std::vector<std::shared_ptr<glint::Sprite>> cheerSprites;
+    // Strip templates (hidden objects with an image the clear tints), copied into tempCellContainer.
+    glint::GameObject* stripHorizontal = nullptr;
+    glint::GameObject* stripVertical = nullptr;
+    // The thumbnail group (thumb's parent's parent is not it here: thumb sits on the glow).
+    glint::GameObject* thumbGroup = nullptr;
     // Side of one board cell in the board rectangle's units.
     float blockSize = 120.f;
 
@@ -134,6 +149,11 @@ public:
     std::vector<std::shared_ptr<glint::Sprite>> backSprites;
     glint::Image* settingButton = nullptr;  // its parent is the settings holder
     glint::GameObject* blockTouch = nullptr;
+    TetrisObjective* objective = nullptr;
+    // The success page's celebration (clip "animation").
+    glint::SkeletonAnimation* celebration = nullptr;
+    // The game page's block-puzzle group this screen belongs to.
+    Group* ownGroup = nullptr;
 
     // ---- state
     std::string colorNames = "red,orange,yellow,green,cyan,blue,purple";
@@ -192,7 +212,11 @@ public:
     void TrackReStart(bool skipStart);
 
 private:
-    glint::Routine UpdateUIRoutine(std::shared_ptr<Pic> pic, bool skipEnterAnimate, std::function<void()> action);
+    glint::Task<void> UpdateUIAsync(std::shared_ptr<Pic> pic, bool skipEnterAnimate, std::function<void()> action);
+    // The picture could not be shown: nothing stays blocked and the player is back home.
+    void LeaveAfterFailure(const std::string& why);
+    void ApplyStateTexture();
+    void SetThumbState(glint::Image* image);
     void InitBlock();
     void Reset();
     void AnimateFailBlock(const TetrisStates& states, std::function<void()> done);
@@ -200,7 +224,30 @@ private:
     glint::Routine TakeShareSnapshot(std::string platform);
     void SetProgressBar();
     void EmptyTray();
+    glint::GameObject* ProgressGroupObject() const;
+    // thumb's holder (thumb sits on the glow shinyBg inside it).
+    glint::GameObject* ThumbHolderObject() const;
+    void SetFailLayout();
+    void AnimateFailPage(std::function<void()> done);
+    void FlyShinyToLargeThumb(std::function<void()> done);
+    void SetLargeThumb();
+    // The fail crosses over the board.
+    void ClearCrosses();
+
+    int uiSerial_ = 0;
 };
+
+// A screen square in pixels (y up).
+struct TetrisShareSquare {
+    int x = 0;
+    int y = 0;
+    int size = 0;
+};
+// The share snapshot's square around the picture's screen rectangle: 1.2 times its width,
+// inside the screen. Size 0 when there is nothing to read.
+TetrisShareSquare ShareSquareOf(glint::Rect picture, int screenWidth, int screenHeight);
+// "current_progress" with the percentage (at its "{0}", else after it).
+std::string TetrisProgressText(const std::string& phrase, int percent);
 
 // Builds the screen's object tree under the block-puzzle group and registers it.
 TetrisScene* BuildTetrisScene(glint::GameObject* tetrisGroup);
