@@ -262,7 +262,8 @@ void Tetris::Dispose(bool quit) {
     DestroyTray();
     if (board)
         board->SetActive(false);
-    if (cam && camOrigin)
+    // The camera moved only where the scene has both placements.
+    if (cam && camOrigin && camTetris)
         Utils::CopyTo(*camOrigin, cam->gameObject()->transform());
     if (ITetrisScene* s = scene()) {
         if (s->cellContainer)

@@ -35,8 +35,8 @@ public:
     static constexpr float FLY_BACK_SECONDS = 0.2f;
     static constexpr float BG_GROW_SECONDS = 0.34f;
     static constexpr int64_t DOUBLE_DROP_MS = 100;
-    // Side of one block slot in canvas units.
-    static constexpr float SLOT_SIZE = 40.f;
+    // Side of one block slot in canvas units: lifted (×2) a slot is a board cell (120).
+    static constexpr float SLOT_SIZE = 60.f;
 
     // Scene-set parts (made by Create).
     glint::RectTransform* group = nullptr;

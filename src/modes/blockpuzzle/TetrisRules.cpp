@@ -518,14 +518,12 @@ std::vector<TetrisRules::Shape> TetrisRules::NextShapesByLevel() {
         pieceLevels[1] = Level::Hard;
         if (random_->NextDouble() < 0.5)
             designToHard = true;
-    } else if (level == Level::Dead) {
-        if (filled >= BOARD_SIZE * BOARD_SIZE / 4) {
-            designToHard = true;
-            pieceLevels[2] = Level::Dead;
-        } else {
-            level = Level::Normal;
-        }
+    } else if (level == Level::Dead && filled >= BOARD_SIZE * BOARD_SIZE / 4) {
+        designToHard = true;
+        pieceLevels[2] = Level::Dead;
     }
+    // A Dead draw on a board under a quarter full deals three Normal pieces; the drawn level still
+    // picks the fallback list below.
 
     lastResolved_ = true;
     std::vector<Shape> result;
