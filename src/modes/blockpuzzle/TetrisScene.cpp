@@ -103,6 +103,12 @@ void TetrisScene::OnDestroyed() {
     stateTexture.reset();
 }
 
+void TetrisScene::OnAppQuit() {
+    // Writes only when the engine reports a change, so the engine's own quit save does no harm.
+    if (pic)
+        SaveSate(false);
+}
+
 void TetrisScene::OnEnabled() {
     UIManager* ui = UIManager::instance;
     if (ui && ui->bgImage) {
