@@ -336,6 +336,8 @@ void TetrisRules::Revive() {
 }
 
 bool TetrisRules::CheckGameOver() {
+    if (currentShapes.empty())
+        return false;
     Board copy = states;
     for (const auto& piece : currentShapes)
         if (TryPlace(*piece, copy, Level::Normal, nullptr) != invalidPosition)
