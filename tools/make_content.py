@@ -1474,6 +1474,8 @@ def main():
         b.survey()
         b.ui()
         b.counts["frame"], b.counts["wallpaper"] = deco(writer)
+        import blockpuzzle_content
+        b.counts["blockpuzzle"] = blockpuzzle_content.write(writer, args.seed)
         credits(writer, args.emoji, args.licence)
         verify(writer)
         writer.commit(args.manifest)

@@ -268,7 +268,7 @@ TetrisRules::BoardSetup TetrisRules::InitState(const std::optional<StepBytes>& s
     colors.fill(-1);
     if (IsTutorial() || !saved) {
         if (IsTutorial()) {
-            colors = tutorialStates[size_t(lastTutorialStep)];
+            colors = tutorialStates[size_t(TutorialStep())];
         } else if (!initStates.empty()) {
             colors = initStates[size_t(lastInitStateIdx) % initStates.size()];
             ++lastInitStateIdx;
@@ -336,6 +336,8 @@ void TetrisRules::Revive() {
 }
 
 bool TetrisRules::CheckGameOver() {
+    if (currentShapes.empty())
+        return false;
     Board copy = states;
     for (const auto& piece : currentShapes)
         if (TryPlace(*piece, copy, Level::Normal, nullptr) != invalidPosition)
@@ -368,8 +370,8 @@ bool TetrisRules::CheckPlace(int x, int y, const ShapeGrid& shape, const Board& 
         Board copy = board;
         Place(x, y, shape, copy, true);
         Lines full = FullLines(copy);
-        if (IsTutorial() && lastTutorialStep >= 0)
-            result = full.Count() >= TUTORIAL_MIN_LINES[size_t(lastTutorialStep)];
+        if (IsTutorial())
+            result = full.Count() >= TUTORIAL_MIN_LINES[size_t(TutorialStep())];
         if (lines)
             *lines = std::move(full);
     }
@@ -464,7 +466,7 @@ TetrisRules::Deal TetrisRules::AddPieces(const std::vector<uint8_t>* savedTray, 
     std::vector<Shape> list;
     lastResolved_ = true;
     if (IsTutorial())
-        list.push_back(tutorialShapes[size_t(lastTutorialStep)]);
+        list.push_back(tutorialShapes[size_t(TutorialStep())]);
     else if (turns == 0 && savedTray)
         list = DecodePieces(*savedTray);
     else
@@ -518,14 +520,12 @@ std::vector<TetrisRules::Shape> TetrisRules::NextShapesByLevel() {
         pieceLevels[1] = Level::Hard;
         if (random_->NextDouble() < 0.5)
             designToHard = true;
-    } else if (level == Level::Dead) {
-        if (filled >= BOARD_SIZE * BOARD_SIZE / 4) {
-            designToHard = true;
-            pieceLevels[2] = Level::Dead;
-        } else {
-            level = Level::Normal;
-        }
+    } else if (level == Level::Dead && filled >= BOARD_SIZE * BOARD_SIZE / 4) {
+        designToHard = true;
+        pieceLevels[2] = Level::Dead;
     }
+    // A Dead draw on a board under a quarter full deals three Normal pieces; the drawn level still
+    // picks the fallback list below.
 
     lastResolved_ = true;
     std::vector<Shape> result;

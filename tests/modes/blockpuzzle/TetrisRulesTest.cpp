@@ -190,6 +190,7 @@ TEST(TetrisFit, GameOverIsWhenNoTrayPieceFitsAnywhere) {
     full[2][5] = false;
     SetBoard(*rules, full);
     rules->combos = 3;
+    EXPECT_FALSE(rules->CheckGameOver());  // an empty tray waits for its deal
     rules->currentShapes = {ShapeOf({"##"}), ShapeOf({"###"}), ShapeOf({"#", "#"})};
     EXPECT_TRUE(rules->CheckGameOver());
     EXPECT_EQ(rules->combos, 0);
@@ -629,4 +630,14 @@ TEST(TetrisRun, EveryResolvedDealHoldsAPieceThatFits) {
     }
     EXPECT_GT(deals, 100);
     EXPECT_LT(unresolved, deals);
+}
+
+TEST(TetrisDeal, DamagedTutorialStepPlaysStepZero) {
+    auto rules = RulesWithAssets(3);
+    rules->lastTutorialStep = -4;
+    rules->InitState(std::nullopt, false);
+    auto deal = rules->AddPieces(nullptr, false);
+    ASSERT_EQ(deal.pieces.size(), 1u);
+    EXPECT_EQ(deal.pieces[0], rules->tutorialShapes[0]);
+    EXPECT_TRUE(rules->CheckPlace(4, 3, *deal.pieces[0], rules->states, true));
 }
