@@ -106,7 +106,9 @@ TetrisObjective* BuildTetrisObjective(glint::GameObject* parent) {
     style::Sliced(ribbon, "card", style::CARD_RADIUS, style::BRAND)->raycastTarget = false;
     objective->title = style::PhraseLabel("Title", ribbon, "tetris_objective", style::DIALOG_TITLE, style::ON_BRAND,
                                           {0, 0}, {CARD_W - 2 * style::INSET, 120}, true);
-    glint::GameObject* thumbObject = style::Node("Thumb", card, {0, -60}, {THUMB, THUMB});
+    glint::GameObject* thumbObject = style::Node("Thumb", card, {0, -40}, {THUMB, THUMB});
+    style::PhraseLabel("Hint", card, "tetris_objective_hint", style::CAPTION, style::TEXT_SECONDARY,
+                       {0, -CARD_H / 2 + 70}, {CARD_W - 2 * style::INSET, 64}, false);
     objective->thumb = thumbObject->AddComponent<glint::Image>();
     objective->thumb->preserveAspect = true;
     objective->thumb->raycastTarget = false;
