@@ -258,8 +258,12 @@ void TetrisCell::OnFrame() {
         float h = screen.y > 0 ? screen.y : 1.f;
         float dx = now.x - lastDragGroupScreenPosition.x;
         float dy = now.y - lastDragGroupScreenPosition.y;
+        // A third of the movement, from screen pixels into the grid's own units.
+        float k = group->parent() ? group->parent()->lossyScale().x : 1.f;
+        if (k <= 0.f)
+            k = 1.f;
         group->SetAnchoredPosition(lastDragGroupAnchorPosition +
-                                   Vector2((w / 3.f) * (dx / w), (w / 3.f) * (h / w) * (dy / h)));
+                                   Vector2((w / 3.f) * (dx / w), (w / 3.f) * (h / w) * (dy / h)) / k);
     }
 }
 

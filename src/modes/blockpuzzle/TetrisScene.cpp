@@ -19,6 +19,7 @@
 #include "core/UtilsUi.h"
 #include "core/sdk/EventTracker.h"
 #include "core/sdk/RemoteControl.h"
+#include "core/ui/HouseStyle.h"
 #include "data/AppPaths.h"
 #include "data/Pic.h"
 #include "data/UserAgent.h"
@@ -116,9 +117,21 @@ void TetrisScene::OnEnabled() {
     }
     if (bgImage)
         bgImage->SetColor(bgColor);
+    // The diamond page's top band and island panel share the page; they are not this mode's.
+    hiddenNeighbours_.clear();
+    if (glint::Transform* page = transform().parent())
+        for (const char* name : {"TopBand", "IslandPanel", "IslandHolidayHint"})
+            if (GameObject* g = page->gameObject()->Find(name); g && g->activeSelf()) {
+                g->SetActive(false);
+                hiddenNeighbours_.emplace_back(g);
+            }
 }
 
 void TetrisScene::OnDisabled() {
+    for (const auto& g : hiddenNeighbours_)
+        if (GameObject* o = g.Get())
+            o->SetActive(true);
+    hiddenNeighbours_.clear();
     UIManager* ui = UIManager::instance;
     if (!ui)
         return;
@@ -383,14 +396,17 @@ void TetrisScene::SaveSate(bool track) {
 
 void TetrisScene::SetBusy(bool busy, bool block, bool global) {
     isBusy = busy;
-    if (block)
-        SetActive(blockTouch, busy);
+    // Without block only the flag changes: a drag's end must not free the app-wide blocker that
+    // a piece's fly-back holds.
+    if (!block)
+        return;
+    SetActive(blockTouch, busy);
     SceneManager* m = SceneManager::instance;
     if (!m || !m->blockTouch)
         return;
     if (!busy)
         m->blockTouch->SetActive(false);
-    else if (block && global)
+    else if (global)
         m->blockTouch->SetActive(true);
 }
 
@@ -418,11 +434,11 @@ TetrisBlock* TetrisScene::AddBlock(int x, int y, const std::shared_ptr<glint::Sp
                                    glint::RectTransform* container, float alpha) {
     if (!container)
         return nullptr;
-    GameObject* g = glint::CreateUIObject("block", container->gameObject(), {0.f, 1.f}, {0.f, 1.f}, CellPosition(x, y),
-                                          {blockSize, blockSize});
+    GameObject* g =
+        style::Node("block", container->gameObject(), CellPosition(x, y), {blockSize, blockSize}, {0.f, 1.f});
     auto* image = g->AddComponent<glint::Image>();
     image->raycastTarget = false;
-    GameObject* shineObj = glint::CreateUIObject("shine", g, {0.f, 0.f}, {1.f, 1.f}, {0, 0}, {0, 0});
+    GameObject* shineObj = style::Stretch("shine", g);
     auto* shine = shineObj->AddComponent<glint::Image>();
     shine->raycastTarget = false;
     shine->SetSprite(TetrisArt::Get("cell_bg"));

@@ -235,6 +235,7 @@ private:
     void ClearCrosses();
 
     int uiSerial_ = 0;
+    std::vector<glint::Ref<glint::GameObject>> hiddenNeighbours_;
 };
 
 // A screen square in pixels (y up).

@@ -12,11 +12,13 @@
 #include "core/ui/DrawnSprites.h"
 #include "core/ui/HouseStyle.h"
 
+#include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
 #include "engine/platform/SkeletonAnimation.h"
 #include "engine/platform/SkeletonView.h"
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
@@ -26,6 +28,11 @@
 #include "engine/ui/Widgets.h"
 
 #include <functional>
+#include <map>
+
+#ifndef GLINT_ASSETS_DIR
+#define GLINT_ASSETS_DIR "assets"
+#endif
 
 namespace glintwork {
 
@@ -70,6 +77,30 @@ GameObject* Blocker(const char* name, GameObject* parent) {
     return g;
 }
 
+// Skeleton slots name the mode's drawn sprites as "blockpuzzle/<name>"; any other name is read as
+// a PNG of the assets folder, as the default loader does.
+std::shared_ptr<glint::Sprite> LoadEffectSprite(const std::string& name) {
+    static const std::string prefix = "blockpuzzle/";
+    if (name.rfind(prefix, 0) == 0)
+        return TetrisArt::Get(name.substr(prefix.size()));
+    static std::map<std::string, std::shared_ptr<glint::Sprite>> cache;
+    if (auto it = cache.find(name); it != cache.end())
+        return it->second;
+    std::shared_ptr<glint::Sprite> sprite;
+    if (!name.empty() && name.find("..") == std::string::npos && name[0] != '/')
+        if (auto bytes = glint::ReadBinaryFile(std::string(GLINT_ASSETS_DIR) + "/" + name)) {
+            std::string error;
+            if (auto tex = glint::Texture2D::FromPng(bytes->data(), bytes->size(), &error))
+                sprite = glint::Sprite::FromTexture(tex);
+            else
+                glint::Log::WarningF("skeleton: sprite {}: {}", name, error);
+        }
+    if (!sprite)
+        glint::Log::WarningF("skeleton: no sprite {}", name);
+    cache[name] = sprite;
+    return sprite;
+}
+
 // A UI skeletal effect whose slots show the mode's drawn sprites; clips as given.
 glint::SkeletonAnimation* Effect(const char* name, GameObject* parent, Vector2 pos, const std::string& json) {
     GameObject* g = st::Node(name, parent, pos, {10, 10});
@@ -81,20 +112,14 @@ glint::SkeletonAnimation* Effect(const char* name, GameObject* parent, Vector2 p
         return anim;
     }
     anim->SetData(parsed.data);
-    auto* view = g->AddComponent<glint::SkeletonView>();
-    view->Sync();
-    const auto& slots = anim->skeleton().slots;
-    for (size_t i = 0; i < view->slotImages().size() && i < slots.size(); ++i)
-        if (auto sprite = TetrisArt::Get(slots[i].sprite)) {
-            view->slotImages()[i]->SetSprite(sprite);
-            view->slotImages()[i]->SetNativeSize();
-        }
+    g->AddComponent<glint::SkeletonView>()->Sync();
     g->SetActive(false);
     return anim;
 }
 
 // The combo badge: pops in ("action"), then breathes ("idle").
-const char* COMBO_BG_JSON = R"({"slots": [{"name": "plate", "sprite": "combo_bg", "scaleX": 1, "scaleY": 1}],
+const char* COMBO_BG_JSON =
+    R"({"slots": [{"name": "plate", "sprite": "blockpuzzle/combo_bg", "scaleX": 1, "scaleY": 1}],
  "animations": [
   {"name": "action", "duration": 0.3, "timelines": [
     {"slot": "plate", "property": "scaleX", "keys": [[0, 0.2], [0.2, 1.12], [0.3, 1]]},
@@ -105,7 +130,8 @@ const char* COMBO_BG_JSON = R"({"slots": [{"name": "plate", "sprite": "combo_bg"
     {"slot": "plate", "property": "scaleY", "keys": [[0, 1], [0.6, 1.04], [1.2, 1]]}]}]})";
 
 // Behind the combo digits: a sparkle that flares and settles.
-const char* COMBO_NUMBER_BG_JSON = R"({"slots": [{"name": "star", "sprite": "xingxing", "scaleX": 1.6, "scaleY": 1.6}],
+const char* COMBO_NUMBER_BG_JSON =
+    R"({"slots": [{"name": "star", "sprite": "blockpuzzle/xingxing", "scaleX": 1.6, "scaleY": 1.6}],
  "animations": [
   {"name": "action", "duration": 0.35, "timelines": [
     {"slot": "star", "property": "scaleX", "keys": [[0, 0.4], [0.25, 2.2], [0.35, 1.6]]},
@@ -115,7 +141,7 @@ const char* COMBO_NUMBER_BG_JSON = R"({"slots": [{"name": "star", "sprite": "xin
     {"slot": "star", "property": "rotation", "keys": [[0, 45], [2.0, 135]]}]}]})";
 
 // Where a flight lands: a sparkle that bursts and fades.
-const char* FILL_EFFECT_JSON = R"({"slots": [{"name": "star", "sprite": "xingxing", "alpha": 0}],
+const char* FILL_EFFECT_JSON = R"({"slots": [{"name": "star", "sprite": "blockpuzzle/xingxing", "alpha": 0}],
  "animations": [
   {"name": "action", "duration": 0.4, "timelines": [
     {"slot": "star", "property": "scaleX", "keys": [[0, 0.3], [0.4, 1.3]]},
@@ -124,9 +150,9 @@ const char* FILL_EFFECT_JSON = R"({"slots": [{"name": "star", "sprite": "xingxin
 
 // The success page's celebration: sparkles thrown out from the picture.
 const char* CELEBRATION_JSON = R"({"slots": [
-  {"name": "s0", "sprite": "xingxing", "alpha": 0}, {"name": "s1", "sprite": "xingxing", "alpha": 0},
-  {"name": "s2", "sprite": "xingxing", "alpha": 0}, {"name": "s3", "sprite": "xingxing", "alpha": 0},
-  {"name": "s4", "sprite": "xingxing", "alpha": 0}, {"name": "s5", "sprite": "xingxing", "alpha": 0}],
+  {"name": "s0", "sprite": "blockpuzzle/xingxing", "alpha": 0}, {"name": "s1", "sprite": "blockpuzzle/xingxing", "alpha": 0},
+  {"name": "s2", "sprite": "blockpuzzle/xingxing", "alpha": 0}, {"name": "s3", "sprite": "blockpuzzle/xingxing", "alpha": 0},
+  {"name": "s4", "sprite": "blockpuzzle/xingxing", "alpha": 0}, {"name": "s5", "sprite": "blockpuzzle/xingxing", "alpha": 0}],
  "animations": [{"name": "animation", "duration": 1.0, "timelines": [
   {"slot": "s0", "property": "x", "keys": [[0, 0], [0.8, -360]]}, {"slot": "s0", "property": "y", "keys": [[0, 0], [0.8, 200]]},
   {"slot": "s1", "property": "x", "keys": [[0, 0], [0.8, 360]]}, {"slot": "s1", "property": "y", "keys": [[0, 0], [0.8, 220]]},
@@ -173,9 +199,9 @@ TetrisScene* BuildTetrisScene(glint::GameObject* tetrisGroupObject) {
     GameObject* hudRoot = tetrisGroupObject->transform().parent()
                               ? tetrisGroupObject->transform().parent()->gameObject()
                               : tetrisGroupObject;
+    glint::SkeletonView::SetSpriteLoader(LoadEffectSprite);
     // The screen fills the page; the group switches it with the block-puzzle group.
     GameObject* root = st::Stretch("TetrisScene", hudRoot);
-    const bool wasActive = root->activeSelf();
     root->SetActive(false);
     auto* s = root->AddComponent<TetrisScene>();
     s->ownGroup = tetrisGroup;
@@ -350,7 +376,7 @@ TetrisScene* BuildTetrisScene(glint::GameObject* tetrisGroupObject) {
     GameObject* failPage = st::Stretch("failPage", root);
     GameObject* banner = st::Node("banner", failPage, {0, 120}, {860, 220});
     st::Sliced(banner, "card", st::CARD_RADIUS, st::CARD)->raycastTarget = false;
-    st::PhraseLabel("Label", banner, "tetris_no_space", st::TITLE, st::ALERT, {0, 0}, {800, 120}, true);
+    st::PhraseLabel("Label", banner, "tetris_fail", st::TITLE, st::ALERT, {0, 0}, {800, 120}, true);
     s->failPage = failPage->AddComponent<glint::CanvasGroup>();
     failPage->SetActive(false);
 
@@ -362,7 +388,8 @@ TetrisScene* BuildTetrisScene(glint::GameObject* tetrisGroupObject) {
     s->objective = BuildTetrisObjective(root);
     s->blockTouch = Blocker("blockTouch", root);
 
-    root->SetActive(wasActive);
+    // Off until the block-puzzle group shows it; reachable by the engine from now on.
+    ITetrisScene::current.Set(s);
     return s;
 }
 

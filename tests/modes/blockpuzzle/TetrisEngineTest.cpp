@@ -282,3 +282,59 @@ TEST_F(TetrisEngineTest, AChainShowsItsComboDigits) {
         Run(2.5f);
     }
 }
+
+// The board's surface spans −5..5 on the board's local x and z; column 0 lies at +x.
+TEST(TetrisCellTest, BoardCellOfALocalPoint) {
+    struct Case {
+        glint::Vector3 local;
+        glint::Vector2Int cell;
+    };
+    const Case cases[] = {
+        {{4.9f, 0.f, -4.9f}, {0, 0}},  {{-4.9f, 0.f, 4.9f}, {7, 7}}, {{0.1f, 0.f, 0.1f}, {4, 3}},
+        {{-0.1f, 0.f, -0.1f}, {3, 4}}, {{6.f, 0.f, 0.f}, {4, -1}},   {{0.f, 0.f, -6.f}, {-1, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cell.x) + "," + std::to_string(c.cell.y));
+        EXPECT_EQ(TetrisCell::BoardCellOfLocalPoint(c.local), c.cell);
+    }
+}
+
+// A drop right after another is refused and flies back; an accepted drop that clears keeps the
+// screen busy past the drag's end.
+TEST_F(TetrisEngineTest, ASecondDropWithinAHundredMillisecondsFliesBack) {
+    Start(NewPic());
+    SetBoard({"######..", "........", "........", "........", "........", "........", "........", "#......."});
+    auto dot = Dot();
+    auto cells = SetTray({dot, Dot(), Dot()});
+    cells[0]->OnDown();
+    cells[0]->OnDragBegin();
+    cells[0]->isCanPlace = true;
+    cells[0]->lastDragPosition = {0, 7};
+    cells[0]->OnUp();
+    cells[0]->OnDragEnd();
+    EXPECT_EQ(tetris->currentShapes().size(), 2u);
+    EXPECT_FALSE(cells[0]->isFlyingBack());
+
+    cells[1]->OnDown();
+    cells[1]->isCanPlace = true;
+    cells[1]->lastDragPosition = {0, 6};
+    cells[1]->OnUp();
+    EXPECT_TRUE(cells[1]->isFlyingBack());
+    EXPECT_EQ(tetris->currentShapes().size(), 2u);
+    EXPECT_FALSE(tetris->rules.states[0][6]);
+
+    // Later, the same drop is taken: row 0 fills and clears.
+    TetrisCell::lastPlaceTime -= 200;
+    Run(0.5f);
+    cells[1]->OnDown();
+    cells[1]->OnDragBegin();
+    cells[1]->isCanPlace = true;
+    cells[1]->lastDragPosition = {0, 6};
+    cells[1]->OnUp();
+    cells[1]->OnDragEnd();
+    EXPECT_TRUE(tetris->IsClearing());
+    EXPECT_TRUE(screen->isBusy);
+    Run(2.5f);
+    EXPECT_FALSE(screen->isBusy);
+    EXPECT_EQ(screen->revealed, 12);
+}

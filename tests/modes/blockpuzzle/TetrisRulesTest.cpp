@@ -190,6 +190,7 @@ TEST(TetrisFit, GameOverIsWhenNoTrayPieceFitsAnywhere) {
     full[2][5] = false;
     SetBoard(*rules, full);
     rules->combos = 3;
+    EXPECT_FALSE(rules->CheckGameOver());  // an empty tray waits for its deal
     rules->currentShapes = {ShapeOf({"##"}), ShapeOf({"###"}), ShapeOf({"#", "#"})};
     EXPECT_TRUE(rules->CheckGameOver());
     EXPECT_EQ(rules->combos, 0);
