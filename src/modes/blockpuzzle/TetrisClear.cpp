@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace glintwork {
@@ -219,16 +220,28 @@ void Tetris::CheckStrip(int colorIndex, std::function<void()> doneAction) {
 
     // Strips over the cleared lines, in the pale twin of the piece's colour.
     glint::Color pale = TetrisRules::AllColors2()[size_t(pass->colorIndex)];
+    // The strip positions are local to the board layer's centre, whatever the strip's anchors.
+    auto place = [](RectTransform* strip, std::optional<float> x, std::optional<float> y) {
+        RectTransform* parent = strip->parentRect();
+        glint::Vector2 reference(0.f);
+        if (parent) {
+            glint::Rect r = parent->rect();
+            reference = {r.x + strip->anchorMin().x * r.width, r.y + strip->anchorMin().y * r.height};
+        }
+        glint::Vector2 anchored = strip->anchoredPosition();
+        if (x)
+            anchored.x = *x - reference.x;
+        if (y)
+            anchored.y = *y - reference.y;
+        strip->SetAnchoredPosition(anchored);
+    };
     if (s) {
         for (int x : clear.lines.rows)
-            if (RectTransform* strip = s->AddStrip(true, pale)) {
-                Vector3 p = strip->localPosition;
-                strip->SetAnchoredPosition({strip->anchoredPosition().x, TetrisRules::StripRowY(x)});
-                (void)p;
-            }
+            if (RectTransform* strip = s->AddStrip(true, pale))
+                place(strip, std::nullopt, TetrisRules::StripRowY(x));
         for (int y : clear.lines.columns)
             if (RectTransform* strip = s->AddStrip(false, pale))
-                strip->SetAnchoredPosition({TetrisRules::StripColumnX(y), strip->anchoredPosition().y});
+                place(strip, TetrisRules::StripColumnX(y), std::nullopt);
     }
     auto positions = TetrisRules::LabelPositions(clear.lines);
     pass->combolinePos = positions.first;

@@ -4,13 +4,17 @@
 // and tray bytes. No engine objects: the engine object `Tetris` owns one and plays what it answers.
 //
 //   TetrisRules rules(std::make_unique<SeededTetrisRandom>(7));
-//   rules.LoadShapes(TetrisContent::LoadShapes(dir));       // or hand-made grids in tests
+//   TetrisContent::Load(rules, GLINT_ASSETS_DIR, &err);     // or LoadShapes with hand-made grids
 //   rules.StartRun();
+//   auto setup = rules.InitState(savedStepBytes, lowEnd);   // blocks to draw, opening fill
 //   auto deal = rules.AddPieces(savedTray, pic.IsTetrisEnd());
 //   if (rules.CheckPlace(x, y, *deal.pieces[0], rules.states)) { rules.AddPiece(...); rules.CheckStrip(); }
 //
 // Cell (x, y): x is the row counted from the top, y the column counted from the left. Every draw,
-// shuffle and roll comes from the one injected random source.
+// shuffle and roll comes from the one injected random source (the opening's and the all-clear
+// fill's colours too, so a seeded run repeats). Colours are indexes into AllColors(). The saved
+// board is `stepBytes` (the step texture's alpha, bottom row first); TetrisContent turns it into
+// the PNG of Pic.Steps and back, since the PNG codec belongs to the engine.
 #include "engine/core/Math.h"
 
 #include <algorithm>
@@ -195,7 +199,8 @@ public:
     std::vector<Block> AddPiece(int x, int y, const Shape& shape, int color);
     // Bag and chance after a revive; the tray is emptied (deal again with AddPieces).
     void Revive();
-    // True when no tray piece fits anywhere; then the combo chain is reset.
+    // True when the tray holds pieces and none fits anywhere; then the combo chain is reset. An
+    // empty tray is waiting for its deal, not over.
     bool CheckGameOver();
 
     // ---- fit tests ------------------------------------------------------------------------------
@@ -292,7 +297,6 @@ public:
     std::vector<Point> availablePlacePositions;
 
     std::vector<Shape> allShapes;
-    std::vector<std::string> allShapeIds;
     std::vector<Shape> groupByPercentShapes;
     std::vector<Shape> groupByCountShapes;
     std::vector<Shape> hardShapes;

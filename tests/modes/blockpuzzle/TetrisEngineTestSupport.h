@@ -85,9 +85,14 @@ public:
         return Block("x", container);
     }
     TetrisBlock* AddTempBlock(int, int, int) override { return Block("preview", tempCellContainer); }
+    // Anchored at the layer's top left, as the screen's own strips are.
     glint::RectTransform* AddStrip(bool horizontal, glint::Color) override {
-        return glint::RectTransform::Of(
+        auto* rt = glint::RectTransform::Of(
             glint::CreateUIObject(horizontal ? "stripH" : "stripV", tempCellContainer->gameObject()));
+        rt->SetAnchors({0.f, 1.f}, {0.f, 1.f});
+        rt->SetSizeDelta(horizontal ? glint::Vector2{960.f, 120.f} : glint::Vector2{120.f, 960.f});
+        rt->SetAnchoredPosition({480.f, -480.f});
+        return rt;
     }
     std::shared_ptr<glint::Sprite> GetBlockSprite(int) override { return nullptr; }
     void ShowComboBgEffect() override {}

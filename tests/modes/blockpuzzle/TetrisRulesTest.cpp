@@ -190,6 +190,7 @@ TEST(TetrisFit, GameOverIsWhenNoTrayPieceFitsAnywhere) {
     full[2][5] = false;
     SetBoard(*rules, full);
     rules->combos = 3;
+    EXPECT_FALSE(rules->CheckGameOver());  // an empty tray waits for its deal
     rules->currentShapes = {ShapeOf({"##"}), ShapeOf({"###"}), ShapeOf({"#", "#"})};
     EXPECT_TRUE(rules->CheckGameOver());
     EXPECT_EQ(rules->combos, 0);
@@ -639,4 +640,20 @@ TEST(TetrisDeal, DamagedTutorialStepPlaysStepZero) {
     ASSERT_EQ(deal.pieces.size(), 1u);
     EXPECT_EQ(deal.pieces[0], rules->tutorialShapes[0]);
     EXPECT_TRUE(rules->CheckPlace(4, 3, *deal.pieces[0], rules->states, true));
+}
+
+TEST(TetrisDeal, NoWindowStillMakesARunsFirstDealAFitDeal) {
+    // Only (6, 1) and (7, 2) are missing from the two bottom rows: the plan needs two single blocks.
+    for (uint32_t seed = 1; seed <= 10; ++seed) {
+        auto rules = RulesWithAssets(seed);
+        rules->lastTutorialStep = 3;
+        rules->preferClearShapeTurns = {0, 0};
+        SetBoard(*rules, BoardOf({"", "", "", "", "", "", "#.######", "##.#####"}));
+        auto deal = rules->AddPieces(nullptr, false);
+        ASSERT_EQ(deal.pieces.size(), 3u);
+        EXPECT_GE(
+            std::count_if(deal.pieces.begin(), deal.pieces.end(), [](const Rules::Shape& s) { return Blocks(s) == 1; }),
+            2)
+            << seed;
+    }
 }
