@@ -529,6 +529,11 @@ void TetrisScene::OnBackClick() {
     if (ownGroup)
         ownGroup->SetActive(false);
     Dispose(true);
+    // The blocker covers the way home only; nothing else would take it down.
+    glint::Tweens::DelayedCall(0.2f, [] {
+        if (SceneManager* m = SceneManager::instance)
+            SetActive(m->blockTouch, false);
+    });
 }
 
 void TetrisScene::Dispose(bool quit) {

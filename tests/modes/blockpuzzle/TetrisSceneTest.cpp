@@ -234,11 +234,34 @@ TEST_F(TetrisSceneTest, ACoinReviveIsOncePerGameThenTheVideoIsOffered) {
     EXPECT_FALSE(screen->reviveButton->activeInHierarchy());
 }
 
-TEST_F(TetrisSceneTest, BackDuringAClearIsIgnored) {
+TEST_F(TetrisSceneTest, BackDuringAClearIsIgnoredAndAfterItSavesAndLeaves) {
+    auto* tetris = GameObject::Create("Tetris")->AddComponent<Tetris>();
+    engine->Step();
+    auto pic = std::make_shared<Pic>();
+    pic->Name.Set(std::string("tetris_back"));
+    pic->Width.Set(4);
+    pic->Height.Set(2);
+    dao->Insert(pic);
+    screen->pic = pic;
+    screen->reveal.Start(8, 0.f, false);
+    screen->reveal.lastProgress = 0.25f;
+    tetris->IsChanged = true;
+
     screen->SetBusy(true, true, false);
     screen->OnBackClick();
     EXPECT_TRUE(group->IsActive());
     EXPECT_TRUE(screen->gameObject()->activeInHierarchy());
+    EXPECT_FLOAT_EQ(pic->Progress(), 0.f);
+
+    screen->SetBusy(false, true, false);
+    screen->OnBackClick();
+    EXPECT_FALSE(group->IsActive());
+    EXPECT_FLOAT_EQ(pic->Progress(), 0.25f);
+    EXPECT_FALSE(tetris->IsChanged);
+    // The app-wide blocker covers the way home and then comes down.
+    EXPECT_TRUE(AppBlocked());
+    Run(0.5f);
+    EXPECT_FALSE(AppBlocked());
 }
 
 TEST_F(TetrisSceneTest, ASaveWritesTheRunOnlyWhenTheEngineChangedIt) {
