@@ -13,7 +13,7 @@ namespace glintwork {
 
 namespace {
 
-// A fixed shuffle of 0..255 (a small LCG, so every run shakes alike), repeated; the gradients
+// A fixed shuffle of 0..255 (a small LCG; each shake still picks its own seed), repeated; the gradients
 // are 8 directions on the unit circle.
 const std::array<uint8_t, 512>& Permutation() {
     static const std::array<uint8_t, 512> table = [] {
