@@ -334,8 +334,17 @@ GameObject* TetrisScene::ProgressGroupObject() const {
 }
 
 void TetrisScene::SetProgressBar() {
-    if (progress)
-        progress->SetFillAmount(reveal.BarFill());
+    if (progress) {
+        const float fill = reveal.BarFill();
+        progress->SetFillAmount(fill);
+        // The pill keeps its round ends: at least as wide as it is high, hidden when empty.
+        if (RectTransform* rt = progress->rectTransform())
+            if (RectTransform* trackRect = rt->parentRect()) {
+                const float w = trackRect->rect().width, h = rt->rect().height;
+                rt->SetSizeDelta({std::max(h, w * fill), rt->sizeDelta().y});
+            }
+        progress->SetEnabled(fill > 0.f);
+    }
     if (progressLabel)
         progressLabel->SetText(std::to_string(reveal.DisplayPercentage()) + "%");
 }

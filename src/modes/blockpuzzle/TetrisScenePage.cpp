@@ -236,10 +236,11 @@ TetrisScene* BuildTetrisScene(glint::GameObject* tetrisGroupObject) {
     GameObject* progressGroup = st::Node("progressGroup", thumbGroup, {0, BAR_Y}, {BAR_W + 180, 64}, {0.5f, 1.f});
     GameObject* track = st::Node("progressTrack", progressGroup, {-60, 0}, {BAR_W, BAR_H});
     st::Sliced(track, "pill", BAR_H / 2, st::DISABLED)->raycastTarget = false;
-    s->progress = Picture("progress", track, st::DiscSprite(0.f), {0, 0}, {BAR_W, BAR_H}, st::SUCCESS);
-    s->progress->SetSprite(st::Panel("pill"));
-    s->progress->SetType(glint::Image::Type::Filled);
-    s->progress->SetFillMethod(glint::Image::FillMethod::Horizontal);
+    // A pill that grows from the left (the fill amount is its share of the track).
+    GameObject* bar = st::Node("progress", track, {0, 0}, {BAR_W, BAR_H}, {0.f, 0.5f});
+    RectTransform::Of(bar)->SetPivot({0.f, 0.5f});
+    s->progress = st::Sliced(bar, "pill", BAR_H / 2, st::SUCCESS);
+    s->progress->raycastTarget = false;
     s->progress->SetFillAmount(0.f);
     s->progressLabel =
         st::Label("progressLabel", progressGroup, "0%", st::BODY, st::TEXT, {BAR_W / 2 + 40, 0}, {140, 56}, true);
