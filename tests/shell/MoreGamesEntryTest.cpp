@@ -22,29 +22,37 @@ protected:
     void TearDown() override {
         if (shellObject)
             glint::GameObject::DestroyImmediate(shellObject);
+        shellObject = nullptr;
         HomeTest::TearDown();
     }
     // The home page under a page shell; the list pages given are there, the others not.
+    // As the shell builds it: the home page's rows and tab bar under a home root, the
+    // block-puzzle list beside them in that root, the level list beside the root.
     void Start(bool tetris, bool level) {
-        Build();
+        homeRoot = glint::CreateUIObject("Home", canvasRoot, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+        homeRoot->SetActive(false);
+        page = BuildHomePage(homeRoot);
+        home = page.scene;
         shellObject = glint::GameObject::Create("Shell");
         shellObject->SetActive(false);
         manager = shellObject->AddComponent<SceneManager>();
-        manager->homeScene = page.root;
+        manager->homeScene = homeRoot;
         manager->innerHomeScene = home;
         manager->homeBottomBar = page.bottomBar;
-        manager->homeGroup = page.root->AddComponent<Group>();
+        manager->homeGroup = homeRoot->AddComponent<Group>();
         manager->homeGroup->objects.emplace_back(home->gameObject());
         manager->homeGroup->objects.emplace_back(page.bottomBar->gameObject());
         if (tetris)
-            manager->tetrisHomeScene = ListPage("TetrisList");
+            manager->tetrisHomeScene = ListPage("TetrisList", homeRoot);
         if (level)
-            manager->levelScene = ListPage("LevelList");
+            manager->levelScene = ListPage("LevelList", canvasRoot);
         shellObject->SetActive(true);
-        Show();
+        homeRoot->SetActive(true);
+        page.root->SetActive(true);
+        Frames(2);
     }
-    glint::GameObject* ListPage(const char* name) {
-        glint::GameObject* g = glint::CreateUIObject(name, page.root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    static glint::GameObject* ListPage(const char* name, glint::GameObject* parent) {
+        glint::GameObject* g = glint::CreateUIObject(name, parent, {0, 0}, {1, 1}, {0, 0}, {0, 0});
         g->SetActive(false);
         return g;
     }
@@ -52,6 +60,7 @@ protected:
     float ListTop() const { return -glint::RectTransform::Of(home->homeContainer->gameObject())->offsetMax().y; }
     static float Width(glint::GameObject* g) { return glint::RectTransform::Of(g)->sizeDelta().x; }
 
+    glint::GameObject* homeRoot = nullptr;
     glint::GameObject* shellObject = nullptr;
     SceneManager* manager = nullptr;
 };
@@ -100,6 +109,23 @@ TEST_F(MoreGames, CardOpensItsListInPlaceOfTheRowsAndBackBringsThemBack) {
     Entry()->tetrisCard->GetComponent<glint::Button>()->Press();
     EXPECT_TRUE(manager->tetrisHomeScene->activeSelf());
     EXPECT_FALSE(home->gameObject()->activeSelf());
+}
+
+TEST_F(MoreGames, ListThatHidesItselfBringsTheRowsBackButNotWhenHiddenWithTheHomePage) {
+    Start(true, true);
+    Entry()->tetrisCard->GetComponent<glint::Button>()->Press();
+    // A game over the list: the home page goes with the list in it, the rows stay off.
+    homeRoot->SetActive(false);
+    homeRoot->SetActive(true);
+    EXPECT_TRUE(manager->tetrisHomeScene->activeInHierarchy());
+    EXPECT_FALSE(home->gameObject()->activeSelf());
+
+    MoreGamesEntry::Close(manager->tetrisHomeScene);
+    Entry()->levelCard->GetComponent<glint::Button>()->Press();
+    // A list page whose Back only switches itself off and goes home.
+    manager->levelScene->SetActive(false);
+    EXPECT_TRUE(home->gameObject()->activeSelf());
+    EXPECT_TRUE(page.bottomBar->gameObject()->activeSelf());
 }
 
 }  // namespace
