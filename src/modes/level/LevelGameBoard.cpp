@@ -404,6 +404,8 @@ void LevelGameBoard::OnDiamondGrown(LevelCell cell, std::function<void()> doneAc
         FillNext(std::move(doneAction), withColor);
         return;
     }
+    // The chain is over; a press on the next step starts it again.
+    isStartFill = false;
     HidePen();
     UploadMask();
     Save(*save);
