@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""The game screen's seven sounds and the draw puzzle's six, made from plain tones: soft, short
-and small.
+"""The game screen's seven sounds, the draw puzzle's six and the level game's three clicks, made
+from plain tones: soft, short and small.
 
-    python3 tools/make_sounds.py            # writes assets/sounds/*.wav and assets/sounds/drawpuzzle/*.wav
+    python3 tools/make_sounds.py            # writes assets/sounds/*.wav, assets/sounds/drawpuzzle/*.wav
+                                            # and assets/sounds/level/*.wav
 
 Everything is synthesised here (no recordings), so the files carry no third-party rights.
 """
@@ -212,6 +213,22 @@ def draw_puzzle():
         write(name + ".wav", make(), folder=DRAW_PUZZLE_OUT)
 
 
+LEVEL_OUT = os.path.join(OUT, "level")
+
+
+def level_click(k):
+    # A diamond set on the level board: a tiny glassy tick, three pitches taken in turn so a
+    # long fill does not drone.
+    n = (88, 91, 95)[k]
+    return mix(tone(note(n), 0.05, 0.4, BELL, 0.001, 0.025), tone(note(n + 12), 0.03, 0.12, ((1, 1.0),), 0.001, 0.015))
+
+
+def level():
+    os.makedirs(LEVEL_OUT, exist_ok=True)
+    for k in range(3):
+        write("click%d.wav" % k, level_click(k), folder=LEVEL_OUT)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write("paint_down.wav", paint_down())
@@ -223,6 +240,7 @@ def main():
     samples, rate = music_loop()
     write("music_loop.wav", samples, rate)
     draw_puzzle()
+    level()
 
 
 if __name__ == "__main__":

@@ -118,8 +118,45 @@ void LevelGameBoard::EnsureStarted() {
 
 void LevelGameBoard::OnDestroyed() {
     ++generation_;
+    // Their callbacks reach this board.
+    if (Transform* holder = penHolder())
+        glint::Tweens::Kill(holder->gameObject());
+    for (auto& [id, diamond] : diamondObjects)
+        if (GameObject* go = diamond.Get())
+            glint::Tweens::Kill(go);
+    RestorePen();
     mainTex.reset();
     maskTex.reset();
+}
+
+void LevelGameBoard::BorrowPen() {
+    Game* game = Game::instance;
+    if (penBorrowed_ || !levelPen_)
+        return;
+    penBorrowed_ = true;
+    penScale_ = levelPen_->localScale;
+    penShown_ = levelPen_->gameObject()->activeSelf();
+    if (Transform* holder = penHolder())
+        penHolderY_ = holder->localPosition.y;
+    // The diamond mode's gem on the pen tip has no part in a level.
+    penDiamondShown_ = game && game->penDiamond && game->penDiamond->gameObject()->activeSelf();
+    if (penDiamondShown_)
+        game->penDiamond->gameObject()->SetActive(false);
+}
+
+void LevelGameBoard::RestorePen() {
+    if (!penBorrowed_)
+        return;
+    penBorrowed_ = false;
+    Game* game = Game::instance;
+    if (levelPen_ && game) {
+        levelPen_->localScale = penScale_;
+        levelPen_->gameObject()->SetActive(penShown_);
+    }
+    if (Transform* holder = penHolder())
+        holder->localPosition.y = penHolderY_;
+    if (penDiamondShown_ && game && game->penDiamond)
+        game->penDiamond->gameObject()->SetActive(true);
 }
 
 std::vector<Color> LevelGameBoard::distinctColors() const {
@@ -244,6 +281,7 @@ bool LevelGameBoard::Init(std::shared_ptr<glint::Texture2D> texture, std::shared
     if (game && game->boardRenderer)
         game->boardRenderer->gameObject()->SetActive(true);
     if (levelPen_) {
+        BorrowPen();
         levelPen_->gameObject()->SetActive(true);
         levelPen_->localScale = Vector3(10.f / static_cast<float>(w - extraEdge) * PEN_SCALE);
     }
@@ -251,6 +289,8 @@ bool LevelGameBoard::Init(std::shared_ptr<glint::Texture2D> texture, std::shared
         material->SetFloat("ShowCheckboard", complete ? 0.f : 1.f);
     if (bgRenderer) {
         bgRenderer->gameObject()->SetActive(true);
+        // Its cells continue the board's: three board widths across, as many rows as fit.
+        bgRenderer->transform().localScale = {3.f, 1.f, 3.f * static_cast<float>(h) / static_cast<float>(w)};
         if (auto& bg = bgRenderer->sharedMaterial()) {
             bg->SetVector("Size", glint::Vector4(static_cast<float>(w) * 3.f, static_cast<float>(h) * 3.f, 0, 0));
             bg->SetFloat("Show", complete ? 0.f : 1.f);
@@ -404,6 +444,8 @@ void LevelGameBoard::OnDiamondGrown(LevelCell cell, std::function<void()> doneAc
         FillNext(std::move(doneAction), withColor);
         return;
     }
+    // The chain is over; a press on the next step starts it again.
+    isStartFill = false;
     HidePen();
     UploadMask();
     Save(*save);
@@ -634,6 +676,7 @@ void LevelGameBoard::Release() {
         maskTex->Destroy();
     mainTex.reset();
     maskTex.reset();
+    RestorePen();
     model.Load({}, 0, 0);
     model.progress = 1;
     diamondObjects.clear();

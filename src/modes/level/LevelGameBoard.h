@@ -155,6 +155,9 @@ public:
 
 private:
     void EnsureStarted();
+    // The shared pen's scale, height and tip gem while a level uses it; given back on leaving.
+    void BorrowPen();
+    void RestorePen();
     void FillNext(std::function<void()> doneAction, bool withColor);
     void OnDiamondGrown(LevelCell cell, std::function<void()> doneAction, bool withColor);
     void PaintCell(LevelCell cell, bool withColor);
@@ -177,6 +180,11 @@ private:
     std::vector<LevelCell> unpainted_;
     int nextDiamondId_ = 0;
     bool started_ = false;
+    bool penBorrowed_ = false;
+    bool penDiamondShown_ = false;
+    bool penShown_ = true;
+    glint::Vector3 penScale_{1, 1, 1};
+    float penHolderY_ = 0.f;
     // Bumped whenever placed state goes (Init, Reset, Dispose): callbacks of an earlier run do nothing.
     int generation_ = 0;
 };
