@@ -186,6 +186,10 @@ glint::Task<bool> LevelGame::InitGame(std::shared_ptr<Level> level) {
                            failure.empty() ? "no texture" : failure);
         co_return false;
     }
+    // The shared container may still hold the diamonds of a picture another mode left open;
+    // that mode clears it itself only when it opens its next picture.
+    if (Game::instance && Game::instance->container)
+        Utils::DestroyChildren(*Game::instance->container);
     const bool complete = level->Complete();
     gameInput->EnableDrag(complete);
     gameInput->SetTapDelegate(nullptr);

@@ -8,6 +8,8 @@
 #include "core/DevSwitch.h"
 #include "core/sdk/Neighbours.h"
 #include "modes/diamond/Game.h"
+#include "shell/GameScene.h"
+#include "shell/ModalMask.h"
 #include "shell/SceneManager.h"
 #include "shell/ShellNeighbours.h"
 
@@ -41,10 +43,18 @@ public:
     void OnFrame() override {
         if (!DevSwitch::enabled || !list || !glint::Input::GetKeyDown(SDLK_l))
             return;
-        if (SceneManager* manager = SceneManager::instance)
-            manager->ShowHome();
+        // Straight over the page in play: the home page's first-time spotlights and the sign-in
+        // would come up over the list.
+        SceneManager* manager = SceneManager::instance;
+        if (manager && manager->gameScene && manager->gameScene->gameObject()->activeSelf()) {
+            manager->gameScene->gameObject()->SetActive(false);
+            if (IDiamondEntry* diamond = ShellNeighbours::diamond.Get())
+                diamond->Leave();
+        }
+        if (ModalMask* mask = ModalMask::instance; mask && mask->IsShowing())
+            mask->Hide();
         list->gameObject()->SetActive(true);
-        if (SceneManager* manager = SceneManager::instance)
+        if (manager)
             manager->SetCurrentScene(list);
     }
 };

@@ -58,9 +58,16 @@ void HideBanner() {
     Facade::platformMethods().HideBanner();
 }
 
-void UpdateGameBanner(bool forceHide) {
-    if (UIManager* ui = UIManager::instance)
-        ui->UpdateBanner(forceHide);
+// UIManager.UpdateBanner, and the same room kept at this page's bottom edge (the HUD pads
+// only the diamond game page).
+void UpdateGameBanner(BaseScene& page, bool forceHide) {
+    UIManager* ui = UIManager::instance;
+    if (!ui)
+        return;
+    ui->UpdateBanner(forceHide);
+    RemoteControl* remote = RemoteControl::instance.Get();
+    const bool allowed = remote && remote->ShouldShowBanner();
+    page.UpdateBanner(allowed && !forceHide ? ui->GetBannerHeight() : 0.f);
 }
 
 EventTracker* Tracker() {
@@ -220,7 +227,7 @@ glint::Task<void> LevelGameScene::Show(int shownLevel) {
     isCompleteWhenShow = complete;
     replayButtonVisible = complete;
     nextLevelButtonVisible = !complete;
-    UpdateGameBanner(complete);
+    UpdateGameBanner(*this, complete);
     if (complete) {
         HideBanner();
         if (shareGroup)
@@ -362,7 +369,7 @@ void LevelGameScene::OnRollbackClick() {
 }
 
 void LevelGameScene::ShowShare() {
-    UpdateGameBanner(true);
+    UpdateGameBanner(*this, true);
     HideBanner();
     if (shareGroup)
         shareGroup->SetActive(true);

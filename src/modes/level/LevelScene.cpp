@@ -109,8 +109,12 @@ void CellLevel::Bind(int boundIndex, std::shared_ptr<Level> record) {
         if (image)
             image->SetSprite(startSprite);
     }
-    if (toggle)
+    if (toggle) {
         toggle->SetIsOnWithoutNotify(view.toggleOn);
+        // The ring shows exactly while the toggle is on, whatever state it was built in.
+        if (glint::Graphic* ring = toggle->graphic.Get())
+            ring->SetEnabled(view.toggleOn);
+    }
 }
 
 void CellLevel::SetSpriteAsync(int boundIndex, std::shared_ptr<glint::Texture2D> texture) {
@@ -146,6 +150,7 @@ void CellLevel::OnDestroyed() {
 }
 
 void CellLevel::OnClick() {
+    glint::Log::InfoF("level list: level {} tapped", index + 1);
     if (lockBadge && lockBadge->activeInHierarchy())
         return;
     if (SceneManager* manager = SceneManager::instance)
