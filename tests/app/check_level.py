@@ -1,16 +1,17 @@
 """The level game's scripted run, as the screen tree and the saved data show it.
 
-check_level.py played TREE.json DATA_DIR BASE_DIR
+check_level.py played TREE.json DATA_DIR
     level 1 was played from the list to its share page and the player went back to the list:
     the list is on screen with level 2 open (no lock, the newest-level mark); the record of
-    level 1 is saved complete with every colour step and a PNG snapshot; the wallet holds
-    exactly 50 coins more than after a start without the level (BASE_DIR). Prints each failure.
+    level 1 is saved complete with every colour step and a PNG snapshot; the coins were granted
+    once, 50 of them (the wallet is a development override in --dev runs, so the grant is read
+    from the analytics log). Prints each failure.
 """
+import json
 import os
 import sqlite3
 import sys
 
-import prefs
 import tree
 
 PNG_MAGIC = b"\x89PNG\r\n\x1a\n"
@@ -32,12 +33,24 @@ def cells(list_page):
 def level_rows(data_dir):
     con = sqlite3.connect(f"file:{os.path.join(data_dir, 'catalogue.db')}?mode=ro", uri=True)
     try:
-        return {r[0]: r[1:] for r in con.execute("SELECT "Index", Progress, Complete, SnapshotData FROM Level")}
+        return {r[0]: r[1:] for r in con.execute('SELECT "Index", Progress, Complete, SnapshotData FROM Level')}
     finally:
         con.close()
 
 
-def played(tree_path, data_dir, base_dir):
+def coin_grants(data_dir):
+    """The coin amounts the run credited, in order."""
+    out = []
+    with open(os.path.join(data_dir, "analytics.jsonl"), encoding="utf-8") as f:
+        for line in f:
+            e = json.loads(line)
+            p = e.get("params", {})
+            if e.get("name") == "res_get" and p.get("res_id") == "golds":
+                out.append(p.get("amount"))
+    return out
+
+
+def played(tree_path, data_dir):
     failures = []
     root = tree.load(tree_path)
     page = tree.find(root, "LevelScene")
@@ -61,18 +74,17 @@ def played(tree_path, data_dir, base_dir):
     others = [i for i, r in rows.items() if i != 0 and r[1]]
     if others:
         failures.append(f"other levels saved complete: {others}")
-    base = prefs.value(prefs.read(base_dir), "coins", 0)
-    coins = prefs.value(prefs.read(data_dir), "coins", 0)
-    if coins - base != COMPLETION_COINS:
-        failures.append(f"the wallet went from {base} to {coins}, not by {COMPLETION_COINS}")
+    grants = coin_grants(data_dir)
+    if grants != [COMPLETION_COINS]:
+        failures.append(f"coins granted: {grants}, not {COMPLETION_COINS} once")
     for f in failures:
         print(f)
     return not failures
 
 
 def main():
-    if len(sys.argv) == 5 and sys.argv[1] == "played":
-        sys.exit(0 if played(*sys.argv[2:5]) else 1)
+    if len(sys.argv) == 4 and sys.argv[1] == "played":
+        sys.exit(0 if played(*sys.argv[2:4]) else 1)
     print(__doc__)
     sys.exit(2)
 

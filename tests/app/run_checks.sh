@@ -438,13 +438,11 @@ if part drawpuzzle; then
 fi
 if part level; then
     # The level game from its list (--dev's L key): level 1 played colour by colour to its share
-    # page, its coins claimed, back to the list. A start without the level gives the wallet's
-    # baseline.
-    check "level game baseline start" 0 "$bin" --headless --size 540x960 --data-dir "$tmp/lvb" --frames 240 --dev
+    # page, its coins claimed, back to the list.
     check "level 1 played from the list" 0 "$bin" --headless --size 540x960 --data-dir "$tmp/lv" --frames 9000 --dev \
         --input-script "$here/data/level.script" --dump-tree "$tmp/lv.json" --screenshot "$tmp/lv.png"
     [ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/lv.png" "$GLINT_SCREENSHOT_DIR/level_list_after.png"
-    python3 "$here/check_level.py" played "$tmp/lv.json" "$tmp/lv" "$tmp/lvb" >"$tmp/out" &&
+    python3 "$here/check_level.py" played "$tmp/lv.json" "$tmp/lv" >"$tmp/out" &&
         echo "ok   level 1 saved complete, 50 coins paid once, level 2 open on the list" ||
         { echo "FAIL the level game run"; cat "$tmp/out"; fail=1; }
 fi
