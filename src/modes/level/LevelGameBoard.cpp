@@ -751,7 +751,9 @@ LevelGameBoard* BuildLevelGameBoard(GameObject* owner, Game* game) {
             glint::Log::WarningF("level click sound {} not loaded", path);
     }
     board->levelClickAudios = audio;
-    board->OnCreated();
+    // On an active object creation ran before the sounds were there; else it runs at activation.
+    if (owner->activeInHierarchy())
+        board->OnCreated();
     return board;
 }
 

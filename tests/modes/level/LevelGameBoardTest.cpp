@@ -396,3 +396,13 @@ TEST_F(LevelBoardTest, ClicksAreThrottledByTheInjectedClock) {
     board->StartFillDiamond(nullptr, true);
     EXPECT_EQ(board->audioIdx, 2);
 }
+
+TEST_F(LevelBoardTest, BuiltOnAnInactiveObjectItFindsItsSoundsWhenActivated) {
+    GameObject* owner = GameObject::Create("LevelGame2", nullptr, false);
+    LevelGameBoard* other = BuildLevelGameBoard(owner, game);
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(other->clickAudios.empty());
+    owner->SetActive(true);
+    EXPECT_EQ(other->clickAudios.size(), 3u);
+    EXPECT_EQ(board->clickAudios.size(), 3u);
+}
