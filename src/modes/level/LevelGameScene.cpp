@@ -24,6 +24,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -67,7 +68,11 @@ void UpdateGameBanner(BaseScene& page, bool forceHide) {
     ui->UpdateBanner(forceHide);
     RemoteControl* remote = RemoteControl::instance.Get();
     const bool allowed = remote && remote->ShouldShowBanner();
-    page.UpdateBanner(allowed && !forceHide ? ui->GetBannerHeight() : 0.f);
+    // The banner's height is in screen pixels; the page's edges are in canvas units.
+    float scale = 1.f;
+    if (auto* canvas = page.gameObject()->GetComponentInParent<glint::Canvas>())
+        scale = canvas->scaleFactor() > 0.f ? canvas->scaleFactor() : 1.f;
+    page.UpdateBanner(allowed && !forceHide ? ui->GetBannerHeight() / scale : 0.f);
 }
 
 EventTracker* Tracker() {
