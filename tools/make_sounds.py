@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""The game screen's seven sounds, the draw puzzle's six and the block puzzle's fourteen, made from plain
-tones: soft, short and small.
+"""The game screen's seven sounds, the draw puzzle's six, the block puzzle's fourteen and the level
+game's three clicks, made from plain tones: soft, short and small.
 
-    python3 tools/make_sounds.py            # writes assets/sounds/*.wav and assets/sounds/drawpuzzle/*.wav
+    python3 tools/make_sounds.py            # writes assets/sounds/*.wav and the modes' folders
+                                            # (drawpuzzle/, blockpuzzle/, level/)
     python3 tools/make_sounds.py --blockpuzzle-only   # only assets/sounds/blockpuzzle/*.wav
 
 Everything is synthesised here (no recordings), so the files carry no third-party rights.
@@ -274,6 +275,22 @@ def block_puzzle():
         write(f"cheer{i + 1}.wav", bp_cheer(i), folder=BLOCK_PUZZLE_OUT)
 
 
+LEVEL_OUT = os.path.join(OUT, "level")
+
+
+def level_click(k):
+    # A diamond set on the level board: a tiny glassy tick, three pitches taken in turn so a
+    # long fill does not drone.
+    n = (88, 91, 95)[k]
+    return mix(tone(note(n), 0.05, 0.4, BELL, 0.001, 0.025), tone(note(n + 12), 0.03, 0.12, ((1, 1.0),), 0.001, 0.015))
+
+
+def level():
+    os.makedirs(LEVEL_OUT, exist_ok=True)
+    for k in range(3):
+        write("click%d.wav" % k, level_click(k), folder=LEVEL_OUT)
+
+
 def main():
     if "--blockpuzzle-only" in sys.argv[1:]:
         block_puzzle()
@@ -289,6 +306,7 @@ def main():
     write("music_loop.wav", samples, rate)
     draw_puzzle()
     block_puzzle()
+    level()
 
 
 if __name__ == "__main__":

@@ -318,7 +318,8 @@ void Dao::EnsureLevels() {
 
 Results<Level> Dao::GetLevels() {
     EnsureLevels();
-    return Db().All<Level>();
+    // Storage order follows the order rows were added (a later build adds its new levels last).
+    return Db().All<Level>().OrderBy("Index");
 }
 
 std::shared_ptr<Level> Dao::FindLevel(int level) {

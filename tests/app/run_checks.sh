@@ -18,10 +18,10 @@ trap 'rm -rf "$tmp"' EXIT
 fail=0
 . "$here/check.sh"
 # GROUP: all the runs, or one group of them ("start", "memory", "later", "economy", "progress", "island", "offers",
-# "drawpuzzle", "hexmap", "blockpuzzle"), so that the
+# "drawpuzzle", "hexmap", "blockpuzzle", "level"), so that the
 # groups can run as tests of their own, side by side.
 group="${4:-all}"
-case "$group" in all | start | memory | later | economy | progress | island | offers | drawpuzzle | hexmap | blockpuzzle) ;; *) echo "FAIL no group '$group'"; exit 1 ;; esac
+case "$group" in all | start | memory | later | economy | progress | island | offers | drawpuzzle | hexmap | blockpuzzle | level) ;; *) echo "FAIL no group '$group'"; exit 1 ;; esac
 part() { [ "$group" = all ] || [ "$group" = "$1" ]; }
 screen() {  # name, tree dump, tutorial|home: what the start opened over a seeded catalogue
     if python3 "$here/check_start.py" "$2" "$tmp/d" "$version" "$3"; then
@@ -436,6 +436,16 @@ if part drawpuzzle; then
     python3 "$here/check_drawpuzzle.py" board "$tmp/dpt.png" "$here/data/golden_drawpuzzle_tools_done.png" \
         >"$tmp/out" && echo "ok   the tools tutorial's finished view matches its golden" ||
         { echo "FAIL the tools tutorial's finished view"; cat "$tmp/out"; fail=1; }
+fi
+if part level; then
+    # The level game from its list (--dev's L key): level 1 played colour by colour to its share
+    # page, its coins claimed, back to the list.
+    check "level 1 played from the list" 0 "$bin" --headless --size 540x960 --data-dir "$tmp/lv" --frames 9000 --dev \
+        --input-script "$here/data/level.script" --dump-tree "$tmp/lv.json" --screenshot "$tmp/lv.png"
+    [ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/lv.png" "$GLINT_SCREENSHOT_DIR/level_list_after.png"
+    python3 "$here/check_level.py" played "$tmp/lv.json" "$tmp/lv" >"$tmp/out" &&
+        echo "ok   level 1 saved complete, 50 coins paid once, level 2 open on the list" ||
+        { echo "FAIL the level game run"; cat "$tmp/out"; fail=1; }
 fi
 if part hexmap; then
     # A later start in the new style opens the hex chapter map as its home page; a tap on a cell

@@ -407,6 +407,21 @@ TEST_F(DaoTest, LevelRowsAreMadeOnFirstUseOnePerImage) {
     EXPECT_EQ(dao->FindLevel(3)->Progress(), 1);
 }
 
+TEST_F(DaoTest, LevelsComeByIndexWhateverTheirStorageOrder) {
+    Dao::levelImageCount = [] { return 3; };
+    OpenScene(false);
+    for (int index : {2, 0}) {
+        auto level = std::make_shared<Level>();
+        level->Index = index;
+        level->Progress = 1;
+        dao->Insert(level);
+    }
+    auto levels = dao->GetLevels();
+    ASSERT_EQ(levels.Count(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(levels[i]->Index(), i);
+}
+
 TEST_F(DaoTest, LevelImagesAreCountedInTheAssetsFolder) {
     Dao::levelImageCount = nullptr;
     auto assets = dir / "assets";

@@ -12,6 +12,11 @@ class GameObject;
 namespace glintwork {
 
 class Game;
+class LevelGame;
+
+// The level-game object beside the board root (free-standing without a world): the board, the
+// input and the controller on it.
+LevelGame* BuildLevelGameObject(Game* game);
 
 void BuildLevelGame(glint::GameObject* canvas, const ShellScene& shell, const GameHud& hud, Game* game);
 
