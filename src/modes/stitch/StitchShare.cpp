@@ -122,8 +122,8 @@ Square ShareSquare(int screenWidth, int screenHeight, int bannerHeight) {
     const float b = float(std::max(0, bannerHeight));
     float y = b + (float(screenHeight) - b - float(screenWidth)) * 0.5f;
     // A screen wider than the room above the banner: the square is as high as that room and
-    // centred across, so it stays on the screen and on the picture.
-    y = std::clamp(y, 0.f, float(screenHeight));
+    // centred across, so it stays on the screen, off the banner and on the picture.
+    y = std::clamp(y, std::min(b, float(screenHeight)), float(screenHeight));
     int size = int(std::min(float(screenWidth), float(screenHeight) - y));
     size = std::max(0, size);
     q.x = (screenWidth - size) / 2;
