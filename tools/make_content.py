@@ -43,8 +43,27 @@ TUTORIAL_PLACED_CELLS = ((19, 26), (18, 25), (19, 25), (20, 25))
 TUTORIAL_FIRST_COLOUR = (0xF5, 0x21, 0x24, 255)
 
 
+# The cross-stitch tutorial's slide square (columns and rows 26..29 from the bottom, left
+# unfilled by its prepared state) and the colour the game asks for there.
+STITCH_TUTORIAL_SQUARE = range(26, 30)
+STITCH_TUTORIAL_COLOUR = (173, 124, 255, 255)
+
+
 class ContentError(Exception):
     pass
+
+
+def stitch_tutorial_square(img):
+    """The cross-stitch tutorial picture with its slide square in the colour the tutorial asks for:
+    without it the tutorial's first colour has no cell and the tutorial cannot finish."""
+    rgba = img.convert("RGBA")
+    if STITCH_TUTORIAL_COLOUR in set(rgba.getdata()):
+        raise ContentError("the cross-stitch tutorial picture already holds the tutorial colour")
+    h = rgba.size[1]
+    for y in STITCH_TUTORIAL_SQUARE:
+        for x in STITCH_TUTORIAL_SQUARE:
+            rgba.putpixel((x, h - 1 - y), STITCH_TUTORIAL_COLOUR)
+    return rgba
 
 
 def slug(short_name):
@@ -533,7 +552,7 @@ class Builder:
             self.w.picture(f"{IMAGE_ROOT}{folder}/caomei.png", img, n, "tutorial")
         self.counts["tutorial"] += 2
         img, n = pixel_picture(self.emoji.image("cherries"), 56, 12, exact=True, ground=STITCH_CLOTH)
-        self.w.picture(f"{IMAGE_ROOT}stitch/tutorial_stitch.png", img, n, "tutorial")
+        self.w.picture(f"{IMAGE_ROOT}stitch/tutorial_stitch.png", stitch_tutorial_square(img), n + 1, "tutorial")
         self.counts["tutorial"] += 1
 
     # -- draw-puzzle chapters

@@ -1,0 +1,45 @@
+#pragma once
+// Sharing a finished cross-stitch picture as a still image: the whole picture framed, a square
+// of the screen above the banner read into a PNG named "yyyy-MM-dd-HHmmss.png" in the app's
+// cache folder, handed to the device bridge (on the desktop the gallery stand-in copies it into
+// the album folder under a name never used before).
+//
+//   StitchShare::Share(controller, stitch, "Gallery", [&] { ResetCamera(); });
+#include <functional>
+#include <string>
+
+namespace glint {
+class Component;
+}
+
+namespace glintwork {
+
+class Stitch;
+
+namespace StitchShare {
+
+constexpr float PREVIEW_SHARE_ALPHA = 0.1f;
+constexpr const char* GALLERY = "Gallery";
+
+struct Square {
+    int x = 0;
+    int y = 0;
+    int size = 0;
+    bool operator==(const Square&) const = default;
+};
+
+// The share square of a screen: as wide as the screen, centred vertically in the space above a
+// banner of bannerHeight px, clamped to the screen (size 0 when nothing is left).
+Square ShareSquare(int screenWidth, int screenHeight, int bannerHeight);
+
+// The whole share: resetCamera (the full view), preview alpha 0.1, the share event, the
+// permission for the gallery, the snapshot routine on host over three frames, then the bridge's
+// share and the mission. A failed read or write shares nothing and counts no mission.
+void Share(glint::Component* host, Stitch* stitch, const std::string& platform, std::function<void()> resetCamera);
+
+// The snapshot and the hand-off alone (the controller's DidShare).
+void DidShare(glint::Component* host, const std::string& platform);
+
+}  // namespace StitchShare
+
+}  // namespace glintwork
