@@ -20,6 +20,7 @@
 #include "engine/core/Task.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -142,14 +143,28 @@ public:
 private:
     class Listeners;
     class Host;
-    std::unique_ptr<Listeners> listeners_;
+    std::shared_ptr<Listeners> listeners_;
     std::unique_ptr<Host> host_;
     glint::Task<void> openTask_;
     std::shared_ptr<glint::Tween> zoomTween_;
     int opening_ = 0;
+    // Lives as long as the controller, across pictures.
+    int64_t lastShowInterstitialTime_ = 0;
+    // The shared camera as the diamond mode left it, given back on leaving.
+    bool keptCamera_ = false;
+    bool camOrthographic_ = false;
+    float camNear_ = 0.3f;
+    float camSize_ = 5.f;
+    glint::Vector3 camPosition_{0, 0, 0};
+    glint::Quaternion camRotation_{1, 0, 0, 0};
+    glint::Vector3 camScale_{1, 1, 1};
+
+    void SaveOnLeavingApp();
     void FailOpening(const std::string& reason);
+    void KeepCamera();
+    void RestoreCamera();
     void ApplyCamera();
-    void PositionBombButton();
+    void OnZoomDone();
 };
 
 }  // namespace glintwork

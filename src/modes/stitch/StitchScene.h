@@ -29,6 +29,8 @@ public:
     static constexpr const char* CATEGORY = "stitch";
 
     glint::RecyclingListView* imageContainer = nullptr;
+    // The home page's rows, whose top edge the list follows.
+    glint::RectTransform* homeList = nullptr;
     CellFactory protoImage;
     int columns = 2;
     float cellHeight = 480;
@@ -50,7 +52,8 @@ public:
     std::shared_ptr<Pic> GetPic(int index);
 };
 
-// The page under the home page's object, hidden, its list bound to this page.
-StitchScene* BuildStitchScene(glint::GameObject* homePage);
+// The page under the home page's object between top and bottom (canvas units from the page's
+// edges), hidden, its list of two columns bound to this page.
+StitchScene* BuildStitchScene(glint::GameObject* homePage, float top, float bottom);
 
 }  // namespace glintwork
