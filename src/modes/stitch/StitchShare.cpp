@@ -71,6 +71,25 @@ void Finish(const std::string& platform, const std::string& path, bool written) 
     });
 }
 
+}  // namespace
+
+Square ShareSquare(int screenWidth, int screenHeight, int bannerHeight) {
+    Square q;
+    if (screenWidth <= 0 || screenHeight <= 0)
+        return q;
+    const float b = float(std::max(0, bannerHeight));
+    float y = b + (float(screenHeight) - b - float(screenWidth)) * 0.5f;
+    // A screen wider than the room above the banner: the square is as high as that room and
+    // centred across, so it stays on the screen, off the banner and on the picture.
+    y = std::clamp(y, std::min(b, float(screenHeight)), float(screenHeight));
+    int size = int(std::min(float(screenWidth), float(screenHeight) - y));
+    size = std::max(0, size);
+    q.x = (screenWidth - size) / 2;
+    q.y = int(y);
+    q.size = std::min(size, screenHeight - q.y);
+    return q;
+}
+
 glint::Routine TakeShareSnapshot(std::string platform) {
     UIManager* ui = UIManager::instance;
     if (ui)
@@ -113,49 +132,21 @@ glint::Routine TakeShareSnapshot(std::string platform) {
     Finish(platform, path, written);
 }
 
-}  // namespace
-
-Square ShareSquare(int screenWidth, int screenHeight, int bannerHeight) {
-    Square q;
-    if (screenWidth <= 0 || screenHeight <= 0)
-        return q;
-    const float b = float(std::max(0, bannerHeight));
-    float y = b + (float(screenHeight) - b - float(screenWidth)) * 0.5f;
-    // A screen wider than the room above the banner: the square is as high as that room and
-    // centred across, so it stays on the screen, off the banner and on the picture.
-    y = std::clamp(y, std::min(b, float(screenHeight)), float(screenHeight));
-    int size = int(std::min(float(screenWidth), float(screenHeight) - y));
-    size = std::max(0, size);
-    q.x = (screenWidth - size) / 2;
-    q.y = int(y);
-    q.size = std::min(size, screenHeight - q.y);
-    return q;
-}
-
-void DidShare(glint::Component* host, const std::string& platform) {
-    if (!host) {
-        glint::Log::Error("cross-stitch share: nothing runs the capture");
-        return;
-    }
-    host->StartRoutine(TakeShareSnapshot(platform));
-}
-
-void Share(glint::Component* host, Stitch* stitch, const std::string& platform, std::function<void()> resetCamera) {
+void Share(Stitch* stitch, const std::string& platform, const std::function<void()>& resetCamera,
+           std::function<void()> didShare) {
     if (resetCamera)
         resetCamera();
     if (stitch)
         stitch->SetPreviewAlpha(PREVIEW_SHARE_ALPHA);
     if (EventTracker* tracker = EventTracker::instance.Get())
         tracker->TrackShareClick(platform, "pic");
+    if (!didShare)
+        return;
     if (platform == GALLERY && !DevSwitch::enabled) {
-        glint::Ref<glint::Component> self(host);
-        Facade::platformMethods().CheckPermission("ExternalStorageWrite", true, [self, platform] {
-            if (glint::Component* h = self.Get())
-                DidShare(h, platform);
-        });
+        Facade::platformMethods().CheckPermission("ExternalStorageWrite", true, std::move(didShare));
         return;
     }
-    DidShare(host, platform);
+    didShare();
 }
 
 }  // namespace glintwork::StitchShare
