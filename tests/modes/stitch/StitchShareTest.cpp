@@ -156,6 +156,11 @@ TEST_F(StitchShareRun, WithoutAScreenToReadNothingIsSharedAndNoMissionCounts) {
 }
 
 TEST_F(StitchShareRun, ASnapshotIsANewDatedPngHandedToTheDeviceAndCountsTheMission) {
+#if defined(__SANITIZE_ADDRESS__)
+    // As with the planter's snapshot: LeakSanitizer's exit scan crashes itself after a screen
+    // read on the software GL driver; the plain build runs it.
+    GTEST_SKIP() << "the leak scan cannot run after a screen read on the software GL driver";
+#endif
     auto* ctx = glint::test::GlContext();
     if (!ctx)
         GTEST_SKIP() << "no OpenGL context can be created";
