@@ -5,6 +5,7 @@
 
 #include "core/ui/HouseStyle.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Tween.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -28,8 +29,9 @@ void PopupBomb::Show() {
         return;
     // From one popup height above its resting place.
     rt->SetAnchoredPosition({0.f, rt->rect().height});
-    if (task)
-        task->Kill();
+    // A slide left running by Hide(false) would fight the new one.
+    if (glint::Engine* e = glint::Engine::Current())
+        e->tweens().Kill(go);
     task = glint::UITweens::AnchorPos(rt, {0.f, REST_Y}, SLIDE_SECONDS);
     task->SetEase(glint::Ease::Smooth);
 }

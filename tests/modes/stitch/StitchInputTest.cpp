@@ -148,9 +148,17 @@ TEST(StitchPopupBomb, ShowsOncePerArmingAndSlidesToItsPlace) {
     popup->Show();
     EXPECT_FLOAT_EQ(rt->anchoredPosition().y, PopupBomb::REST_Y);
 
+    // Hidden mid-slide without check, then shown again: one slide, to the same place.
+    popup->Hide(false);
+    popup->Show();
+    engine.Run(2);
     popup->Hide(false);
     EXPECT_FALSE(go->activeSelf());
     EXPECT_TRUE(popup->canShow);
+    popup->Show();
+    engine.Run(30);
+    EXPECT_FLOAT_EQ(rt->anchoredPosition().y, PopupBomb::REST_Y);
+    popup->Hide(false);
     popup->Show();
     EXPECT_TRUE(go->activeSelf());
     EXPECT_FLOAT_EQ(rt->anchoredPosition().y, rt->rect().height);
