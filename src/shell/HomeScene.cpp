@@ -379,9 +379,6 @@ void HomeScene::ActiveSettingBadge(bool active) {
 // ---------------------------------------------------------------- cross-stitch
 
 void HomeScene::UpdateStitchUI() {
-    // Offered cross-stitch needs its pictures: they are seeded once (a later call finds them).
-    if (Dao* dao = Dao::instance.Get())
-        dao->InitStitch().Forget();
     if (missionBar && missionBar->childCount() > 0) {
         for (int i = 0; i < missionBar->childCount(); ++i)
             missionBar->GetChild(i)->SetActive(false);

@@ -64,6 +64,7 @@ constexpr float PAN_STEP_DELAY = 0.16f;
 constexpr float TUTORIAL_HANDOFF_DELAY = 0.16f;
 constexpr int PREVIEW_SIZE = 256;
 constexpr float STITCH_NEAR_CLIP = 0.05f;
+constexpr float TOUCH_DELAY = 0.3f;
 
 Color32 C32(Color c) {
     return Color32::From(c);
@@ -495,7 +496,16 @@ glint::Task<void> StitchGame::OpenPicture(std::shared_ptr<Pic> p) {
         shell->HideLoading();
     if (!hasShownTutorial)
         SetActive(tutorial, true);
-    r.touchable = true;
+    // The tap that opened the picture (a list cell's) ends after the board is up: touches start
+    // a moment later so that it does not zoom the board as well.
+    r.touchable = false;
+    {
+        glint::Ref<StitchGame> touchSelf(this);
+        StartRoutine(Utils::ExecuteAfterTime(TOUCH_DELAY, [touchSelf, opening] {
+            if (StitchGame* g = touchSelf.Get(); g && g->opening_ == opening && g->play->inited)
+                g->play->touchable = true;
+        }));
+    }
     if (gameInput)
         gameInput->SetTouchListener(p->IsComplete() ? nullptr : listeners_.get());
 
@@ -505,7 +515,9 @@ glint::Task<void> StitchGame::OpenPicture(std::shared_ptr<Pic> p) {
             shell->SetBlockTouch(true);
         ShowMask(mask::Step::AREA);
     }
-    Log::InfoF("cross-stitch: {} open ({} x {}, {} colours)", p->NameText(), w, h, stitch->GetColorList().size());
+    Log::InfoF("cross-stitch: {} open ({} x {}, {} colours, {} offered; camera at y {:.4f}, size {:.4f})",
+               p->NameText(), w, h, stitch->GetColorList().size(), r.colorList.size(), r.startPosition.y,
+               r.camera.size);
 }
 
 // ---------------------------------------------------------------- camera
