@@ -146,9 +146,9 @@ void main() {
         vec3 ground = mix(colour, vec3(1.0), 0.35);
         c = mix(c, ground, Fill(RoundBox(q, vec2(0.5 - 0.02) * grow, 0.08), cellPx));
         float reach = 0.36 * grow;
-        float half = 0.13 * grow;
-        float d1 = Segment(q, vec2(-reach), vec2(reach)) - half;
-        float d2 = Segment(q, vec2(-reach, reach), vec2(reach, -reach)) - half;
+        float halfWidth = 0.13 * grow;
+        float d1 = Segment(q, vec2(-reach), vec2(reach)) - halfWidth;
+        float d2 = Segment(q, vec2(-reach, reach), vec2(reach, -reach)) - halfWidth;
         vec3 shade = Luma(colour) > 0.85 ? mix(colour, vec3(0.55, 0.54, 0.6), 0.35) : colour * 0.72;
         // The under thread, its shadow, then the top thread with a small highlight.
         c = mix(c, shade, Fill(d2, cellPx));

@@ -1,29 +1,31 @@
-// Sharing a finished cross-stitch picture: the whole picture framed, a square snapshot of the
-// board handed to the device (StitchShare).
+// Sharing a finished cross-stitch picture: a square snapshot of the board handed to the device.
 #include "modes/stitch/StitchGame.h"
 
 #include "modes/stitch/StitchShare.h"
+
+#include "engine/core/Object.h"
 
 namespace glintwork {
 
 void StitchGame::Share(const std::string& platform) {
     sharePlatform = platform;
     glint::Ref<StitchGame> self(this);
-    StitchShare::Share(this, stitch, platform, [self] {
-        if (StitchGame* g = self.Get())
-            g->ResetCamera();
-    });
+    StitchShare::Share(
+        stitch, platform, [this] { ResetCamera(); },
+        [self] {
+            if (StitchGame* g = self.Get())
+                g->DidShare(true);
+        });
 }
 
 void StitchGame::DidShare(bool isImage) {
-    (void)isImage;
-    StitchShare::DidShare(this, sharePlatform);
+    StartRoutine(TakeShareSnapshot(isImage));
 }
 
 glint::Routine StitchGame::TakeShareSnapshot(bool isImage) {
-    // The snapshot routine is StitchShare's, started by DidShare.
-    DidShare(isImage);
-    co_return;
+    // This mode shares still images only.
+    (void)isImage;
+    return StitchShare::TakeShareSnapshot(sharePlatform);
 }
 
 }  // namespace glintwork

@@ -4,13 +4,12 @@
 // cache folder, handed to the device bridge (on the desktop the gallery stand-in copies it into
 // the album folder under a name never used before).
 //
-//   StitchShare::Share(controller, stitch, "Gallery", [&] { ResetCamera(); });
+//   StitchShare::Share(stitch, "Gallery", [&] { ResetCamera(); }, [&] { DidShare(true); });
+//   StartRoutine(StitchShare::TakeShareSnapshot("Gallery"));   // DidShare
 #include <functional>
 #include <string>
 
-namespace glint {
-class Component;
-}
+#include "engine/core/Routine.h"
 
 namespace glintwork {
 
@@ -32,13 +31,15 @@ struct Square {
 // banner of bannerHeight px, clamped to the screen (size 0 when nothing is left).
 Square ShareSquare(int screenWidth, int screenHeight, int bannerHeight);
 
-// The whole share: resetCamera (the full view), preview alpha 0.1, the share event, the
-// permission for the gallery, the snapshot routine on host over three frames, then the bridge's
-// share and the mission. A failed read or write shares nothing and counts no mission.
-void Share(glint::Component* host, Stitch* stitch, const std::string& platform, std::function<void()> resetCamera);
+// Steps before the snapshot: resetCamera (the full view), preview alpha 0.1, the share event, the
+// storage permission for the gallery; then didShare, at once or once the permission is granted
+// (never when it is refused).
+void Share(Stitch* stitch, const std::string& platform, const std::function<void()>& resetCamera,
+           std::function<void()> didShare);
 
-// The snapshot and the hand-off alone (the controller's DidShare).
-void DidShare(glint::Component* host, const std::string& platform);
+// The snapshot over three frames, then the bridge's share and the mission. A failed read or
+// write shares nothing and counts no mission.
+glint::Routine TakeShareSnapshot(std::string platform);
 
 }  // namespace StitchShare
 
