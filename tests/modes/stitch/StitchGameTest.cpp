@@ -25,8 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace glintwork::testing {
 namespace {
@@ -100,11 +102,15 @@ protected:
         for (int i = 0; i < n; ++i)
             engine->Step();
     }
-    // Frames until the opening ended one way or the other.
+    // Frames until the opening ended one way or the other; the image loads off the frame loop,
+    // so the wait is in real time (10 s at most).
     void Open(const std::shared_ptr<Pic>& p) {
+        const int homes = shell->homes;
         game->InitGame(p);
-        for (int i = 0; i < 600 && !game->inited() && shell->homes == 0; ++i)
+        for (int i = 0; i < 10000 && !game->inited() && shell->homes == homes; ++i) {
             engine->Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
     glint::Vector2 CellPoint(int x, int y) const { return board->GetScreenPosition(cam, x + 0.5f, y + 0.5f); }
     bool Filled(int x, int y) const { return board->IsFilled(x, y); }
