@@ -5,7 +5,8 @@
 # and the achievements, (island) the island builder, its gallery and its share, and (offers) the
 # piggy bank bought and the newcomer ladder's free step; (drawpuzzle) the new style's first run
 # opening the draw puzzle's tutorial, and played through its three tutorials; (hexmap) the new
-# style's later start on the hex chapter map.
+# style's later start on the hex chapter map; (stitch) cross-stitch offered: the home page switched
+# to its list, a picture zoomed, painted and bombed, left and reopened.
 # run_checks.sh GLINTWORK VERSION MEDIA_PROBE [GROUP]
 set -u
 bin="$1"
@@ -17,10 +18,10 @@ trap 'rm -rf "$tmp"' EXIT
 fail=0
 . "$here/check.sh"
 # GROUP: all the runs, or one group of them ("start", "memory", "later", "economy", "progress", "island", "offers",
-# "drawpuzzle", "hexmap"), so that the
+# "drawpuzzle", "hexmap", "stitch"), so that the
 # groups can run as tests of their own, side by side.
 group="${4:-all}"
-case "$group" in all | start | memory | later | economy | progress | island | offers | drawpuzzle | hexmap) ;; *) echo "FAIL no group '$group'"; exit 1 ;; esac
+case "$group" in all | start | memory | later | economy | progress | island | offers | drawpuzzle | hexmap | stitch) ;; *) echo "FAIL no group '$group'"; exit 1 ;; esac
 part() { [ "$group" = all ] || [ "$group" = "$1" ]; }
 screen() {  # name, tree dump, tutorial|home: what the start opened over a seeded catalogue
     if python3 "$here/check_start.py" "$2" "$tmp/d" "$version" "$3"; then
@@ -435,6 +436,22 @@ if part drawpuzzle; then
     python3 "$here/check_drawpuzzle.py" board "$tmp/dpt.png" "$here/data/golden_drawpuzzle_tools_done.png" \
         >"$tmp/out" && echo "ok   the tools tutorial's finished view matches its golden" ||
         { echo "FAIL the tools tutorial's finished view"; cat "$tmp/out"; fail=1; }
+fi
+if part stitch; then
+    # A later start with cross-stitch offered: the home page's switch, the first cross-stitch
+    # picture, a tap-zoom, a painting drag, a bomb, back (zoom out, then leave) and the picture
+    # reopened with its cells kept.
+    check "first start for cross-stitch" 0 "$bin" --headless --frames 2000 --data-dir "$tmp/st" \
+        --input-script "$here/data/tutorial_to_home.script"
+    python3 "$here/check_stitch.py" prepare "$tmp/st" || { echo "FAIL the cross-stitch folder cannot be prepared"; fail=1; }
+    islands_spent "$tmp/st"
+    check "cross-stitch played" 0 "$bin" --headless --frames 3000 --data-dir "$tmp/st" \
+        --input-script "$here/data/stitch.script" --dump-tree "$tmp/st.json" --screenshot "$tmp/st.png"
+    says "the cross-stitch picture opened" "cross-stitch: stitch_moon open"
+    [ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/st.png" "$GLINT_SCREENSHOT_DIR/stitch_reopened.png"
+    python3 "$here/check_stitch.py" after "$tmp/st.json" "$tmp/st" >"$tmp/out" &&
+        echo "ok   the painted and bombed cells were saved and the picture reopened" ||
+        { echo "FAIL the cross-stitch run"; cat "$tmp/out"; fail=1; }
 fi
 if part hexmap; then
     # A later start in the new style opens the hex chapter map as its home page; a tap on a cell

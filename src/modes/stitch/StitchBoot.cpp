@@ -2,6 +2,7 @@
 
 #include "modes/stitch/PopupBomb.h"
 #include "modes/stitch/Stitch.h"
+#include "modes/stitch/StitchArt.h"
 #include "modes/stitch/StitchEntry.h"
 #include "modes/stitch/StitchGame.h"
 #include "modes/stitch/StitchGameInput.h"
@@ -42,7 +43,7 @@ void BuildBombButton(StitchGame* game, GameObject* tools) {
     game->toolBombButton = button;
     if (GameObject* icon = button->gameObject()->Find("Icon"))
         game->bombImage = icon->GetComponent<glint::Image>();
-    game->bombSprites = {st::Icon("bomb"), st::Icon("bomb_armed")};
+    game->bombSprites = {StitchArt::Load(StitchArt::BOMB_IDLE), StitchArt::Load(StitchArt::BOMB_ARMED)};
     if (game->bombImage && game->bombSprites[0])
         game->bombImage->SetSprite(game->bombSprites[0]);
 
@@ -140,6 +141,7 @@ void BuildStitch(GameObject* canvas, const ShellScene& shell, const GameHud& hud
     else
         glint::Log::Warning("cross-stitch: the game page has no tool row; no bomb button");
     if (ui && ui->gamePage) {
+        controller->tutorial = StitchArt::BuildZoomHint(ui->gamePage);
         glint::Ref<StitchGame> ref(controller);
         controller->popupBomb = BuildPopupBomb(ui->gamePage, [ref] {
             if (StitchGame* g = ref.Get())

@@ -30,6 +30,7 @@
 #include "shell/MaskRules.h"
 #include "shell/ModalMask.h"
 #include "shell/SceneManager.h"
+#include "shell/ShellNeighbours.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
@@ -64,6 +65,8 @@ constexpr float PAN_STEP_DELAY = 0.16f;
 constexpr float TUTORIAL_HANDOFF_DELAY = 0.16f;
 constexpr int PREVIEW_SIZE = 256;
 constexpr float STITCH_NEAR_CLIP = 0.05f;
+constexpr float TOUCH_DELAY = 0.3f;
+constexpr float CANVAS_WIDTH = 1080.f;
 
 Color32 C32(Color c) {
     return Color32::From(c);
@@ -444,7 +447,10 @@ glint::Task<void> StitchGame::OpenPicture(std::shared_ptr<Pic> p) {
         cam->orthographic = true;
         cam->nearClipPlane = STITCH_NEAR_CLIP;
     }
-    const float banner = Ui() ? Ui()->GetBannerHeight() : 0.f;
+    // The banner's room only while one is shown, in screen pixels (it is measured in units of
+    // the 1080-wide canvas).
+    IDiamondEntry* diamondPage = ShellNeighbours::diamond.Get();
+    const float banner = diamondPage ? diamondPage->BannerHeight() * ScreenW() / CANVAS_WIDTH : 0.f;
     const bool bannerShown = RemoteControl::instance && RemoteControl::instance->ShouldShowBanner();
     const float aspect = cam ? cam->aspect() : ScreenW() / ScreenH();
     r.startPosition = {0.f, -StitchPlay::CameraShift(banner, ScreenH(), r.sizes.maxOrthSize, aspect, bannerShown),
@@ -495,7 +501,16 @@ glint::Task<void> StitchGame::OpenPicture(std::shared_ptr<Pic> p) {
         shell->HideLoading();
     if (!hasShownTutorial)
         SetActive(tutorial, true);
-    r.touchable = true;
+    // The tap that opened the picture (a list cell's) ends after the board is up: touches start
+    // a moment later so that it does not zoom the board as well.
+    r.touchable = false;
+    {
+        glint::Ref<StitchGame> touchSelf(this);
+        StartRoutine(Utils::ExecuteAfterTime(TOUCH_DELAY, [touchSelf, opening] {
+            if (StitchGame* g = touchSelf.Get(); g && g->opening_ == opening && g->play->inited)
+                g->play->touchable = true;
+        }));
+    }
     if (gameInput)
         gameInput->SetTouchListener(p->IsComplete() ? nullptr : listeners_.get());
 
@@ -505,7 +520,9 @@ glint::Task<void> StitchGame::OpenPicture(std::shared_ptr<Pic> p) {
             shell->SetBlockTouch(true);
         ShowMask(mask::Step::AREA);
     }
-    Log::InfoF("cross-stitch: {} open ({} x {}, {} colours)", p->NameText(), w, h, stitch->GetColorList().size());
+    Log::InfoF("cross-stitch: {} open ({} x {}, {} colours, {} offered; camera at y {:.4f}, size {:.4f})",
+               p->NameText(), w, h, stitch->GetColorList().size(), r.colorList.size(), r.startPosition.y,
+               r.camera.size);
 }
 
 // ---------------------------------------------------------------- camera

@@ -96,6 +96,8 @@ StitchScene* BuildStitchScene(glint::GameObject* homePage, float top, float bott
     list->spacing = 32;
     list->movementType = glint::ScrollRect::MovementType::Clamped;
     auto* scene = page->AddComponent<StitchScene>();
+    // Built hidden, the page is reachable before it first shows.
+    StitchScene::instance = scene;
     scene->imageContainer = list;
     scene->protoImage = BuildHomePictureCell;
     scene->columns = 2;
