@@ -324,3 +324,16 @@ TEST_F(StitchRender, AZoomedViewOffersTheColoursOnScreenAboveTheBar) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(Color32::From(seen[0]), SKY);
 }
+
+TEST_F(StitchRender, ANewStitchGrowsFromTheCellsMiddle) {
+    ASSERT_TRUE(stitch->Fill(4, 7));
+    // One frame into the fill: the thread has not reached the cell's lower left yet.
+    const glint::PngImage early = Frame();
+    EXPECT_GT(Dist(At(early, 4.2f, 7.2f), RED), 60);
+    EXPECT_LE(Dist(At(early, 4.5f, 7.5f), RED), 40) << "the middle is stitched at once";
+    engine.Run(10);
+    const glint::PngImage done = Frame();
+    EXPECT_LE(Dist(At(done, 4.2f, 7.2f), RED), 40);
+    // The cell beside it, not in the fill, never changed.
+    EXPECT_EQ(At(early, 5.2f, 7.2f), At(done, 5.2f, 7.2f));
+}
