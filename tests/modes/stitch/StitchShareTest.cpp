@@ -118,12 +118,13 @@ struct StitchShareRun : ::testing::Test {
     std::shared_ptr<ShareHost> device = std::make_shared<ShareHost>();
     std::shared_ptr<Missions> missions = std::make_shared<Missions>();
     Host* host = nullptr;
-    std::string folder;
+    std::string folder, previousFolder;
 
     void SetUp() override {
         engine.UseFakeClock(1 / 60.0);
         folder = (std::filesystem::temp_directory_path() / ("stitch_share_" + std::to_string(::getpid()))).string();
         std::filesystem::remove_all(folder);
+        previousFolder = AppPaths::DataFolder();
         AppPaths::SetDataFolder(folder);
         DevSwitch::enabled = false;
         DeviceSwitch::onDevice = true;
@@ -135,6 +136,7 @@ struct StitchShareRun : ::testing::Test {
         engine.DestroyAll();
         GameNeighbours::offers.Set(std::shared_ptr<IGameOffers>());
         AndroidMethods::UseDefaultHost();
+        AppPaths::SetDataFolder(previousFolder);
         std::filesystem::remove_all(folder);
     }
     void RunShare(const std::string& platform) {
