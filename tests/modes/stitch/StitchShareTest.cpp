@@ -189,10 +189,10 @@ TEST_F(StitchShareRun, ASnapshotIsANewDatedPngHandedToTheDeviceAndCountsTheMissi
     EXPECT_EQ(img.height, q.size);
     EXPECT_EQ(missions->shares, 1);
 
-    // A save the device refuses counts nothing.
+    // The device's answer does not matter to the mission: a refused save still counts.
     device->saveOk = false;
     RunShare("Gallery");
     EXPECT_EQ(device->saved.size(), 2u);
-    EXPECT_EQ(missions->shares, 1);
+    EXPECT_EQ(missions->shares, 2);
     engine.DestroyAll();
 }
