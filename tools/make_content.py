@@ -43,8 +43,27 @@ TUTORIAL_PLACED_CELLS = ((19, 26), (18, 25), (19, 25), (20, 25))
 TUTORIAL_FIRST_COLOUR = (0xF5, 0x21, 0x24, 255)
 
 
+# The cross-stitch tutorial's slide square (columns and rows 26..29 from the bottom, left
+# unfilled by its prepared state) and the colour the game asks for there.
+STITCH_TUTORIAL_SQUARE = range(26, 30)
+STITCH_TUTORIAL_COLOUR = (173, 124, 255, 255)
+
+
 class ContentError(Exception):
     pass
+
+
+def stitch_tutorial_square(img):
+    """The cross-stitch tutorial picture with its slide square in the colour the tutorial asks for:
+    without it the tutorial's first colour has no cell and the tutorial cannot finish."""
+    rgba = img.convert("RGBA")
+    if STITCH_TUTORIAL_COLOUR in set(rgba.getdata()):
+        raise ContentError("the cross-stitch tutorial picture already holds the tutorial colour")
+    h = rgba.size[1]
+    for y in STITCH_TUTORIAL_SQUARE:
+        for x in STITCH_TUTORIAL_SQUARE:
+            rgba.putpixel((x, h - 1 - y), STITCH_TUTORIAL_COLOUR)
+    return rgba
 
 
 def slug(short_name):
@@ -569,7 +588,7 @@ class Builder:
             self.w.picture(f"{IMAGE_ROOT}{folder}/caomei.png", img, n, "tutorial")
         self.counts["tutorial"] += 2
         img, n = pixel_picture(self.emoji.image("cherries"), 56, 12, exact=True, ground=STITCH_CLOTH)
-        self.w.picture(f"{IMAGE_ROOT}stitch/tutorial_stitch.png", img, n, "tutorial")
+        self.w.picture(f"{IMAGE_ROOT}stitch/tutorial_stitch.png", stitch_tutorial_square(img), n + 1, "tutorial")
         self.counts["tutorial"] += 1
 
     # -- draw-puzzle chapters
@@ -1218,6 +1237,79 @@ def shop_only(out, manifest):
     return 0
 
 
+# ---------------------------------------------------------------- cross-stitch art
+
+STITCH_ART = 192
+STITCH_BOMB_BODY = (58, 56, 84)
+STITCH_BOMB_LIGHT = (120, 116, 160)
+STITCH_SPARK = (255, 176, 32)
+STITCH_ARMED_RING = (123, 92, 255)
+
+
+def stitch_bomb(armed, size=STITCH_ART, ss=4):
+    """The bomb tool: a round bomb with a cap and a fuse; armed, its fuse burns and a brand ring
+    circles it."""
+    n = size * ss
+    img = Image.new("RGBA", (n, n), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    cx, cy, r = n * 0.46, n * 0.58, n * 0.3
+    if armed:
+        w = int(n * 0.045)
+        d.ellipse((n * 0.04, n * 0.04, n * 0.96, n * 0.96), outline=STITCH_ARMED_RING + (255,), width=w)
+    d.ellipse((cx - r, cy - r + n * 0.03, cx + r, cy + r + n * 0.03), fill=(0, 0, 0, 40))
+    d.ellipse((cx - r, cy - r, cx + r, cy + r), fill=STITCH_BOMB_BODY + (255,))
+    hl = r * 0.42
+    d.ellipse((cx - r * 0.62, cy - r * 0.66, cx - r * 0.62 + hl, cy - r * 0.66 + hl * 0.8),
+              fill=STITCH_BOMB_LIGHT + (255,))
+    # The cap, turned towards the top right.
+    capx, capy = cx + r * 0.62, cy - r * 0.72
+    d.rounded_rectangle((capx - n * 0.07, capy - n * 0.07, capx + n * 0.07, capy + n * 0.07), radius=n * 0.02,
+                        fill=(92, 90, 120, 255))
+    fuse = [(capx + n * 0.03, capy - n * 0.05), (capx + n * 0.1, capy - n * 0.14), (capx + n * 0.19, capy - n * 0.15)]
+    d.line(fuse, fill=(196, 168, 120, 255), width=int(n * 0.03), joint="curve")
+    fx, fy = fuse[-1]
+    if armed:
+        for k, (rr, col) in enumerate(((0.11, STITCH_SPARK), (0.065, (255, 232, 140)), (0.03, (255, 255, 255)))):
+            d.ellipse((fx - n * rr, fy - n * rr, fx + n * rr, fy + n * rr), fill=col + (255,))
+    else:
+        d.ellipse((fx - n * 0.025, fy - n * 0.025, fx + n * 0.025, fy + n * 0.025), fill=(150, 128, 96, 255))
+    return img.resize((size, size), Image.LANCZOS)
+
+
+def stitch_zoom_hint(size=(320, 320), ss=4):
+    """The zoom hint: two fingertips spreading apart along a diagonal, with arrows outward."""
+    w, h = size[0] * ss, size[1] * ss
+    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.ellipse((0, 0, w - 1, h - 1), fill=(43, 42, 58, 150))
+    ink = (255, 255, 255, 255)
+    for sgn in (-1, 1):
+        cx, cy = w / 2 + sgn * w * 0.13, h / 2 - sgn * h * 0.13
+        r = w * 0.085
+        d.ellipse((cx - r, cy - r, cx + r, cy + r), fill=ink)
+        # The arrow away from the centre.
+        ax, ay = w / 2 + sgn * w * 0.33, h / 2 - sgn * h * 0.33
+        bx, by = w / 2 + sgn * w * 0.24, h / 2 - sgn * h * 0.24
+        d.line([(bx, by), (ax, ay)], fill=ink, width=int(w * 0.03))
+        head = w * 0.07
+        d.polygon([(ax + sgn * w * 0.01, ay - sgn * h * 0.01), (ax - sgn * head, ay), (ax, ay + sgn * head)], fill=ink)
+    return img.resize(size, Image.LANCZOS)
+
+
+def stitch_only(out, manifest):
+    """Writes the cross-stitch mode's bomb sprites (idle and armed) and its zoom hint (needs no
+    emoji set)."""
+    folder = os.path.join(out, "ui", "stitch")
+    os.makedirs(folder, exist_ok=True)
+    art = [("ui/stitch/bomb.png", stitch_bomb(False)), ("ui/stitch/bomb_armed.png", stitch_bomb(True)),
+           ("ui/stitch/zoom_hint.png", stitch_zoom_hint())]
+    for rel, img in art:
+        img.save(os.path.join(out, rel), optimize=True)
+    _add_to_manifest(manifest, [rel for rel, _ in art])
+    print(f"{len(art)} cross-stitch images")
+    return 0
+
+
 # ---------------------------------------------------------------- hex chapter map
 
 # The hex map's difficulty bands (levels 1..5): calm, distinct hues around the brand lilac.
@@ -1478,6 +1570,8 @@ def main():
                     help="write only the achievement badges (needs no emoji set)")
     ap.add_argument("--drawpuzzle-tutorials-only", action="store_true",
                     help="write only the three draw-puzzle tutorial pictures (needs no emoji set)")
+    ap.add_argument("--stitch-only", action="store_true",
+                    help="write only the cross-stitch bomb sprites and zoom hint (needs no emoji set)")
     ap.add_argument("--hexmap-only", action="store_true",
                     help="write only the hex map's cell looks and thumbnail atlases (needs no emoji set)")
     ap.add_argument("--tetris-grounds-only", action="store_true",
@@ -1501,6 +1595,8 @@ def main():
         return tetris_grounds_only(args.out)
     if args.blockpuzzle_only:
         return blockpuzzle_only(args.out, args.manifest, args.seed)
+    if args.stitch_only:
+        return stitch_only(args.out, args.manifest)
 
     try:
         emoji = EmojiSet(args.emoji)
@@ -1521,6 +1617,7 @@ def main():
         writer.commit(args.manifest)
         # The hex map's atlases are drawn from the chapter pictures just written.
         hexmap_only(args.out, args.manifest)
+        stitch_only(args.out, args.manifest)
         # The old level seeding reads the draw-puzzle chapters from levels/res.
         link = os.path.join(args.out, "ImageAssets", "levels", "res")
         if not os.path.islink(link):

@@ -368,7 +368,11 @@ void HomeScene::OnGameTypeChange(bool diamond) {
     isDiamond = diamond;
     if (IStitchEntry* stitch = ShellNeighbours::stitch.Get())
         stitch->ShowList(!diamond);
-    gameObject()->SetActive(diamond);
+    // The page holds the top bar with the switch itself: only its rows give way to the list.
+    if (homeList)
+        homeList->gameObject()->SetActive(diamond);
+    else
+        gameObject()->SetActive(diamond);
     TrackButtonClick(diamond ? "diamond" : "stitch");
 }
 

@@ -257,4 +257,38 @@ bool PendingAction::Run() {
     return true;
 }
 
+std::optional<StitchAim> AimOfStitch(Step step) {
+    using T = StitchTarget;
+    using B = GameButton;
+    switch (step) {
+        case Step::AREA:
+            return StitchAim{T::GridPoint, 28.5f,   28.f,  0.14f,         true,
+                             {},           B::None, false, "stitch_demo", "guide_stitch_1"};
+        case Step::TAP:
+            return StitchAim{T::FirstColorItem, 0, 0, 0.14f, true, {}, B::Back, false, "", "guide_stitch_2"};
+        case Step::SLIDE:
+            return StitchAim{T::GridPoint, 28.f,
+                             28.f,         0.4f,
+                             false,        {{26.5f, 29.5f}, {29.5f, 29.5f}, {26.5f, 26.5f}, {29.5f, 26.5f}},
+                             B::None,      false,
+                             "",           "guide_stitch_3"};
+        case Step::TOOL:
+            return StitchAim{T::BombButton, 0, 0, 0.14f, true, {}, B::Fill, false, "", "guide_stitch_7"};
+        case Step::ZOOM_BACK:
+            return StitchAim{T::FitButton, 0, 0, 0.14f, true, {}, B::Back, false, "", "guide_stitch_5"};
+        case Step::PAN:
+            // A fifth of the screen each way from (0.5, 0.52); the hole uncovers the whole screen.
+            return StitchAim{T::ScreenPoint, 0.5f,
+                             0.52f,          4.f,
+                             false,          {{0.3f, 0.52f}, {0.7f, 0.52f}, {0.5f, 0.72f}, {0.5f, 0.32f}},
+                             B::None,        true,
+                             "pan_move",     "guide_stitch_4"};
+        case Step::AREA2:
+            return StitchAim{T::GridPoint, 13.5f, 42.5f, 0.16f, true, {}, B::None, false, "", "guide_stitch_6"};
+        case Step::TOOL2:
+            return StitchAim{T::GridPoint, 13.5f, 42.5f, 0.49f, true, {}, B::None, false, "", "guide_stitch_8"};
+    }
+    return std::nullopt;
+}
+
 }  // namespace glintwork::mask

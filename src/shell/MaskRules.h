@@ -125,6 +125,33 @@ inline constexpr int DRAW_PUZZLE_TAP_CELL[2] = {7, 8};
 // Nothing for the steps the tools tutorial does not use.
 std::optional<DrawPuzzleAim> AimOfDrawPuzzle(Step step);
 
+// The cross-stitch tutorial: what each step points at, in grid points of the board (cells, y
+// from the bottom row, fractional allowed) or fractions of the screen.
+enum class StitchTarget { GridPoint, FirstColorItem, BombButton, FitButton, ScreenPoint };
+struct StitchAim {
+    StitchTarget target = StitchTarget::GridPoint;
+    float x = 0, y = 0;
+    float radius = 0;
+    bool ringAndTap = false;
+    // The hand's path, in the target's units; empty: the hand goes to the target.
+    std::vector<std::array<float, 2>> slide;
+    GameButton button = GameButton::None;
+    // The backdrop lets touches through to the board.
+    bool touchThrough = false;
+    std::string header;
+    std::string event;
+};
+std::optional<StitchAim> AimOfStitch(Step step);
+// The grid points the AREA and AREA2 taps zoom to, and the bomb's cell of TOOL2.
+inline constexpr float STITCH_AREA_ZOOM[2] = {28.f, 27.f};
+inline constexpr float STITCH_AREA2_ZOOM[2] = {13.5f, 40.5f};
+inline constexpr int STITCH_BOMB_CELL[2] = {13, 42};
+// The home page's steps of PlayStitch: the switch, then the list's first picture.
+inline constexpr float PLAY_STITCH_SWITCH_RADIUS = 0.15f;
+inline constexpr float PLAY_STITCH_CELL_RADIUS = 0.32f;
+inline constexpr const char* PLAY_STITCH_LIST_PATH = "Stitch/Images/Viewport/Content";
+inline constexpr const char* GAME_TYPE_TOGGLE = "GameTypeToggle";
+
 // The alpha of the draw-puzzle hole texture, rows from the bottom: 0 inside the circle around
 // (px x width, py x height) whose radius is r times the centre's x in pixels, 255 outside.
 std::vector<uint8_t> MaskHolePixels(int width, int height, float px, float py, float r);

@@ -154,7 +154,50 @@ public:
             manager->ShowGame(tutorial);
     }
 
+    GameObject* StitchSwitchSide() const override {
+        GameObject* toggle = GameTypeToggle();
+        GameObject* side = toggle && toggle->childCount() > 1 ? toggle->GetChild(1) : nullptr;
+        return side && side->childCount() > 1 ? side->GetChild(1) : nullptr;
+    }
+    void FlipGameType() override {
+        GameObject* toggle = GameTypeToggle();
+        if (auto* t = toggle ? toggle->GetComponent<glint::Toggle>() : nullptr)
+            t->SetIsOn(!t->isOn());
+    }
+    GameObject* FirstStitchCell() const override {
+        SceneManager* manager = SceneManager::instance;
+        GameObject* content =
+            manager && manager->homeScene ? manager->homeScene->Find(mask::PLAY_STITCH_LIST_PATH) : nullptr;
+        if (!content)
+            return nullptr;
+        for (int i = 0; i < content->childCount(); ++i)
+            if (GameObject* cell = content->GetChild(i); cell && cell->activeSelf())
+                return cell;
+        return nullptr;
+    }
+    void OpenFirstStitch() override {
+        SceneManager* manager = SceneManager::instance;
+        if (!manager)
+            return;
+        manager->SetBlockTouch(false);
+        IStitchEntry* stitch = ShellNeighbours::stitch.Get();
+        std::shared_ptr<Pic> pic = stitch ? stitch->ListPic(0) : nullptr;
+        if (pic)
+            manager->ShowGame(pic);
+        else
+            Log::Warning("tutorial mask: the cross-stitch list has no first picture to open");
+    }
+    void SetBlockTouch(bool shown) override {
+        if (SceneManager* manager = SceneManager::instance)
+            manager->SetBlockTouch(shown);
+    }
+
 private:
+    static GameObject* GameTypeToggle() {
+        SceneManager* manager = SceneManager::instance;
+        HomeScene* home = manager ? manager->innerHomeScene : nullptr;
+        return home && home->topBar ? home->topBar->gameObject()->Find(mask::GAME_TYPE_TOGGLE) : nullptr;
+    }
     static mask::Point ItemPoint(GameObject* (IDiamondEntry::*get)() const, const char* what) {
         IDiamondEntry* game = ShellNeighbours::diamond.Get();
         GameObject* item = game ? (game->*get)() : nullptr;
@@ -303,10 +346,116 @@ void ModalMask::Show(Type t, Step s) {
             ShowDrawPuzzle();
             return;
         case Type::Stitch:
+            ShowStitch();
+            return;
         case Type::PlayStitch:
-            Log::InfoF("tutorial mask: {} {} waits for its mode; nothing shown", mask::TypeName(t), mask::StepName(s));
+            ShowPlayStitch();
             return;
     }
+}
+
+void ModalMask::ShowStitch() {
+    std::optional<mask::StitchAim> aim = mask::AimOfStitch(step);
+    IStitchTutorial* game = ShellNeighbours::stitchTutorial.Get();
+    if (!aim || !game) {
+        Log::WarningF("tutorial mask: no cross-stitch game for the {} step", mask::StepName(step));
+        return;
+    }
+    if (hintHome)
+        hintHome->SetActive(false);
+    DeactiveGameItems();
+    if (hand)
+        hand->SetActive(true);
+    const float w = static_cast<float>(glint::Screen::width()), h = static_cast<float>(glint::Screen::height());
+    auto onScreen = [&](float x, float y) -> Vector2 {
+        return aim->target == mask::StitchTarget::ScreenPoint ? Vector2{x * w, y * h} : game->GridScreenPoint(x, y);
+    };
+    Vector2 p{0, 0};
+    GameObject* control = nullptr;
+    switch (aim->target) {
+        case mask::StitchTarget::GridPoint:
+        case mask::StitchTarget::ScreenPoint:
+            p = onScreen(aim->x, aim->y);
+            break;
+        case mask::StitchTarget::FirstColorItem:
+            control = game->FirstColorItem();
+            break;
+        case mask::StitchTarget::BombButton:
+            control = game->BombButton();
+            break;
+        case mask::StitchTarget::FitButton:
+            control = game->FitButton();
+            break;
+    }
+    if (aim->target != mask::StitchTarget::GridPoint && aim->target != mask::StitchTarget::ScreenPoint) {
+        if (!control) {
+            Log::WarningF("tutorial mask: the cross-stitch game has nothing to point at for {}", mask::StepName(step));
+            return;
+        }
+        p = PointOf(control);
+    }
+    const mask::Point target{p.x, p.y, 0};
+    StopAnimations();
+    if (aim->ringAndTap && ring) {
+        PlaceOnPoint(ring->gameObject(), target);
+        ring->gameObject()->SetActive(true);
+        StartTap();
+    }
+    GameObject* button = aim->button == mask::GameButton::Back   ? buttonBack
+                         : aim->button == mask::GameButton::Fill ? buttonFill
+                                                                 : nullptr;
+    if (button) {
+        // Laid over the real control, which shows through the hole.
+        PlaceOnPoint(button, target);
+        button->SetActive(true);
+    }
+    if (aim->touchThrough)
+        ActiveTouchBlock(false);
+    if (!aim->slide.empty()) {
+        std::vector<Vector2> path;
+        for (const auto& q : aim->slide) {
+            const Vector2 sp = onScreen(q[0], q[1]);
+            path.push_back(ToHandSpace({sp.x, sp.y, 0}));
+        }
+        StartSlideStitch(std::move(path));
+    } else if (hand) {
+        PlaceOnPoint(hand, target);
+    }
+    if (!aim->header.empty()) {
+        SetHeader(aim->header);
+        PlaceHeader(target, std::min(aim->radius, 0.2f));
+    } else if (header) {
+        if (glint::Transform* bubble = header->transform().parent())
+            bubble->gameObject()->SetActive(false);
+    }
+    if (EventTracker* tracker = EventTracker::instance.Get())
+        tracker->TrackCounting(aim->event);
+    SetSpot(target, aim->radius);
+    if (window)
+        window->TurnOn();
+}
+
+void ModalMask::ShowPlayStitch() {
+    MaskTargets& t = Targets();
+    GameObject* item = steps == 0 ? t.StitchSwitchSide() : t.FirstStitchCell();
+    if (!item) {
+        Log::WarningF("tutorial mask: the home page has no {} to point at",
+                      steps == 0 ? "cross-stitch switch" : "cross-stitch picture");
+        return;
+    }
+    const Vector2 p = PointOf(item);
+    const mask::Point target{p.x, p.y, 0};
+    if (ring)
+        ring->gameObject()->SetActive(false);
+    if (hand) {
+        hand->SetActive(true);
+        PlaceOnPoint(hand, target);
+    }
+    StopAnimations();
+    StartTap();
+    SetSpot(target, steps == 0 ? mask::PLAY_STITCH_SWITCH_RADIUS : mask::PLAY_STITCH_CELL_RADIUS);
+    if (window)
+        window->TurnOn();
 }
 
 void ModalMask::UseSpot() {
@@ -606,10 +755,67 @@ void ModalMask::OnClick() {
             pendingAction.Run();
             break;
         case Type::Stitch:
+            if (!OnClickStitch())
+                return;
+            break;
         case Type::PlayStitch:
+            OnClickPlayStitch();
             break;
     }
     Log::InfoF("Tutorial click type:{}", mask::TypeName(type));
+}
+
+bool ModalMask::OnClickStitch() {
+    if (step == Step::PAN)
+        return false;
+    IStitchTutorial* game = ShellNeighbours::stitchTutorial.Get();
+    if (game) {
+        switch (step) {
+            case Step::AREA:
+                game->TapZoom(game->GridScreenPoint(mask::STITCH_AREA_ZOOM[0], mask::STITCH_AREA_ZOOM[1]));
+                game->SetPendingTutorialStep(static_cast<int>(Step::TAP));
+                Targets().SetBlockTouch(false);
+                break;
+            case Step::AREA2:
+                game->SetPendingTutorialStep(static_cast<int>(Step::TOOL));
+                game->TapZoom(game->GridScreenPoint(mask::STITCH_AREA2_ZOOM[0], mask::STITCH_AREA2_ZOOM[1]));
+                break;
+            case Step::TOOL2:
+                game->BombAt(mask::STITCH_BOMB_CELL[0], mask::STITCH_BOMB_CELL[1]);
+                if (EventTracker* tracker = EventTracker::instance.Get())
+                    tracker->TrackCounting("guide_stitch_9");
+                break;
+            default:
+                break;
+        }
+    }
+    // A tap beside the overlay's button keeps the mask up.
+    const bool buttonShown = (buttonBack && buttonBack->activeSelf()) || (buttonFill && buttonFill->activeSelf());
+    if (!buttonShown && window)
+        window->TurnOff();
+    return true;
+}
+
+void ModalMask::OnClickPlayStitch() {
+    const int was = steps;
+    ++steps;
+    if (was == 0) {
+        Targets().FlipGameType();
+        // The list binds its cells over the next frames.
+        glint::Ref<ModalMask> self(this);
+        StartRoutine([](glint::Ref<ModalMask> m) -> glint::Routine {
+            co_await glint::Wait::Frames(4);
+            if (ModalMask* mm = m.Get())
+                mm->Show(Type::PlayStitch, Step::AREA);
+        }(self));
+        return;
+    }
+    steps = 0;
+    Targets().OpenFirstStitch();
+    if (window)
+        window->TurnOff();
+    if (EventTracker* tracker = EventTracker::instance.Get())
+        tracker->TrackCounting("guide_stitch_10");
 }
 
 void ModalMask::OnButtonClick() {
@@ -632,6 +838,8 @@ void ModalMask::OnFillClick() {
         window->TurnOff();
     if (type == Type::Game)
         Targets().PressFill();
+    else if (type == Type::Stitch && step == Step::TOOL)
+        Show(Type::Stitch, Step::TOOL2);
 }
 
 void ModalMask::OnForcepsClick() {
@@ -646,8 +854,20 @@ void ModalMask::OnForcepsClick() {
 void ModalMask::OnBackClick() {
     if (window)
         window->TurnOff();
-    if (type == Type::Game)
+    if (type == Type::Game) {
         Targets().PressBack();
+        return;
+    }
+    IStitchTutorial* game = type == Type::Stitch ? ShellNeighbours::stitchTutorial.Get() : nullptr;
+    if (!game)
+        return;
+    if (step == Step::TAP) {
+        game->SelectFirstColor();
+        Show(Type::Stitch, Step::SLIDE);
+    } else if (step == Step::ZOOM_BACK) {
+        game->ZoomOutWithFit();
+        game->SetPendingTutorialStep(static_cast<int>(Step::AREA2));
+    }
 }
 
 // ---------------------------------------------------------------- parts
@@ -821,6 +1041,36 @@ glint::Routine ModalMask::AnimTap() {
         if (!isAnimating || run != animationRun_)
             break;
         co_await glint::Wait::Seconds(LOOP_PAUSE);
+    }
+}
+
+void ModalMask::StartSlideStitch(std::vector<Vector2> points) {
+    isAnimating = true;
+    if (!points.empty() && gameObject()->activeInHierarchy())
+        StartRoutine(AnimSlideStitch(std::move(points)));
+}
+
+glint::Routine ModalMask::AnimSlideStitch(std::vector<Vector2> points) {
+    const int run = animationRun_;
+    while (isAnimating && run == animationRun_) {
+        float total = 0.f;
+        if (auto* h = hand ? RectTransform::Of(hand) : nullptr) {
+            hand->transform().localScale = glint::Vector3(1.f);
+            h->SetAnchoredPosition(points.front());
+            // One leg to each further point.
+            auto seq = glint::Tweens::NewSequence();
+            for (size_t i = 1; i < points.size(); ++i) {
+                seq->Append(glint::UITweens::AnchorPos(h, points[i], SLIDE_LEG_SECONDS)
+                                ->SetEase(glint::Ease::Smooth)
+                                .shared_from_this());
+                total += SLIDE_LEG_SECONDS;
+            }
+            seq->SetTarget(hand);
+        }
+        co_await glint::Wait::Seconds(std::max(total, SLIDE_LEG_SECONDS));
+        if (!isAnimating || run != animationRun_)
+            break;
+        co_await glint::Wait::Seconds(0.5f);
     }
 }
 

@@ -53,6 +53,15 @@ public:
     virtual float BannerHeight() const = 0;
     // The walk is over: the touch blocker goes, the cross-stitch tutorial may follow.
     virtual void EndHomeWalk(bool stitchTutorialNext) = 0;
+    // The home steps after the cross-stitch tutorial: the cross-stitch side of the home page's
+    // game-type switch, the switch flipped, the first cell of the cross-stitch list and its
+    // picture opened. Null: not on this page.
+    virtual glint::GameObject* StitchSwitchSide() const { return nullptr; }
+    virtual void FlipGameType() {}
+    virtual glint::GameObject* FirstStitchCell() const { return nullptr; }
+    virtual void OpenFirstStitch() {}
+    // The page's full-screen touch blocker.
+    virtual void SetBlockTouch(bool shown) { (void)shown; }
 };
 
 class ModalMask : public glint::Component, public ITutorialMask {
@@ -140,6 +149,13 @@ private:
     void ShowGame();
     void ShowHome();
     void ShowDrawPuzzle();
+    void ShowStitch();
+    void ShowPlayStitch();
+    // The cross-stitch taps; false when the tap is not logged (the pan step's).
+    bool OnClickStitch();
+    void OnClickPlayStitch();
+    void StartSlideStitch(std::vector<glint::Vector2> points);
+    glint::Routine AnimSlideStitch(std::vector<glint::Vector2> points);
     // The spot image darkens again (the draw-puzzle steps darken through the backdrop).
     void UseSpot();
     bool ShowAt(const std::optional<mask::Aim>& aim);

@@ -680,6 +680,32 @@ bool SceneManager::ShareInOtherMode(const std::string& platform) {
     return true;
 }
 
+bool SceneManager::BackInOtherMode() {
+    if (gameType != GameType::Stitch)
+        return false;
+    if (IStitchEntry* stitch = ShellNeighbours::stitch.Get())
+        stitch->Back();
+    else
+        ShowHome();
+    return true;
+}
+
+bool SceneManager::FitInOtherMode() {
+    if (gameType != GameType::Stitch)
+        return false;
+    if (IStitchEntry* stitch = ShellNeighbours::stitch.Get())
+        stitch->OnToolFitClick();
+    return true;
+}
+
+bool SceneManager::SetTouchInOtherMode(bool touchable) {
+    if (gameType != GameType::Stitch)
+        return false;
+    if (IStitchEntry* stitch = ShellNeighbours::stitch.Get())
+        stitch->SetTouchable(touchable);
+    return true;
+}
+
 void SceneManager::ShowShop(const std::string& scrollTo) {
     ShellNeighbours::Shop().Show(scrollTo);
 }

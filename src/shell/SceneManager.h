@@ -169,6 +169,9 @@ public:
     void ShowToast(const std::string& text, float seconds) override;
     // Cross-stitch on the game page shares itself.
     bool ShareInOtherMode(const std::string& platform) override;
+    bool BackInOtherMode() override;
+    bool FitInOtherMode() override;
+    bool SetTouchInOtherMode(bool touchable) override;
     // The decoration sheet and the gallery (GalleryHooks.cpp).
     bool CanDecorate() const override;
     void ShowDecoration() override;

@@ -138,6 +138,7 @@ IStoreEntry& ShellNeighbours::Store() {
 void ShellNeighbours::ResetAll() {
     diamond.Reset();
     stitch.Reset();
+    stitchTutorial.Reset();
     level.Reset();
     drawPuzzle.Reset();
     drawPuzzleTools.Reset();

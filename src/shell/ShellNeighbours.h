@@ -68,6 +68,38 @@ public:
     virtual void Share(const std::string& platform) = 0;
     // The cross-stitch list page of the home page.
     virtual void ShowList(bool shown) = 0;
+    // The index-th picture of the shown cross-stitch list; null when there is none.
+    virtual std::shared_ptr<Pic> ListPic(int index) const {
+        (void)index;
+        return nullptr;
+    }
+    // Game.DisableTouch / Game.EnableTouchDelay while cross-stitch plays.
+    virtual void SetTouchable(bool touchable) { (void)touchable; }
+    // Quitting or pausing the app: an open picture with changes is saved.
+    virtual void SaveOnLeavingApp() {}
+};
+
+// The cross-stitch game as its tutorial spotlight points at and presses it; the game registers
+// it. Grid points are cells (x, y) of the board, y from the bottom row, fractional allowed.
+class IStitchTutorial {
+public:
+    virtual ~IStitchTutorial() = default;
+    // The screen point (pixels, y up) of a grid point (Stitch.GetScreenPosition).
+    virtual glint::Vector2 GridScreenPoint(float x, float y) const = 0;
+    // StitchGame.TapZoom at a screen point.
+    virtual void TapZoom(glint::Vector2 screen) = 0;
+    // The step (mask::Step value) shown when the next zoom ends; 0 = none.
+    virtual void SetPendingTutorialStep(int step) = 0;
+    // The first colour selected and its swatch marked (the TAP step's button).
+    virtual void SelectFirstColor() = 0;
+    // The first swatch of the colour list; null when none is shown.
+    virtual glint::GameObject* FirstColorItem() const = 0;
+    virtual glint::GameObject* BombButton() const = 0;
+    virtual glint::GameObject* FitButton() const = 0;
+    // The fit button hidden and the camera eased out to the whole board.
+    virtual void ZoomOutWithFit() = 0;
+    // The bomb armed on the board and set off at a cell; no bomb leaves the wallet.
+    virtual void BombAt(int x, int y) = 0;
 };
 
 class ILevelEntry {
@@ -231,6 +263,7 @@ public:
 struct ShellNeighbours {
     static inline glint::ServiceSlot<IDiamondEntry> diamond;
     static inline glint::ServiceSlot<IStitchEntry> stitch;
+    static inline glint::ServiceSlot<IStitchTutorial> stitchTutorial;
     static inline glint::ServiceSlot<ILevelEntry> level;
     static inline glint::ServiceSlot<IDrawPuzzleEntry> drawPuzzle;
     static inline glint::ServiceSlot<IDrawPuzzleTools> drawPuzzleTools;

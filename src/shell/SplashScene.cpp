@@ -289,6 +289,16 @@ glint::Task<void> SplashScene::RunStartup() {
         ShowCatalogueError();
         co_return;
     }
+    // Offered cross-stitch needs its pictures: seeded once, a later start finds them there.
+    if (UserAgent* u = UserAgent::instance.Get(); u && u->hasStitchMode && !isNewStyle) {
+        try {
+            co_await dao->InitStitch();
+        } catch (const std::exception& e) {
+            Log(std::string("step cross-stitch pictures failed: ") + e.what());
+        }
+        if (!self)
+            co_return;
+    }
     if (started.seeded) {
         // The day of the first release: the device's clock now, the server's when it answers.
         // Left unset, no later start would ever release a picture.

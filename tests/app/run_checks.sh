@@ -6,7 +6,9 @@
 # piggy bank bought and the newcomer ladder's free step; (drawpuzzle) the new style's first run
 # opening the draw puzzle's tutorial, and played through its three tutorials; (hexmap) the new
 # style's later start on the hex chapter map; (blockpuzzle) the block-puzzle level list from the home
-# page's "More games" card, and its first level's tutorial step played.
+# page's "More games" card, and its first level's tutorial step played; (level) the level game's
+# first level played to its share page; (stitch) cross-stitch offered: the home page switched
+# to its list, a picture zoomed, painted and bombed, left and reopened.
 # run_checks.sh GLINTWORK VERSION MEDIA_PROBE [GROUP]
 set -u
 bin="$1"
@@ -18,10 +20,10 @@ trap 'rm -rf "$tmp"' EXIT
 fail=0
 . "$here/check.sh"
 # GROUP: all the runs, or one group of them ("start", "memory", "later", "economy", "progress", "island", "offers",
-# "drawpuzzle", "hexmap", "blockpuzzle", "level"), so that the
+# "drawpuzzle", "hexmap", "blockpuzzle", "level", "stitch"), so that the
 # groups can run as tests of their own, side by side.
 group="${4:-all}"
-case "$group" in all | start | memory | later | economy | progress | island | offers | drawpuzzle | hexmap | blockpuzzle | level) ;; *) echo "FAIL no group '$group'"; exit 1 ;; esac
+case "$group" in all | start | memory | later | economy | progress | island | offers | drawpuzzle | hexmap | blockpuzzle | level | stitch) ;; *) echo "FAIL no group '$group'"; exit 1 ;; esac
 part() { [ "$group" = all ] || [ "$group" = "$1" ]; }
 screen() {  # name, tree dump, tutorial|home: what the start opened over a seeded catalogue
     if python3 "$here/check_start.py" "$2" "$tmp/d" "$version" "$3"; then
@@ -446,6 +448,22 @@ if part level; then
     python3 "$here/check_level.py" played "$tmp/lv.json" "$tmp/lv" >"$tmp/out" &&
         echo "ok   level 1 saved complete, 50 coins paid once, level 2 open on the list" ||
         { echo "FAIL the level game run"; cat "$tmp/out"; fail=1; }
+fi
+if part stitch; then
+    # A later start with cross-stitch offered: the home page's switch, the first cross-stitch
+    # picture, a tap-zoom, a painting drag, a bomb, back (zoom out, then leave) and the picture
+    # reopened with its cells kept.
+    check "first start for cross-stitch" 0 "$bin" --headless --frames 2000 --data-dir "$tmp/st" \
+        --input-script "$here/data/tutorial_to_home.script"
+    python3 "$here/check_stitch.py" prepare "$tmp/st" || { echo "FAIL the cross-stitch folder cannot be prepared"; fail=1; }
+    islands_spent "$tmp/st"
+    check "cross-stitch played" 0 "$bin" --headless --frames 3000 --data-dir "$tmp/st" \
+        --input-script "$here/data/stitch.script" --dump-tree "$tmp/st.json" --screenshot "$tmp/st.png"
+    says "the cross-stitch picture opened" "cross-stitch: stitch_moon open"
+    [ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/st.png" "$GLINT_SCREENSHOT_DIR/stitch_reopened.png"
+    python3 "$here/check_stitch.py" after "$tmp/st.json" "$tmp/st" >"$tmp/out" &&
+        echo "ok   the painted and bombed cells were saved and the picture reopened" ||
+        { echo "FAIL the cross-stitch run"; cat "$tmp/out"; fail=1; }
 fi
 if part hexmap; then
     # A later start in the new style opens the hex chapter map as its home page; a tap on a cell

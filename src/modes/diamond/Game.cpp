@@ -142,7 +142,9 @@ void Game::EnableTouch(bool enable) {
 }
 
 void Game::DisableTouch() {
-    // The cross-stitch mode takes its own flag through the page shell once it exists.
+    // While cross-stitch plays, its own flag.
+    if (IGameShell* shell = GameNeighbours::shell.Get(); shell && shell->SetTouchInOtherMode(false))
+        return;
     enableTouch = false;
     moving = false;
 }
@@ -155,7 +157,15 @@ glint::Routine Game::TouchAfter(double seconds, bool clearPending) {
 }
 
 void Game::EnableTouchDelay() {
-    StartRoutine(TouchAfter(0.5, false));
+    StartRoutine([](glint::Ref<Game> self) -> glint::Routine {
+        co_await glint::Wait::Seconds(0.5);
+        Game* g = self.Get();
+        if (!g)
+            co_return;
+        if (IGameShell* shell = GameNeighbours::shell.Get(); shell && shell->SetTouchInOtherMode(true))
+            co_return;
+        g->enableTouch = true;
+    }(glint::Ref<Game>(this)));
 }
 
 void Game::SetPenActive(bool active) {

@@ -61,6 +61,14 @@ public:
         (void)platform;
         return false;
     }
+    // The HUD's back and fit buttons and the game's touch switch while the game page plays
+    // cross-stitch: the shell hands them to that mode and answers true. False: the diamond mode's.
+    virtual bool BackInOtherMode() { return false; }
+    virtual bool FitInOtherMode() { return false; }
+    virtual bool SetTouchInOtherMode(bool touchable) {
+        (void)touchable;
+        return false;
+    }
     // The finished picture's decoration sheet and its place in the gallery. False: the shell has
     // none, and the done display leaves their buttons out.
     virtual bool CanDecorate() const { return false; }

@@ -221,6 +221,8 @@ void UIManager::ToggleShareUI(bool show, Group* group) {
 void UIManager::OnBackClick(bool goHome) {
     if (DrawPuzzleVariant())
         return;
+    if (IGameShell* shell = GameNeighbours::shell.Get(); shell && shell->BackInOtherMode())
+        return;
     Game* game = Game::instance;
     if (!goHome && game && game->Back())
         return;
@@ -415,6 +417,8 @@ void UIManager::SetBgColor(const std::vector<glint::Color>& colors) {
 }
 
 void UIManager::OnToolFitClick() {
+    if (IGameShell* shell = GameNeighbours::shell.Get(); shell && shell->FitInOtherMode())
+        return;
     if (Game* game = Game::instance)
         (void)game->Back();
 }
