@@ -12,7 +12,7 @@
 // @cull off
 // @property PreviewAlpha 0.8
 // @property AnimateProgress 1
-// @property HightlightIndex 10
+// @property HightlightIndex 9
 uniform sampler2D MainTex;
 uniform sampler2D IndexTex;
 uniform sampler2D StateTex;

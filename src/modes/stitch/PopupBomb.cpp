@@ -5,6 +5,7 @@
 
 #include "core/ui/HouseStyle.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Tween.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -21,15 +22,19 @@ void PopupBomb::Show() {
     glint::GameObject* go = gameObject();
     if (!go)
         return;
+    // Over the page's panels that came after it.
     go->SetAsLastSibling();
+    if (glint::GameObject* holder = go->parent(); holder && holder->name() == PopupBomb::HOLDER_NAME)
+        holder->SetAsLastSibling();
     go->SetActive(true);
     auto* rt = glint::RectTransform::Of(go);
     if (!rt)
         return;
     // From one popup height above its resting place.
     rt->SetAnchoredPosition({0.f, rt->rect().height});
-    if (task)
-        task->Kill();
+    // A slide left running by Hide(false) would fight the new one.
+    if (glint::Engine* e = glint::Engine::Current())
+        e->tweens().Kill(go);
     task = glint::UITweens::AnchorPos(rt, {0.f, REST_Y}, SLIDE_SECONDS);
     task->SetEase(glint::Ease::Smooth);
 }
@@ -48,7 +53,10 @@ void PopupBomb::Hide(bool check) {
 PopupBomb* BuildPopupBomb(glint::GameObject* parent, std::function<void()> onCancel) {
     namespace st = style;
     const glint::Vector2 size{720, 160};
-    glint::GameObject* root = st::Node("PopupBomb", parent, {0, size.y}, size, {0.5f, 1.f});
+    // It rests under the game page's top band (back, title, home), not over its buttons.
+    glint::GameObject* holder = glint::CreateUIObject(PopupBomb::HOLDER_NAME, parent, {0.f, 1.f}, {1.f, 1.f},
+                                                      {0.f, -PopupBomb::TOP_INSET}, {0.f, -PopupBomb::TOP_INSET});
+    glint::GameObject* root = st::Node("PopupBomb", holder, {0, size.y}, size, {0.5f, 1.f});
     if (auto* rt = glint::RectTransform::Of(root))
         rt->SetPivot({0.5f, 1.f});
     glint::GameObject* card = st::Card("Card", root, {0, 0}, size);

@@ -20,6 +20,9 @@ class PopupBomb : public glint::Component {
 public:
     static constexpr float REST_Y = -50.f;
     static constexpr float SLIDE_SECONDS = 0.2f;
+    // The popup hangs from a strip this far below the page's top: the top band's height.
+    static constexpr float TOP_INSET = 224.f;
+    static constexpr const char* HOLDER_NAME = "PopupBombHolder";
 
     bool canShow = true;
     // The running slide.
@@ -30,8 +33,8 @@ public:
     void Hide(bool check);
 };
 
-// The popup under parent (a page rectangle anchored at its top): a card with the bomb icon, a
-// line of text and a cancel (x) control that calls onCancel. Inactive.
+// The popup under parent (a page rectangle), hung below its top band: a card with the armed bomb,
+// a line of text and a cancel (x) control that calls onCancel. Inactive.
 PopupBomb* BuildPopupBomb(glint::GameObject* parent, std::function<void()> onCancel);
 
 }  // namespace glintwork

@@ -96,6 +96,12 @@ void Stitch::Init(std::shared_ptr<glint::Texture2D> mainTexture, std::shared_ptr
         boxCollider2D->size = worldSize;
     halfWorldSize = worldSize * 0.5f;
 
+    // A board opened again without Dispose drops the textures of the last picture.
+    for (auto* t : {&indexTexture, &animateMaskTexture})
+        if (*t)
+            (*t)->Destroy();
+    if (stateTexture && stateTexture != stateTex)
+        stateTexture->Destroy();
     indexTexture = NewAlpha8(w, h, "StitchIndex");
     animateMaskTexture = NewAlpha8(w, h, "StitchAnimateMask");
     CopyInto(animateMaskTexture.get(), board_.maskBytes());
@@ -122,8 +128,6 @@ void Stitch::Init(std::shared_ptr<glint::Texture2D> mainTexture, std::shared_ptr
         // A complete picture highlights nothing.
         m->SetFloat(HIGHLIGHT_INDEX, isComplete ? float(BASE_INDEX - 1) : board_.HighlightValue());
     }
-    if (isComplete)
-        board_.SetHighlightIndex(-1);
 }
 
 void Stitch::Dispose() {

@@ -87,6 +87,8 @@ std::vector<uint8_t> StitchBoard::EncodeState(std::span<const uint8_t> state, in
 }
 
 std::vector<uint8_t> StitchBoard::GetStateBytes() const {
+    if (state_.empty())
+        return {};
     if (totalProgress_ >= 1.f)
         return {1};
     return EncodeState(state_, width_, height_);

@@ -68,7 +68,8 @@ public:
     static int CountColors(std::span<const glint::Color32> pixels, int limit = MAX_COLORS + 1);
 
     // ---- saved state -------------------------------------------------------------------------
-    // PNG of the state (w x h, 8-bit grey) while incomplete; {1} once complete.
+    // PNG of the state (w x h, 8-bit grey) while incomplete; {1} once complete; empty without a
+    // picture (after Dispose).
     std::vector<uint8_t> GetStateBytes() const;
     // The state of saved bytes: null for one byte or less (never played, or complete), else the
     // decoded cells; nullopt when the bytes do not decode into a w x h image.

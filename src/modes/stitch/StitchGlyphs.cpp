@@ -86,12 +86,20 @@ std::shared_ptr<glint::Texture2D> Build() {
     const int pixelSize = int(std::lround(hiH * 0.72 / 0.729));
 
     std::array<Raster, COUNT> glyphs;
+    std::array<bool, COUNT> narrowed{};
+    const int maxInkW = hiW * 9 / 10;
     int inkMinY = std::numeric_limits<int>::max(), inkMaxY = -1;
     for (int i = 0; i < COUNT; ++i) {
         glyphs[size_t(i)] = Rasterise(font, pixelSize, GlyphChar(i));
+        // A glyph wider than its cell (W, M) is drawn smaller and centred on its own ink.
+        const int inkW = glyphs[size_t(i)].maxX - glyphs[size_t(i)].minX + 1;
+        if (inkW > maxInkW) {
+            glyphs[size_t(i)] = Rasterise(font, pixelSize * maxInkW / inkW, GlyphChar(i));
+            narrowed[size_t(i)] = true;
+        }
         const Raster& r = glyphs[size_t(i)];
         // The tail of Q hangs below the line the others share.
-        if (r.maxX >= r.minX && GlyphChar(i) != 'Q') {
+        if (r.maxX >= r.minX && GlyphChar(i) != 'Q' && !narrowed[size_t(i)]) {
             inkMinY = std::min(inkMinY, r.minY);
             inkMaxY = std::max(inkMaxY, r.maxY);
         }
@@ -109,7 +117,8 @@ std::shared_ptr<glint::Texture2D> Build() {
             continue;
         // Centred on its own ink across and on the shared ink line up and down.
         const int offX = (hiW - (r.maxX - r.minX + 1)) / 2 - r.minX;
-        const int offY = (hiH - (inkMaxY - inkMinY + 1)) / 2 - inkMinY;
+        const int lowY = narrowed[size_t(i)] ? r.minY : inkMinY, highY = narrowed[size_t(i)] ? r.maxY : inkMaxY;
+        const int offY = (hiH - (highY - lowY + 1)) / 2 - lowY;
         for (int y = 0; y < hiH; ++y)
             for (int x = 0; x < hiW; ++x) {
                 const int sx = x - offX, sy = y - offY;

@@ -64,11 +64,12 @@ void Finish(const std::string& platform, const std::string& path, bool written) 
                 Toast("save_failed", FAILED_TOAST_SECONDS);
             return;
         }
-        if (IGameOffers* offers = GameNeighbours::offers.Get())
-            offers->MissionShare();
         if (platform == GALLERY)
             Toast("saved", SAVED_TOAST_SECONDS);
     });
+    // A file handed on counts, whatever the device then makes of it.
+    if (IGameOffers* offers = GameNeighbours::offers.Get())
+        offers->MissionShare();
 }
 
 }  // namespace

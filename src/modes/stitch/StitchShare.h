@@ -37,8 +37,8 @@ Square ShareSquare(int screenWidth, int screenHeight, int bannerHeight);
 void Share(Stitch* stitch, const std::string& platform, const std::function<void()>& resetCamera,
            std::function<void()> didShare);
 
-// The snapshot over three frames, then the bridge's share and the mission. A failed read or
-// write shares nothing and counts no mission.
+// The snapshot over three frames, then the bridge's share and the daily mission (whatever the
+// device answers). A failed read or write shares nothing and counts no mission.
 glint::Routine TakeShareSnapshot(std::string platform);
 
 }  // namespace StitchShare

@@ -332,6 +332,7 @@ TEST(StitchBoardBomb, LeavingMidBombEndsItAndTheNextPictureStartsFree) {
     EXPECT_EQ(first.busy, (std::vector<bool>{true, false}));
     EXPECT_TRUE(first.reports.empty()) << "no report from a left picture";
     EXPECT_FALSE(b.Fill(5, 5)) << "nothing to fill after Dispose";
+    EXPECT_TRUE(b.GetStateBytes().empty()) << "nothing to save after Dispose";
 
     Recorder second;
     // Every colour of the next picture is finished but it is not marked complete.

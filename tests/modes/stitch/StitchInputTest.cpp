@@ -1,17 +1,22 @@
 // The cross-stitch gesture handler (what reaches the listener, the over-UI rules, pinch samples),
 // the listener's place on the shared detector, and the bomb popup's once-per-arming rule.
 #include "modes/stitch/PopupBomb.h"
+#include "modes/stitch/Stitch.h"
 #include "modes/stitch/StitchGameInput.h"
+
+#include "core/DevSwitch.h"
 
 #include "modes/diamond/GestureDetector.h"
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/input/Input.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 #include <vector>
 
 using namespace glintwork;
@@ -148,9 +153,17 @@ TEST(StitchPopupBomb, ShowsOncePerArmingAndSlidesToItsPlace) {
     popup->Show();
     EXPECT_FLOAT_EQ(rt->anchoredPosition().y, PopupBomb::REST_Y);
 
+    // Hidden mid-slide without check, then shown again: one slide, to the same place.
+    popup->Hide(false);
+    popup->Show();
+    engine.Run(2);
     popup->Hide(false);
     EXPECT_FALSE(go->activeSelf());
     EXPECT_TRUE(popup->canShow);
+    popup->Show();
+    engine.Run(30);
+    EXPECT_FLOAT_EQ(rt->anchoredPosition().y, PopupBomb::REST_Y);
+    popup->Hide(false);
     popup->Show();
     EXPECT_TRUE(go->activeSelf());
     EXPECT_FLOAT_EQ(rt->anchoredPosition().y, rt->rect().height);
@@ -161,4 +174,47 @@ TEST(StitchPopupBomb, ShowsOncePerArmingAndSlidesToItsPlace) {
     engine.Run(30);
     EXPECT_FLOAT_EQ(rt->anchoredPosition().y, y);
     engine.DestroyAll();
+}
+
+namespace {
+
+// A controller that also hears progress, as the editor's key C reaches it.
+class ProgressListener : public RecordingListener, public Stitch::OnProgressChangeListener {
+public:
+    std::vector<std::tuple<float, float, bool>> reports;
+    void OnProgressChange(float c, float t, bool batch) override { reports.emplace_back(c, t, batch); }
+};
+
+void Key(SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    glint::Input::HandleSdlEvent(e);
+    e.type = SDL_KEYUP;
+    glint::Input::HandleSdlEvent(e);
+}
+
+}  // namespace
+
+TEST_F(StitchTouchHandler, TheEditorInputRunsOnlyUnderDev) {
+    ProgressListener controller;
+    input->touchListener = &controller;
+    auto frame = [&](SDL_Keycode key) {
+        Key(key);
+        glint::Input::Update(1 / 60.f);
+        input->OnFrame();
+        glint::Input::Update(1 / 60.f);
+    };
+    DevSwitch::enabled = false;
+    frame(SDLK_a);
+    EXPECT_TRUE(controller.scales.empty());
+
+    DevSwitch::enabled = true;
+    frame(SDLK_a);
+    frame(SDLK_b);
+    frame(SDLK_c);
+    DevSwitch::enabled = false;
+    EXPECT_EQ(controller.scales, (std::vector<float>{1.2f, 0.8f}));
+    ASSERT_EQ(controller.reports.size(), 1u);
+    EXPECT_EQ(controller.reports[0], std::make_tuple(0.8f, 0.9f, false));
 }

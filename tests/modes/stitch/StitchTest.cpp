@@ -324,3 +324,36 @@ TEST_F(StitchRender, AZoomedViewOffersTheColoursOnScreenAboveTheBar) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(Color32::From(seen[0]), SKY);
 }
+
+TEST_F(StitchRender, ANewStitchGrowsFromTheCellsMiddle) {
+    ASSERT_TRUE(stitch->Fill(4, 7));
+    // One frame into the fill: the thread has not reached the cell's lower left yet.
+    const glint::PngImage early = Frame();
+    EXPECT_GT(Dist(At(early, 4.2f, 7.2f), RED), 60);
+    EXPECT_LE(Dist(At(early, 4.5f, 7.5f), RED), 40) << "the middle is stitched at once";
+    engine.Run(10);
+    const glint::PngImage done = Frame();
+    EXPECT_LE(Dist(At(done, 4.2f, 7.2f), RED), 40);
+    // The cell beside it, not in the fill, never changed.
+    EXPECT_EQ(At(early, 5.2f, 7.2f), At(done, 5.2f, 7.2f));
+}
+
+TEST(StitchGlyphAtlas, EveryLetterAndDigitHasInkInsideItsOwnCell) {
+    auto atlas = StitchGlyphs::Atlas();
+    ASSERT_TRUE(atlas);
+    ASSERT_EQ(atlas->width(), StitchGlyphs::CELL_W * StitchGlyphs::COUNT);
+    ASSERT_EQ(atlas->height(), StitchGlyphs::CELL_H);
+    const auto raw = atlas->GetRawTextureData();
+    for (int g = 0; g < StitchGlyphs::COUNT; ++g) {
+        int ink = 0, edgeInk = 0;
+        for (int y = 0; y < StitchGlyphs::CELL_H; ++y)
+            for (int x = 0; x < StitchGlyphs::CELL_W; ++x) {
+                const bool inside = raw[size_t(y) * atlas->width() + g * StitchGlyphs::CELL_W + x] > 127;
+                ink += inside;
+                edgeInk +=
+                    inside && (x == 0 || y == 0 || x == StitchGlyphs::CELL_W - 1 || y == StitchGlyphs::CELL_H - 1);
+            }
+        EXPECT_GT(ink, 60) << "glyph " << g;
+        EXPECT_EQ(edgeInk, 0) << "glyph " << g << " runs into its neighbour";
+    }
+}
