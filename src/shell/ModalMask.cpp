@@ -461,8 +461,10 @@ void ModalMask::ShowPlayStitch() {
 void ModalMask::UseSpot() {
     if (indicator)
         indicator->SetActive(false);
-    if (spotMaskImage)
+    if (spotMaskImage) {
         spotMaskImage->gameObject()->SetActive(true);
+        spotMaskImage->raycastTarget = true;
+    }
     if (backdrop) {
         backdrop->gameObject()->SetActive(true);
         backdrop->SetSprite(nullptr);
@@ -889,6 +891,9 @@ void ModalMask::TrackEventByStep(Step s) {
 void ModalMask::ActiveTouchBlock(bool b) {
     if (backdrop)
         backdrop->raycastTarget = b;
+    // The spot's own button covers the screen too: a step that lets touches through opens both.
+    if (spotMaskImage)
+        spotMaskImage->raycastTarget = b;
 }
 
 mask::Point ModalMask::CalculateBoardBottomLeft(int x, int y) const {

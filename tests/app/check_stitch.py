@@ -2,6 +2,7 @@
 
 check_stitch.py prepare DATA_DIR        cross-stitch offered on the next start
 check_stitch.py after TREE DATA_DIR     the picture reopened with the painted and bombed cells kept
+check_stitch.py tutorial DATA_DIR BOMBS the tutorial picture finished, its bomb not paid from BOMBS
 """
 import os
 import sqlite3
@@ -60,11 +61,11 @@ def decode_gray(data):
     return width, height, rows
 
 
-def saved(data_dir):
+def saved(data_dir, name=PICTURE):
     con = sqlite3.connect(f"file:{os.path.join(data_dir, 'catalogue.db')}?mode=ro", uri=True)
     try:
         return con.execute("select Progress, IsComplete, IndexBytes, CreatedAt, UpdatedAt from Pic where Name = ?",
-                           (PICTURE,)).fetchone()
+                           (name,)).fetchone()
     finally:
         con.close()
 
@@ -111,12 +112,32 @@ def after(tree_path, data_dir):
     return problems
 
 
+def tutorial(data_dir, bombs_before):
+    row = saved(data_dir, "tutorial_stitch")
+    if row is None:
+        return ["the tutorial picture is not in the catalogue"]
+    progress, complete, index_bytes, _, _ = row
+    problems = []
+    if not complete or progress < 1 or bytes(index_bytes or b"") != b"\x01":
+        problems.append(f"the tutorial picture saved progress {progress}, complete {complete}")
+    # The tutorial's bomb is free; the finished picture's reward brings some.
+    bombs = prefs.value(prefs.read(data_dir), "bombs", 2)
+    if bombs <= bombs_before:
+        problems.append(f"bombs went from {bombs_before} to {bombs}")
+    return problems
+
+
 def main(argv):
     if len(argv) == 3 and argv[1] == "prepare":
         p = prefs.read(argv[2])
         p["ab_Stitch_20230811"] = ["s", "Stitch_20230811_B"]
         prefs.write(argv[2], p)
         return 0
+    if len(argv) == 4 and argv[1] == "tutorial":
+        problems = tutorial(argv[2], int(argv[3]))
+        for p in problems:
+            print(p)
+        return 1 if problems else 0
     if len(argv) == 4 and argv[1] == "after":
         problems = after(argv[2], argv[3])
         for p in problems:

@@ -464,6 +464,14 @@ if part stitch; then
     python3 "$here/check_stitch.py" after "$tmp/st.json" "$tmp/st" >"$tmp/out" &&
         echo "ok   the painted and bombed cells were saved and the picture reopened" ||
         { echo "FAIL the cross-stitch run"; cat "$tmp/out"; fail=1; }
+    # The tutorial picture (seeded with the mode, never opened) played through its spotlight.
+    bombs=$(python3 "$here/prefs.py" value "$tmp/st" bombs)
+    check "cross-stitch tutorial played" 0 "$bin" --headless --dev --picture tutorial_stitch --frames 3000 \
+        --data-dir "$tmp/st" --input-script "$here/data/stitch_tutorial.script" --screenshot "$tmp/stt.png"
+    [ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/stt.png" "$GLINT_SCREENSHOT_DIR/stitch_tutorial_done.png"
+    python3 "$here/check_stitch.py" tutorial "$tmp/st" "${bombs:-2}" >"$tmp/out" &&
+        echo "ok   the tutorial ended complete without taking a bomb" ||
+        { echo "FAIL the cross-stitch tutorial"; cat "$tmp/out"; fail=1; }
 fi
 if part hexmap; then
     # A later start in the new style opens the hex chapter map as its home page; a tap on a cell

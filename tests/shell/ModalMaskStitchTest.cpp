@@ -165,12 +165,14 @@ TEST_F(ModalMaskStitchTest, ThePanStepLetsTouchesThroughWithoutALogLine) {
     m->Show(Type::Stitch, Step::PAN);
     ASSERT_TRUE(m->IsShowing());
     EXPECT_FALSE(m->backdrop->raycastTarget);
+    EXPECT_FALSE(m->spotMaskImage->raycastTarget);
     EXPECT_NEAR(m->CurrentRadius(), 4.f, 1e-6f);
     m->OnClick();
     EXPECT_TRUE(m->IsShowing());
     EXPECT_EQ(clickLogs, 0);
     m->Dispose();
     EXPECT_TRUE(m->backdrop->raycastTarget);
+    EXPECT_TRUE(m->spotMaskImage->raycastTarget);
 }
 
 TEST_F(ModalMaskStitchTest, ZoomBackThenTheSecondAreaThenTheBomb) {

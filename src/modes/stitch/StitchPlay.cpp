@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 namespace glintwork {
 
@@ -17,10 +16,6 @@ namespace {
 constexpr int TOOL_STEP = 3;  // mask::Step::TOOL
 constexpr float ONE_CELL_LEFT_TOLERANCE = 0.001f;
 constexpr int RATE_COUNTS[] = {5, 10, 20, 30, 50};
-
-uint32_t Packed(Color32 c) {
-    return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | uint32_t(c.a) << 24;
-}
 
 }  // namespace
 
@@ -65,16 +60,6 @@ float StitchPlay::CameraShift(float bannerHeight, float screenHeight, float maxO
 
 float StitchPlay::LastRewardProcess(float progress, int parts) {
     return RewardRules::MilestoneBelow(progress, parts);
-}
-
-int StitchPlay::DistinctColors(const std::vector<Color32>& pixels, int limit) {
-    std::unordered_set<uint32_t> seen;
-    for (const Color32& c : pixels) {
-        seen.insert(Packed(c));
-        if (int(seen.size()) > limit)
-            break;
-    }
-    return int(seen.size());
 }
 
 std::vector<Color32> StitchPlay::OpeningColors(const std::vector<Color32>& boardColors) const {

@@ -105,8 +105,6 @@ public:
     static constexpr float TUTORIAL_BOMB_ZOOM = 1.25f;
     // The colour the tutorial asks for.
     static constexpr glint::Color32 TUTORIAL_COLOR{173, 124, 255, 255};
-    // More distinct colours than the board's 8-bit index can name.
-    static constexpr int MAX_COLORS = 246;
 
     struct Camera {
         glint::Vector3 position{0, 0, -1};
@@ -147,8 +145,6 @@ public:
     static float CameraShift(float bannerHeight, float screenHeight, float maxOrthSize, float aspect, bool bannerShown);
     // Part rewards already paid when a picture opens at progress.
     static float LastRewardProcess(float progress, int parts);
-    // Distinct colours among pixels, counting stops above limit.
-    static int DistinctColors(const std::vector<glint::Color32>& pixels, int limit);
     // The board's colours offered at opening: every unfinished one, or the tutorial colour alone.
     std::vector<glint::Color32> OpeningColors(const std::vector<glint::Color32>& boardColors) const;
     void ResetCamera();

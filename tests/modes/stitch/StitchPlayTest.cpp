@@ -147,15 +147,6 @@ TEST(StitchPlayRules, PaidPartsAreNotPaidAgain) {
     EXPECT_FLOAT_EQ(StitchPlay::LastRewardProcess(1.f, 3), 1.f);
 }
 
-TEST(StitchPlayRules, DistinctColoursStopAboveTheLimit) {
-    std::vector<Color32> pixels;
-    for (int i = 0; i < 300; ++i)
-        pixels.push_back(Color32(uint8_t(i % 256), uint8_t(i / 256), 0, 255));
-    pixels.push_back(CLEAR);
-    EXPECT_EQ(StitchPlay::DistinctColors(pixels, StitchPlay::MAX_COLORS), StitchPlay::MAX_COLORS + 1);
-    EXPECT_EQ(StitchPlay::DistinctColors({RED, RED, CLEAR, GREEN}, StitchPlay::MAX_COLORS), 3);
-}
-
 TEST_F(StitchPlayTest, ATapAtFullViewZoomsAndFillsNothing) {
     EXPECT_EQ(play.TapDecision(), StitchPlay::TapAction::TapZoom);
     const auto target = play.TapZoomTarget({0.12f, -0.05f});
