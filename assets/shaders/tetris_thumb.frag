@@ -17,6 +17,6 @@ void main() {
     vec4 c = texture(MainTex, v_UV);
     float shown = step(0.5, texture(StateTex, v_UV).a);
     float grey = mix(HiddenFloor, 1.0, dot(c.rgb, vec3(0.299, 0.587, 0.114)));
-    vec4 hidden = vec4(vec3(grey), c.a * 0.9);
-    fragColor = mix(hidden, c, shown) * v_Color;
+    vec4 covered = vec4(vec3(grey), c.a * 0.9);
+    fragColor = mix(covered, c, shown) * v_Color;
 }

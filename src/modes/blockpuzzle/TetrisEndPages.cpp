@@ -192,12 +192,25 @@ void TetrisScene::ShowSuccess(bool animate, std::function<void()> endAction) {
     if (celebration)
         Utils::Play(celebration, "animation", nullptr, false);
     glint::Ref<TetrisScene> self(this);
-    FlyShinyToLargeThumb([self, endAction] {
+    // The picture flies over the end card, then the large picture takes its place.
+    glint::Ref<GameObject> group(thumbGroup);
+    const int groupIndex = thumbGroup ? thumbGroup->GetSiblingIndex() : 0;
+    if (thumbGroup)
+        thumbGroup->SetAsLastSibling();
+    FlyShinyToLargeThumb([self, endAction, group, groupIndex] {
         TetrisScene* s = self.Get();
         if (!s)
             return;
-        if (s->shinyBg)
+        if (GameObject* g = group.Get())
+            g->SetSiblingIndex(groupIndex);
+        s->SetLargeThumb();
+        SetActive(s->ThumbHolderObject(), false);
+        s->ActiveThumb();
+        SetActive(s->ProgressGroupObject(), false);
+        if (s->shinyBg) {
             glint::UITweens::ColorTo(s->shinyBg, {1, 1, 1, 0}, 0.1f);
+            s->shinyBg->SetEnabled(false);
+        }
         if (s->continueButton)
             glint::Tweens::Scale(s->continueButton, 1.f, 0.32f)->SetEase(Ease::Smooth).OnComplete([endAction] {
                 if (endAction)
@@ -370,7 +383,22 @@ void TetrisScene::AnimateFailPage(std::function<void()> done) {
                 b->localScale = Vector3(0.f);
                 glint::Tweens::Scale(b, 1.f, 0.32f)->SetEase(Ease::OutBack);
             }
-        s->FlyShinyToLargeThumb(done);
+        glint::Ref<GameObject> group(s->thumbGroup);
+        const int groupIndex = s->thumbGroup ? s->thumbGroup->GetSiblingIndex() : 0;
+        if (s->thumbGroup)
+            s->thumbGroup->SetAsLastSibling();
+        s->FlyShinyToLargeThumb([self, done, group, groupIndex] {
+            if (GameObject* g = group.Get())
+                g->SetSiblingIndex(groupIndex);
+            if (TetrisScene* sc = self.Get()) {
+                sc->ActiveThumb();
+                SetActive(sc->ProgressGroupObject(), false);
+                if (sc->shinyBg)
+                    sc->shinyBg->SetEnabled(false);
+            }
+            if (done)
+                done();
+        });
     });
     glint::Tweens::Play(seq);
 }

@@ -86,6 +86,11 @@ void CellTetris::PostBind(const std::shared_ptr<Pic>& p, int idx, bool showNewBa
         tens->SetAnchoredPosition({-half, 0});
     }
     SetActive(lockBadge, isLock);
+    if (plate)
+        plate->SetColor(isLock ? style::DISABLED : style::BRAND);
+    for (glint::Image* digit : {number1, number2})
+        if (digit)
+            digit->SetColor(isLock ? style::DISABLED_TEXT : style::ON_BRAND);
     const bool covered = TetrisListRules::ShowsCover(isLock, !p || !p->IndexBytes().has_value());
     SetActive(cover, covered);
     if (image)

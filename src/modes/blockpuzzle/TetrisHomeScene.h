@@ -48,6 +48,8 @@ public:
     glint::Image* number2 = nullptr;
     glint::GameObject* lockBadge = nullptr;
     glint::GameObject* cover = nullptr;
+    // The number's plate: brand colour for the levels open to play, grey for the locked.
+    glint::Image* plate = nullptr;
     std::shared_ptr<const NumberAtlas> numberAltas;
     bool isLock = false;
 

@@ -45,7 +45,10 @@ std::shared_ptr<glint::Sprite> DigitSprite(int digit) {
     const uint8_t on = SEGMENTS[static_cast<size_t>(digit)];
     return drawn::Draw(DIGIT_W, DIGIT_H, {0.5f, 0.5f}, [&](Vector2 p) {
         float d = 1e9f;
-        for (size_t s = 0; s < strokes.size(); ++s)
+        // A one is a single stroke down the middle: on the right it would sit off its plate's centre.
+        if (digit == 1)
+            d = drawn::Capsule(p, {w / 2, h - m}, {w / 2, m}, r);
+        for (size_t s = 0; s < strokes.size() && digit != 1; ++s)
             if (on >> s & 1)
                 d = std::min(d, drawn::Capsule(p, strokes[s].first, strokes[s].second, r));
         const float a = drawn::Cover(d);
@@ -70,7 +73,8 @@ GameObject* BuildCell(GameObject* content, std::shared_ptr<glint::Sprite> lockIc
 
     // The level number on a plate at the card's foot.
     GameObject* plate = st::Node("Plate", root, {0, PLATE_H / 2 + 20}, {152, PLATE_H}, {0.5f, 0.f});
-    st::Sliced(plate, "pill", PLATE_H / 2, st::BRAND)->raycastTarget = false;
+    cell->plate = st::Sliced(plate, "pill", PLATE_H / 2, st::BRAND);
+    cell->plate->raycastTarget = false;
     GameObject* d2 = st::Node("Number2", plate, {-DIGIT_W / 2 - 2, 0}, {DIGIT_W, DIGIT_H});
     cell->number2 = d2->AddComponent<glint::Image>();
     cell->number2->raycastTarget = false;

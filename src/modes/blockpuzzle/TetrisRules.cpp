@@ -195,7 +195,6 @@ int TetrisRules::CountCopies(int blocks) {
 
 void TetrisRules::LoadShapes(const std::vector<std::pair<std::string, ShapeGrid>>& sprites) {
     allShapes.clear();
-    allShapeIds.clear();
     groupByPercentShapes.clear();
     groupByCountShapes.clear();
     hardShapes.clear();
@@ -212,7 +211,6 @@ void TetrisRules::LoadShapes(const std::vector<std::pair<std::string, ShapeGrid>
             tutorialShapes[size_t(t - tutorialIds.begin())] = shape;
         groupByPercentShapes.insert(groupByPercentShapes.end(), size_t(PercentCopies(id)), shape);
         allShapes.push_back(shape);
-        allShapeIds.push_back(id);
     }
     for (const auto& shape : allShapes) {
         int n = BlockCount(*shape);

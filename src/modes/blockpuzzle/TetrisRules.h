@@ -297,7 +297,6 @@ public:
     std::vector<Point> availablePlacePositions;
 
     std::vector<Shape> allShapes;
-    std::vector<std::string> allShapeIds;
     std::vector<Shape> groupByPercentShapes;
     std::vector<Shape> groupByCountShapes;
     std::vector<Shape> hardShapes;

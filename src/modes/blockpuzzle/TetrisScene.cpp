@@ -103,6 +103,12 @@ void TetrisScene::OnDestroyed() {
     stateTexture.reset();
 }
 
+void TetrisScene::OnAppQuit() {
+    // Writes only when the engine reports a change, so the engine's own quit save does no harm.
+    if (pic)
+        SaveSate(false);
+}
+
 void TetrisScene::OnEnabled() {
     UIManager* ui = UIManager::instance;
     if (ui && ui->bgImage) {
@@ -328,8 +334,17 @@ GameObject* TetrisScene::ProgressGroupObject() const {
 }
 
 void TetrisScene::SetProgressBar() {
-    if (progress)
-        progress->SetFillAmount(reveal.BarFill());
+    if (progress) {
+        const float fill = reveal.BarFill();
+        progress->SetFillAmount(fill);
+        // The pill keeps its round ends: at least as wide as it is high, hidden when empty.
+        if (RectTransform* rt = progress->rectTransform())
+            if (RectTransform* trackRect = rt->parentRect()) {
+                const float w = trackRect->rect().width, h = rt->rect().height;
+                rt->SetSizeDelta({std::max(h, w * fill), rt->sizeDelta().y});
+            }
+        progress->SetEnabled(fill > 0.f);
+    }
     if (progressLabel)
         progressLabel->SetText(std::to_string(reveal.DisplayPercentage()) + "%");
 }

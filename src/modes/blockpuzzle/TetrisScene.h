@@ -172,6 +172,8 @@ public:
     void OnEnabled() override;
     void OnDisabled() override;
     void OnDestroyed() override;
+    // Quitting with a run open keeps it, as Back would.
+    void OnAppQuit() override;
 
     // ---- ITetrisScene
     void SetBusy(bool busy, bool block, bool global) override;

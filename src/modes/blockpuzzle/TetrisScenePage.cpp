@@ -45,8 +45,8 @@ namespace {
 
 constexpr float TOP_Y = -st::MARGIN - 56.f;
 constexpr float THUMB = 220.f;
-constexpr float THUMB_Y = -252.f;
-constexpr float BAR_W = 520.f, BAR_H = 36.f, BAR_Y = -416.f;
+constexpr float THUMB_Y = -240.f;
+constexpr float BAR_W = 520.f, BAR_H = 36.f, BAR_Y = -440.f;
 constexpr float TRAY_H = 360.f, TRAY_Y = 250.f;
 
 template <class F>
@@ -236,10 +236,11 @@ TetrisScene* BuildTetrisScene(glint::GameObject* tetrisGroupObject) {
     GameObject* progressGroup = st::Node("progressGroup", thumbGroup, {0, BAR_Y}, {BAR_W + 180, 64}, {0.5f, 1.f});
     GameObject* track = st::Node("progressTrack", progressGroup, {-60, 0}, {BAR_W, BAR_H});
     st::Sliced(track, "pill", BAR_H / 2, st::DISABLED)->raycastTarget = false;
-    s->progress = Picture("progress", track, st::DiscSprite(0.f), {0, 0}, {BAR_W, BAR_H}, st::SUCCESS);
-    s->progress->SetSprite(st::Panel("pill"));
-    s->progress->SetType(glint::Image::Type::Filled);
-    s->progress->SetFillMethod(glint::Image::FillMethod::Horizontal);
+    // A pill that grows from the left (the fill amount is its share of the track).
+    GameObject* bar = st::Node("progress", track, {0, 0}, {BAR_W, BAR_H}, {0.f, 0.5f});
+    RectTransform::Of(bar)->SetPivot({0.f, 0.5f});
+    s->progress = st::Sliced(bar, "pill", BAR_H / 2, st::SUCCESS);
+    s->progress->raycastTarget = false;
     s->progress->SetFillAmount(0.f);
     s->progressLabel =
         st::Label("progressLabel", progressGroup, "0%", st::BODY, st::TEXT, {BAR_W / 2 + 40, 0}, {140, 56}, true);
@@ -247,12 +248,13 @@ TetrisScene* BuildTetrisScene(glint::GameObject* tetrisGroupObject) {
     // ---- top buttons: back at the left, settings at the right, each in its holder
     GameObject* backHolder = st::Node("backHolder", root, {st::MARGIN + 56, TOP_Y}, {112, 112}, {0.f, 1.f});
     glint::Button* back = st::IconButton("backButton", backHolder, "back", {0, 0}, 112);
-    s->backButton = back->gameObject()->GetComponent<glint::Image>();
+    // The icon is the image that changes; its parent, the round button, is what slides and hides.
+    s->backButton = back->gameObject()->Find("Icon")->GetComponent<glint::Image>();
     s->backSprites = {s->backButton ? s->backButton->sprite() : nullptr, st::Icon("home")};
     back->onClick.AddListener(Call(s, [](TetrisScene* p) { p->OnBackClick(); }));
     GameObject* settingHolder = st::Node("settingHolder", root, {-st::MARGIN - 56, TOP_Y}, {112, 112}, {1.f, 1.f});
     glint::Button* setting = st::IconButton("settingButton", settingHolder, "gear", {0, 0}, 112);
-    s->settingButton = setting->gameObject()->GetComponent<glint::Image>();
+    s->settingButton = setting->gameObject()->Find("Icon")->GetComponent<glint::Image>();
     setting->onClick.AddListener(Call(s, [](TetrisScene* p) { p->OnSettingClick(); }));
 
     // ---- the tray
@@ -324,7 +326,7 @@ TetrisScene* BuildTetrisScene(glint::GameObject* tetrisGroupObject) {
     glint::Button* cont = Pill("continueButton", endCard, "tetris_continue", st::BRAND, "", {0, -420}, 640,
                                Call(s, [](TetrisScene* p) { p->OnContinueClick(); }));
     s->continueButton = RectTransform::Of(cont->gameObject());
-    GameObject* shareRow = st::Node("shareRow", endCard, {0, -290}, {840, 112});
+    GameObject* shareRow = st::Node("shareRow", endCard, {0, -250}, {840, 112});
     struct ShareSpec {
         const char* name;
         const char* platform;

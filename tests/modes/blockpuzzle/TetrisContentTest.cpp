@@ -8,7 +8,9 @@
 #include "engine/core/FileUtil.h"
 #include "engine/render/Png.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -318,4 +320,33 @@ TEST(TetrisShake, NoiseStaysInRangeAndTheOffsetScalesWithTraumaSquared) {
     EXPECT_EQ(full.z, 0.f);
     shake.InduceStress(100.f);
     EXPECT_EQ(shake.trauma, 1.f);
+}
+
+TEST(TetrisContent, MissingOrWrongImagesAreReportedAndSkipped) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / fmt::format("tetris_content_{}", ::getpid());
+    fs::remove_all(root);
+    auto rules = MakeRules();
+    std::string error;
+    EXPECT_FALSE(TetrisContent::Load(*rules, root.string(), &error));
+    EXPECT_NE(error.find("0 shapes, 0 boards"), std::string::npos) << error;
+    EXPECT_TRUE(rules->allShapes.empty());
+
+    // One good shape, one 6x5 image and one file that is no PNG.
+    fs::create_directories(root / "ui/blockpuzzle/shapes");
+    std::vector<uint8_t> rgba(5 * 5 * 4, 255);
+    auto good = glint::PngCodec::Encode(rgba.data(), 5, 5, glint::TextureFormat::RGBA32);
+    std::vector<uint8_t> wideRgba(6 * 5 * 4, 255);
+    auto wide = glint::PngCodec::Encode(wideRgba.data(), 6, 5, glint::TextureFormat::RGBA32);
+    ASSERT_TRUE(glint::WriteFileAtomic((root / "ui/blockpuzzle/shapes/01.png").string(), good.data(), good.size()));
+    ASSERT_TRUE(glint::WriteFileAtomic((root / "ui/blockpuzzle/shapes/02.png").string(), wide.data(), wide.size()));
+    ASSERT_TRUE(glint::WriteFileAtomic((root / "ui/blockpuzzle/shapes/03.png").string(), std::string("not a png")));
+    error.clear();
+    auto shapes = TetrisContent::LoadShapes(root.string(), &error);
+    ASSERT_EQ(shapes.size(), 1u);
+    EXPECT_EQ(shapes[0].first, "01");
+    EXPECT_EQ(Rules::BlockCount(shapes[0].second), 25);
+    EXPECT_NE(error.find("02.png: 6x5"), std::string::npos) << error;
+    EXPECT_NE(error.find("03.png"), std::string::npos) << error;
+    fs::remove_all(root);
 }

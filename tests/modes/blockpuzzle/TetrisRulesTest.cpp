@@ -641,3 +641,19 @@ TEST(TetrisDeal, DamagedTutorialStepPlaysStepZero) {
     EXPECT_EQ(deal.pieces[0], rules->tutorialShapes[0]);
     EXPECT_TRUE(rules->CheckPlace(4, 3, *deal.pieces[0], rules->states, true));
 }
+
+TEST(TetrisDeal, NoWindowStillMakesARunsFirstDealAFitDeal) {
+    // Only (6, 1) and (7, 2) are missing from the two bottom rows: the plan needs two single blocks.
+    for (uint32_t seed = 1; seed <= 10; ++seed) {
+        auto rules = RulesWithAssets(seed);
+        rules->lastTutorialStep = 3;
+        rules->preferClearShapeTurns = {0, 0};
+        SetBoard(*rules, BoardOf({"", "", "", "", "", "", "#.######", "##.#####"}));
+        auto deal = rules->AddPieces(nullptr, false);
+        ASSERT_EQ(deal.pieces.size(), 3u);
+        EXPECT_GE(
+            std::count_if(deal.pieces.begin(), deal.pieces.end(), [](const Rules::Shape& s) { return Blocks(s) == 1; }),
+            2)
+            << seed;
+    }
+}
