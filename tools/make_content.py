@@ -224,6 +224,39 @@ def pixel_picture(src, size, colours, square=False, exact=False, ground=None, mi
     return to_palette(q)
 
 
+# A block-puzzle picture is revealed cell by cell in colour groups, its transparent cells as one
+# of them: on a see-through ground the first clears would show nothing. Each stands on one of these.
+TETRIS_GROUNDS = [(168, 218, 249), (184, 230, 193), (255, 213, 158), (217, 200, 255), (255, 194, 209)]
+
+
+def on_ground(img, rgb):
+    """The picture with its transparent cells painted rgb, as a palette image and its colour count."""
+    rgba = img.convert("RGBA")
+    px = rgba.load()
+    w, h = rgba.size
+    for y in range(h):
+        for x in range(w):
+            if px[x, y][3] == 0:
+                px[x, y] = tuple(rgb) + (255,)
+    return to_palette(rgba)
+
+
+def tetris_grounds_only(out):
+    """Puts the committed block-puzzle pictures on their grounds as a full run would (needs no emoji set)."""
+    writer = Writer(out)
+    with open(os.path.join(out, "config/tetrisConfig.txt"), encoding="utf-8") as f:
+        names = [line.split(",")[0] for line in f.read().split("\n") if line]
+    for i, name in enumerate(names):
+        address = f"{IMAGE_ROOT}tetris/{name}.png"
+        img, n = on_ground(Image.open(os.path.join(out, writer.path_of(address))), TETRIS_GROUNDS[i % len(TETRIS_GROUNDS)])
+        writer.picture(address, img, n, "block puzzle")
+    for rel, (_, data) in sorted(writer.files.items()):
+        with open(os.path.join(out, rel), "wb") as f:
+            f.write(data)
+    print(f"{len(names)} block-puzzle pictures on their grounds")
+    return 0
+
+
 def preview_image(src, size, square, ground):
     img = prepare(src, square, ground)
     w, h = img.size
@@ -506,7 +539,10 @@ class Builder:
             size = 24 if i < 10 else 32 if i < 25 else 40
             name = "tetris_" + slug(short)
             self.claim(name, "block puzzle")
-            self.make(f"{IMAGE_ROOT}tetris/{name}.png", short, size, 16, "block puzzle", exact=True)
+            img, _ = pixel_picture(self.emoji.image(short), size, 16, exact=True)
+            img, n = on_ground(img, TETRIS_GROUNDS[i % len(TETRIS_GROUNDS)])
+            self.w.picture(f"{IMAGE_ROOT}tetris/{name}.png", img, n, "block puzzle")
+            self.counts["block puzzle"] += 1
             lines.append(f"{name},{size}")
         if len(lines) < TETRIS_COUNT:
             raise ContentError("not enough emoji for the block-puzzle pictures")
@@ -1426,7 +1462,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--emoji", required=not {"--deco-only", "--shop-only", "--achievements-only",
                                              "--drawpuzzle-tutorials-only", "--hexmap-only",
-                                             "--blockpuzzle-only"} & set(sys.argv), help="folder of the emoji-datasource-google package")
+                                             "--blockpuzzle-only", "--tetris-grounds-only"} & set(sys.argv), help="folder of the emoji-datasource-google package")
     ap.add_argument("--out", default=os.path.join(REPO, "assets"),
                     help="assets folder to write (default: repo assets/)")
     ap.add_argument("--pngquant", default=shutil.which("pngquant") or "/usr/bin/pngquant")
@@ -1444,6 +1480,8 @@ def main():
                     help="write only the three draw-puzzle tutorial pictures (needs no emoji set)")
     ap.add_argument("--hexmap-only", action="store_true",
                     help="write only the hex map's cell looks and thumbnail atlases (needs no emoji set)")
+    ap.add_argument("--tetris-grounds-only", action="store_true",
+                    help="put the committed block-puzzle pictures on their grounds (needs no emoji set)")
     ap.add_argument("--blockpuzzle-only", action="store_true",
                     help="write only the block puzzle's shapes and start boards (needs no emoji set)")
     args = ap.parse_args()
@@ -1459,6 +1497,8 @@ def main():
         return drawpuzzle_tutorials_only(args.out, args.manifest)
     if args.hexmap_only:
         return hexmap_only(args.out, args.manifest)
+    if args.tetris_grounds_only:
+        return tetris_grounds_only(args.out)
     if args.blockpuzzle_only:
         return blockpuzzle_only(args.out, args.manifest, args.seed)
 

@@ -5,8 +5,9 @@ the tutorial's first step.
 check_blockpuzzle.py catalogue DATA_DIR ASSETS  at least 30 small block-puzzle pictures, each image there
 check_blockpuzzle.py list TREE                  the list shows level 1 open, level 2 locked, the
                                                 first-pick spotlight up
-check_blockpuzzle.py played TREE DATA_DIR       the game page's block-puzzle screen with revealed
-                                                cells, "lastTutorialStep" = 1 and the run saved
+check_blockpuzzle.py played TREE DATA_DIR SHOT  the game page's block-puzzle screen with blocks on
+                                                the board, revealed cells in colour in the picture
+                                                frame, "lastTutorialStep" = 1 and the run saved
 """
 import os
 import sqlite3
@@ -14,10 +15,15 @@ import sys
 
 import prefs
 import tree
+from check_share import decode_png
 
 MIN_PICTURES = 30
 MAX_SIZE = 40
 IMAGE_PREFIX = "Assets/"
+# The picture frame at the top middle of a 540 x 960 screen, clear of the corner buttons; a revealed
+# cell shows the picture's colour there, hidden ones are grey.
+FRAME = (180, 50, 360, 200)
+MIN_COLOURED = 40
 
 
 def tetris_pics(data_dir):
@@ -78,13 +84,26 @@ def listed(tree_path):
     return problems
 
 
-def played(tree_path, data_dir):
+def coloured(shot):
+    w, h, ch, rows = decode_png(shot)
+    x0, y0, x1, y1 = FRAME
+    n = 0
+    for y in range(y0, min(y1, h)):
+        r = rows[y]
+        for x in range(x0, min(x1, w)):
+            px = r[x * ch:x * ch + 3]
+            if max(px) - min(px) > 50:
+                n += 1
+    return n
+
+
+def played(tree_path, data_dir, shot):
     problems = []
     root = tree.load(tree_path)
-    group = tree.find(root, "tetrisGroup")
-    if not tree.active(group):
+    screen = tree.find(root, "TetrisScene")
+    if not tree.active(screen):
         problems.append("the block-puzzle screen is not shown")
-    board = tree.find(group or {}, "cellContainer")
+    board = tree.find(screen or {}, "cellContainer")
     blocks = [c for c in (board or {}).get("children", []) if tree.active(c)]
     if not blocks:
         problems.append("no blocks on the board")
@@ -99,6 +118,9 @@ def played(tree_path, data_dir):
         problems.append(f"level 1 ({name}) saved no reveal texture or board")
     if not progress or progress <= 0:
         problems.append(f"level 1 ({name}) saved progress {progress}")
+    n = coloured(shot)
+    if n < MIN_COLOURED:
+        problems.append(f"{n} coloured pixels in the picture frame: no revealed cell shows")
     return problems
 
 
@@ -114,7 +136,7 @@ if __name__ == "__main__":
         sys.exit(report(catalogue(args[1], args[2])))
     if len(args) == 2 and args[0] == "list":
         sys.exit(report(listed(args[1])))
-    if len(args) == 3 and args[0] == "played":
-        sys.exit(report(played(args[1], args[2])))
+    if len(args) == 4 and args[0] == "played":
+        sys.exit(report(played(args[1], args[2], args[3])))
     print(__doc__)
     sys.exit(2)

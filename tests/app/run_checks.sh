@@ -504,7 +504,7 @@ if part blockpuzzle; then
     # into its place; quitting saves the run.
     check "block-puzzle tutorial step" 0 "$bin" --headless --size 540x960 --frames 4000 --data-dir "$tmp/bpp" \
         --input-script "$here/data/blockpuzzle.script" --dump-tree "$tmp/bp_play.json" --screenshot "$tmp/bp_play.png"
-    python3 "$here/check_blockpuzzle.py" played "$tmp/bp_play.json" "$tmp/bpp" >"$tmp/out" &&
+    python3 "$here/check_blockpuzzle.py" played "$tmp/bp_play.json" "$tmp/bpp" "$tmp/bp_play.png" >"$tmp/out" &&
         echo "ok   the tutorial's first step is played, saved and shows revealed cells" ||
         { echo "FAIL the block-puzzle tutorial step"; cat "$tmp/out"; fail=1; }
     [ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/bp_list.png" "$tmp/bp_play.png" "$GLINT_SCREENSHOT_DIR/"

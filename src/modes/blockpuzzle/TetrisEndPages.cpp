@@ -181,8 +181,6 @@ void TetrisScene::ShowSuccess(bool animate, std::function<void()> endAction) {
     if (!animate) {
         SetLargeThumb();
         SetBusy(false, true, false);
-        if (endAction)
-            endAction();
         return;
     }
     SetActive(largeThumb, false);

@@ -175,6 +175,7 @@ glint::Task<void> TetrisScene::UpdateUIAsync(std::shared_ptr<Pic> p, bool skipEn
         backButton->SetSprite(backSprites[0]);
     SetActive(Holder(settingButton), true);
     SetActive(board, true);
+    FitBoard();
     SetActive(comboBgEffect, false);
     ActiveThumb(true);
     startProgress = p->Progress();
@@ -317,6 +318,17 @@ void TetrisScene::SetThumbState(glint::Image* image) {
         image->material = glint::Material::Create("tetris_thumb");
     if (image->material)
         image->material->SetTexture("StateTex", stateTexture);
+}
+
+void TetrisScene::FitBoard() {
+    RectTransform* page = RectTransform::Of(gameObject());
+    if (!board || !page)
+        return;
+    // A narrow canvas (a tall screen) keeps the whole board and its frame inside the page.
+    const float need = blockSize * 8.f + 32.f + 2.f * style::INSET;
+    const float k = std::min(1.f, page->rect().width / need);
+    if (k > 0.f)
+        board->localScale = Vector3(k, k, 1.f);
 }
 
 GameObject* TetrisScene::ThumbHolderObject() const {
@@ -529,6 +541,11 @@ void TetrisScene::OnBackClick() {
     if (ownGroup)
         ownGroup->SetActive(false);
     Dispose(true);
+    // The blocker covers the way home only; nothing else would take it down.
+    glint::Tweens::DelayedCall(0.2f, [] {
+        if (SceneManager* m = SceneManager::instance)
+            SetActive(m->blockTouch, false);
+    });
 }
 
 void TetrisScene::Dispose(bool quit) {

@@ -227,6 +227,8 @@ private:
     void SetProgressBar();
     void EmptyTray();
     glint::GameObject* ProgressGroupObject() const;
+    // The board's scale for the page's width.
+    void FitBoard();
     // thumb's holder (thumb sits on the glow shinyBg inside it).
     glint::GameObject* ThumbHolderObject() const;
     void SetFailLayout();

@@ -234,11 +234,34 @@ TEST_F(TetrisSceneTest, ACoinReviveIsOncePerGameThenTheVideoIsOffered) {
     EXPECT_FALSE(screen->reviveButton->activeInHierarchy());
 }
 
-TEST_F(TetrisSceneTest, BackDuringAClearIsIgnored) {
+TEST_F(TetrisSceneTest, BackDuringAClearIsIgnoredAndAfterItSavesAndLeaves) {
+    auto* tetris = GameObject::Create("Tetris")->AddComponent<Tetris>();
+    engine->Step();
+    auto pic = std::make_shared<Pic>();
+    pic->Name.Set(std::string("tetris_back"));
+    pic->Width.Set(4);
+    pic->Height.Set(2);
+    dao->Insert(pic);
+    screen->pic = pic;
+    screen->reveal.Start(8, 0.f, false);
+    screen->reveal.lastProgress = 0.25f;
+    tetris->IsChanged = true;
+
     screen->SetBusy(true, true, false);
     screen->OnBackClick();
     EXPECT_TRUE(group->IsActive());
     EXPECT_TRUE(screen->gameObject()->activeInHierarchy());
+    EXPECT_FLOAT_EQ(pic->Progress(), 0.f);
+
+    screen->SetBusy(false, true, false);
+    screen->OnBackClick();
+    EXPECT_FALSE(group->IsActive());
+    EXPECT_FLOAT_EQ(pic->Progress(), 0.25f);
+    EXPECT_FALSE(tetris->IsChanged);
+    // The app-wide blocker covers the way home and then comes down.
+    EXPECT_TRUE(AppBlocked());
+    Run(0.5f);
+    EXPECT_FALSE(AppBlocked());
 }
 
 TEST_F(TetrisSceneTest, ASaveWritesTheRunOnlyWhenTheEngineChangedIt) {
@@ -339,23 +362,61 @@ TEST_F(TetrisSceneTest, ARunInPlayRevealsTheFirstCellsOfItsProgressAndStarts) {
     EXPECT_FALSE(screen->endCard->activeSelf());
 }
 
-TEST_F(TetrisSceneTest, AReopenedFailedPictureShowsTheFailPageWithTheVideoRevive) {
-    auto pic = StoredPic(dao, "tetris_failed");
+TEST_F(TetrisSceneTest, AReopenedFailedPictureShowsTheFailPageWithTheReviveItsCoinsAllow) {
+    // Random counts the coin revives used: none offers the coins, one the video.
+    for (int used : {0, 1}) {
+        auto pic = StoredPic(dao, "tetris_failed" + std::to_string(used));
+        pic->Update([&] {
+            pic->Progress = 0.25f;
+            pic->RewardCount = 1;
+            pic->Random = used;
+        });
+        bool ran = false;
+        screen->UpdateUI(pic, false, [&] { ran = true; });
+        Run(0.2f);
+        EXPECT_FALSE(ran);
+        EXPECT_TRUE(screen->isFailed);
+        EXPECT_TRUE(screen->endCard->activeSelf());
+        EXPECT_EQ(screen->reviveButton->activeInHierarchy(), used == 0) << used;
+        EXPECT_EQ(screen->watchAdButton->activeInHierarchy(), used == 1) << used;
+        EXPECT_EQ(screen->failGroup->objects[0].Get(), used == 0 ? screen->reviveButton : screen->watchAdButton);
+        EXPECT_TRUE(screen->largeThumb->gameObject()->activeSelf());
+        EXPECT_FALSE(screen->IsBusy());
+        screen->Dispose(false);
+        engine->Step();
+    }
+}
+
+TEST_F(TetrisSceneTest, ARestartPutsTheRecordBackToNeverPlayedButKeepsCompletion) {
+    auto pic = StoredPic(dao, "tetris_restart");
     pic->Update([&] {
-        pic->Progress = 0.25f;
-        pic->RewardCount = 1;
+        pic->Progress = 0.5f;
+        pic->IsComplete = true;
         pic->Random = 1;
+        pic->RewardCount = 1;
+        pic->Steps = glint::Bytes{1, 2, 3};
+        pic->ErrorSnapshot = glint::Bytes{4};
+        pic->IndexBytes = glint::Bytes{9, 9};
     });
-    bool ran = false;
-    screen->UpdateUI(pic, false, [&] { ran = true; });
-    Run(0.2f);
-    EXPECT_FALSE(ran);
-    EXPECT_TRUE(screen->isFailed);
-    EXPECT_TRUE(screen->endCard->activeSelf());
-    EXPECT_TRUE(screen->watchAdButton->activeInHierarchy());
-    EXPECT_FALSE(screen->reviveButton->activeInHierarchy());
-    EXPECT_TRUE(screen->largeThumb->gameObject()->activeSelf());
-    EXPECT_FALSE(screen->IsBusy());
+    screen->pic = pic;
+    screen->stateTexture = glint::Texture2D::Create(4, 2, glint::TextureFormat::Alpha8, false);
+    screen->stateTexture->SetPixels32(std::vector<glint::Color32>(8, {255, 255, 255, 255}));
+    screen->reveal.Start(8, 0.5f, false);
+    screen->failCount = 1;
+    screen->isFailed = true;
+    screen->OnRestartClick();  // no confirmation dialog in this scene: confirmed at once
+    EXPECT_FLOAT_EQ(pic->Progress(), 0.f);
+    EXPECT_TRUE(pic->IsComplete());
+    EXPECT_EQ(pic->Random(), 0);
+    EXPECT_EQ(pic->RewardCount(), 0);
+    EXPECT_FALSE(pic->Steps().has_value());
+    EXPECT_FALSE(pic->ErrorSnapshot().has_value());
+    EXPECT_FALSE(pic->IndexBytes().has_value());
+    EXPECT_EQ(screen->failCount, 0);
+    EXPECT_FALSE(screen->isFailed);
+    EXPECT_EQ(screen->reveal.totalFilledCount, 0);
+    for (const auto& c : screen->stateTexture->GetPixels32())
+        EXPECT_EQ(c.a, 0);
 }
 
 TEST_F(TetrisSceneTest, AReopenedCompletePictureShowsTheLargePictureWithoutContinue) {
