@@ -327,7 +327,7 @@ TetrisScene* BuildTetrisScene(glint::GameObject* tetrisGroupObject) {
                                Call(s, [](TetrisScene* p) { p->OnContinueClick(); }));
     s->continueButton = RectTransform::Of(cont->gameObject());
     GameObject* shareRow = st::Node("shareRow", endCard, {0, -250}, {840, 112});
-    struct ShareSpec {
+    struct ShareButtonInfo {
         const char* name;
         const char* platform;
         const char* icon;
@@ -336,7 +336,7 @@ TetrisScene* BuildTetrisScene(glint::GameObject* tetrisGroupObject) {
                   {"shareIns", "Ins", "camera", 0},
                   {"shareOther", "Other", "share", 180}};
     std::vector<glint::Ref<GameObject>> shareObjects;
-    for (const ShareSpec& sh : shares) {
+    for (const ShareButtonInfo& sh : shares) {
         glint::Button* b = st::IconButton(sh.name, shareRow, sh.icon, {sh.x, 0}, 112);
         const std::string platform = sh.platform;
         b->onClick.AddListener(Call(s, [platform](TetrisScene* p) { p->OnShareClick(platform); }));
