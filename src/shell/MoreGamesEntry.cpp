@@ -64,6 +64,17 @@ void Place(GameObject* card, glint::Text* sub, float x, float width) {
         sub->gameObject()->SetActive(width > WIDTH / 2 + 1);
 }
 
+// On a list page opened from the strip: the page switched off by itself (its Back, a game that
+// replaces it) brings the home rows back, whoever switched it. A page hidden with the home page
+// around a game keeps its own state and is left alone.
+class OpenedFromHome : public glint::Component {
+public:
+    void OnDisabled() override {
+        if (!gameObject()->activeSelf())
+            MoreGamesEntry::Close(nullptr);
+    }
+};
+
 }  // namespace
 
 GameObject* MoreGamesEntry::TetrisPage() {
@@ -99,6 +110,8 @@ void MoreGamesEntry::Open(GameObject* page) {
         glint::Log::Info("more games: that list page is not in this build");
         return;
     }
+    if (!page->GetComponent<OpenedFromHome>())
+        page->AddComponent<OpenedFromHome>();
     if (manager->homeGroup)
         manager->homeGroup->SetActive(false);
     page->SetActive(true);

@@ -33,7 +33,8 @@ public:
     // The list pages of the manager, null when not in this build.
     static glint::GameObject* TetrisPage();
     static glint::GameObject* LevelPage();
-    // A list page in place of the home rows and tab bar, and back.
+    // A list page in place of the home rows and tab bar, and back. The rows also come back when
+    // the page is switched off any other way (a list page's own Back that goes home).
     static void Open(glint::GameObject* page);
     static void Close(glint::GameObject* page);
 };

@@ -22,29 +22,37 @@ protected:
     void TearDown() override {
         if (shellObject)
             glint::GameObject::DestroyImmediate(shellObject);
+        shellObject = nullptr;
         HomeTest::TearDown();
     }
     // The home page under a page shell; the list pages given are there, the others not.
+    // As the shell builds it: the home page's rows and tab bar under a home root, the
+    // block-puzzle list beside them in that root, the level list beside the root.
     void Start(bool tetris, bool level) {
-        Build();
+        homeRoot = glint::CreateUIObject("Home", canvasRoot, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+        homeRoot->SetActive(false);
+        page = BuildHomePage(homeRoot);
+        home = page.scene;
         shellObject = glint::GameObject::Create("Shell");
         shellObject->SetActive(false);
         manager = shellObject->AddComponent<SceneManager>();
-        manager->homeScene = page.root;
+        manager->homeScene = homeRoot;
         manager->innerHomeScene = home;
         manager->homeBottomBar = page.bottomBar;
-        manager->homeGroup = page.root->AddComponent<Group>();
+        manager->homeGroup = homeRoot->AddComponent<Group>();
         manager->homeGroup->objects.emplace_back(home->gameObject());
         manager->homeGroup->objects.emplace_back(page.bottomBar->gameObject());
         if (tetris)
-            manager->tetrisHomeScene = ListPage("TetrisList");
+            manager->tetrisHomeScene = ListPage("TetrisList", homeRoot);
         if (level)
-            manager->levelScene = ListPage("LevelList");
+            manager->levelScene = ListPage("LevelList", canvasRoot);
         shellObject->SetActive(true);
-        Show();
+        homeRoot->SetActive(true);
+        page.root->SetActive(true);
+        Frames(2);
     }
-    glint::GameObject* ListPage(const char* name) {
-        glint::GameObject* g = glint::CreateUIObject(name, page.root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    static glint::GameObject* ListPage(const char* name, glint::GameObject* parent) {
+        glint::GameObject* g = glint::CreateUIObject(name, parent, {0, 0}, {1, 1}, {0, 0}, {0, 0});
         g->SetActive(false);
         return g;
     }
@@ -52,37 +60,39 @@ protected:
     float ListTop() const { return -glint::RectTransform::Of(home->homeContainer->gameObject())->offsetMax().y; }
     static float Width(glint::GameObject* g) { return glint::RectTransform::Of(g)->sizeDelta().x; }
 
+    glint::GameObject* homeRoot = nullptr;
     glint::GameObject* shellObject = nullptr;
     SceneManager* manager = nullptr;
 };
 
-TEST_F(MoreGames, ShowsACardPerListPageInThisBuild) {
-    struct Case {
-        bool tetris, level;
-    };
-    float withoutTop = -1.f;
-    for (Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
-        SCOPED_TRACE(::testing::Message() << "tetris " << c.tetris << " level " << c.level);
-        Start(c.tetris, c.level);
-        ASSERT_TRUE(Entry());
-        const bool any = c.tetris || c.level;
-        EXPECT_EQ(Entry()->gameObject()->activeSelf(), any);
-        EXPECT_EQ(Entry()->tetrisCard->activeSelf(), c.tetris);
-        EXPECT_EQ(Entry()->levelCard->activeSelf(), c.level);
-        if (!any)
-            withoutTop = ListTop();
-        else
-            EXPECT_FLOAT_EQ(ListTop(), withoutTop + MoreGamesEntry::HEIGHT) << "the rows start below the strip";
-        if (c.tetris && c.level) {
-            EXPECT_FLOAT_EQ(Width(Entry()->tetrisCard), Width(Entry()->levelCard));
-            EXPECT_FALSE(Entry()->tetrisSub->gameObject()->activeSelf()) << "no room for the line under the title";
-        } else if (c.tetris) {
-            EXPECT_TRUE(Entry()->tetrisSub->gameObject()->activeSelf());
-        }
-        TearDown();
-        SetUp();
+struct Pages {
+    bool tetris, level;
+};
+
+class MoreGamesCards : public MoreGames, public ::testing::WithParamInterface<Pages> {};
+
+TEST_P(MoreGamesCards, ShowsACardPerListPageInThisBuild) {
+    const Pages c = GetParam();
+    Start(c.tetris, c.level);
+    ASSERT_TRUE(Entry());
+    const bool any = c.tetris || c.level;
+    EXPECT_EQ(Entry()->gameObject()->activeSelf(), any);
+    EXPECT_EQ(Entry()->tetrisCard->activeSelf(), c.tetris);
+    EXPECT_EQ(Entry()->levelCard->activeSelf(), c.level);
+    // The strip sits where the rows began; the rows start below it while it shows.
+    const float stripTop = -glint::RectTransform::Of(Entry()->gameObject())->anchoredPosition().y;
+    EXPECT_FLOAT_EQ(ListTop(), stripTop + (any ? MoreGamesEntry::HEIGHT : 0.f));
+    if (c.tetris && c.level) {
+        EXPECT_FLOAT_EQ(Width(Entry()->tetrisCard), Width(Entry()->levelCard));
+        EXPECT_FALSE(Entry()->tetrisSub->gameObject()->activeSelf()) << "no room for the line under the title";
+    } else if (c.tetris) {
+        EXPECT_TRUE(Entry()->tetrisSub->gameObject()->activeSelf());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, MoreGamesCards,
+                         ::testing::Values(Pages{false, false}, Pages{true, false}, Pages{false, true},
+                                           Pages{true, true}));
 
 TEST_F(MoreGames, CardOpensItsListInPlaceOfTheRowsAndBackBringsThemBack) {
     Start(true, true);
@@ -100,6 +110,23 @@ TEST_F(MoreGames, CardOpensItsListInPlaceOfTheRowsAndBackBringsThemBack) {
     Entry()->tetrisCard->GetComponent<glint::Button>()->Press();
     EXPECT_TRUE(manager->tetrisHomeScene->activeSelf());
     EXPECT_FALSE(home->gameObject()->activeSelf());
+}
+
+TEST_F(MoreGames, ListThatHidesItselfBringsTheRowsBackButNotWhenHiddenWithTheHomePage) {
+    Start(true, true);
+    Entry()->tetrisCard->GetComponent<glint::Button>()->Press();
+    // A game over the list: the home page goes with the list in it, the rows stay off.
+    homeRoot->SetActive(false);
+    homeRoot->SetActive(true);
+    EXPECT_TRUE(manager->tetrisHomeScene->activeInHierarchy());
+    EXPECT_FALSE(home->gameObject()->activeSelf());
+
+    MoreGamesEntry::Close(manager->tetrisHomeScene);
+    Entry()->levelCard->GetComponent<glint::Button>()->Press();
+    // A list page whose Back only switches itself off and goes home.
+    manager->levelScene->SetActive(false);
+    EXPECT_TRUE(home->gameObject()->activeSelf());
+    EXPECT_TRUE(page.bottomBar->gameObject()->activeSelf());
 }
 
 }  // namespace
