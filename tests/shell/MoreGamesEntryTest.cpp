@@ -65,33 +65,34 @@ protected:
     SceneManager* manager = nullptr;
 };
 
-TEST_F(MoreGames, ShowsACardPerListPageInThisBuild) {
-    struct Case {
-        bool tetris, level;
-    };
-    float withoutTop = -1.f;
-    for (Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
-        SCOPED_TRACE(::testing::Message() << "tetris " << c.tetris << " level " << c.level);
-        Start(c.tetris, c.level);
-        ASSERT_TRUE(Entry());
-        const bool any = c.tetris || c.level;
-        EXPECT_EQ(Entry()->gameObject()->activeSelf(), any);
-        EXPECT_EQ(Entry()->tetrisCard->activeSelf(), c.tetris);
-        EXPECT_EQ(Entry()->levelCard->activeSelf(), c.level);
-        if (!any)
-            withoutTop = ListTop();
-        else
-            EXPECT_FLOAT_EQ(ListTop(), withoutTop + MoreGamesEntry::HEIGHT) << "the rows start below the strip";
-        if (c.tetris && c.level) {
-            EXPECT_FLOAT_EQ(Width(Entry()->tetrisCard), Width(Entry()->levelCard));
-            EXPECT_FALSE(Entry()->tetrisSub->gameObject()->activeSelf()) << "no room for the line under the title";
-        } else if (c.tetris) {
-            EXPECT_TRUE(Entry()->tetrisSub->gameObject()->activeSelf());
-        }
-        TearDown();
-        SetUp();
+struct Pages {
+    bool tetris, level;
+};
+
+class MoreGamesCards : public MoreGames, public ::testing::WithParamInterface<Pages> {};
+
+TEST_P(MoreGamesCards, ShowsACardPerListPageInThisBuild) {
+    const Pages c = GetParam();
+    Start(c.tetris, c.level);
+    ASSERT_TRUE(Entry());
+    const bool any = c.tetris || c.level;
+    EXPECT_EQ(Entry()->gameObject()->activeSelf(), any);
+    EXPECT_EQ(Entry()->tetrisCard->activeSelf(), c.tetris);
+    EXPECT_EQ(Entry()->levelCard->activeSelf(), c.level);
+    // The strip sits where the rows began; the rows start below it while it shows.
+    const float stripTop = -glint::RectTransform::Of(Entry()->gameObject())->anchoredPosition().y;
+    EXPECT_FLOAT_EQ(ListTop(), stripTop + (any ? MoreGamesEntry::HEIGHT : 0.f));
+    if (c.tetris && c.level) {
+        EXPECT_FLOAT_EQ(Width(Entry()->tetrisCard), Width(Entry()->levelCard));
+        EXPECT_FALSE(Entry()->tetrisSub->gameObject()->activeSelf()) << "no room for the line under the title";
+    } else if (c.tetris) {
+        EXPECT_TRUE(Entry()->tetrisSub->gameObject()->activeSelf());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, MoreGamesCards,
+                         ::testing::Values(Pages{false, false}, Pages{true, false}, Pages{false, true},
+                                           Pages{true, true}));
 
 TEST_F(MoreGames, CardOpensItsListInPlaceOfTheRowsAndBackBringsThemBack) {
     Start(true, true);
