@@ -283,6 +283,10 @@ void TetrisCell::OnUp() {
             glint::Color c = color;
             Point at = lastDragPosition;
             SetEnabled(false);
+            // The empty object keeps its place in the tray but takes no more touches.
+            DestroyDrag();
+            if (auto* hit = gameObject()->GetComponent<glint::Image>())
+                hit->raycastTarget = false;
             gameObject()->transform().SetPosition(startPosition);
             Utils::DestroyChildren(gameObject()->transform());
             cellTransforms.clear();
@@ -291,6 +295,8 @@ void TetrisCell::OnUp() {
             bg = nullptr;
             t->AddPiece(at.x, at.y, placed, c);
             t->PlayAudio(t->dragEndSound());
+            // The handle is gone, so its end of drag may never come: end the drag's busy here.
+            OnDragEnd();
             return;
         }
     }

@@ -310,8 +310,8 @@ TEST_F(TetrisEngineTest, ASecondDropWithinAHundredMillisecondsFliesBack) {
     cells[0]->OnDragBegin();
     cells[0]->isCanPlace = true;
     cells[0]->lastDragPosition = {0, 7};
-    cells[0]->OnUp();
-    cells[0]->OnDragEnd();
+    cells[0]->OnUp();  // the handle goes with the drop: no end of drag follows
+    EXPECT_FALSE(screen->isBusy);
     EXPECT_EQ(tetris->currentShapes().size(), 2u);
     EXPECT_FALSE(cells[0]->isFlyingBack());
 
