@@ -367,7 +367,7 @@ HomePage BuildHomePage(GameObject* canvas) {
     home->homeList = listRt;
 
     BuildTopBar(page, home, out);
-    home->moreGames = BuildMoreGamesEntry(page);
+    home->moreGames = BuildMoreGamesEntry(list->contentObject());
 
     BuildBottomBar(canvas, out);
     home->bottomBar = out.bottomBar;

@@ -215,7 +215,8 @@ void HomeScene::UpdateTopUI() {
     const float h = bar ? bar->rect().height : 0.f;
     const float top = 1.4f * h + 205.f;
     const bool stitch = UserAgent::instance && UserAgent::instance->hasStitchMode;
-    listTop_ = top + (stitch ? 120.f : 0.f);
+    if (homeList)
+        RectTransformExtensions::SetTop(homeList, top + (stitch ? 120.f : 0.f));
     PlaceMoreGames();
     if (topBar)
         topBar->SetSizeDelta({topBar->sizeDelta().x, 1.4f * h + 200.f});
@@ -228,13 +229,23 @@ void HomeScene::UpdateTopUI() {
 
 void HomeScene::PlaceMoreGames() {
     const bool shown = moreGames && moreGames->Refresh();
-    if (moreGames) {
+    if (moreGames)
         moreGames->gameObject()->SetActive(shown);
+    if (!homeContainer)
+        return;
+    if (listPaddingBottom_ < 0)
+        listPaddingBottom_ = homeContainer->padding.bottom;
+    // The strip is the list's foot: the rows above it keep their places.
+    const float foot = static_cast<float>(listPaddingBottom_) + MoreGamesEntry::FOOT_CLEARANCE;
+    const int bottom = shown ? static_cast<int>(foot + MoreGamesEntry::HEIGHT) : listPaddingBottom_;
+    if (moreGames)
         if (auto* rt = glint::RectTransform::Of(moreGames->gameObject()))
-            rt->SetAnchoredPosition({0, -listTop_});
+            rt->SetAnchoredPosition({0, foot});
+    if (homeContainer->padding.bottom != bottom) {
+        homeContainer->padding.bottom = bottom;
+        if (isStarted_)
+            homeContainer->ReloadData();
     }
-    if (homeList)
-        RectTransformExtensions::SetTop(homeList, listTop_ + (shown ? MoreGamesEntry::HEIGHT : 0.f));
 }
 
 // ---------------------------------------------------------------- the scrim

@@ -64,7 +64,7 @@ public:
     glint::Text* coinText = nullptr;
     // The tab bar and the tip (else the page shell's).
     HomeBottomBar* bottomBar = nullptr;
-    // The strip of the other games' entries, under the top bar while one of them is in this build.
+    // The strip of the other games' entries, at the foot of the rows while one of them is in this build.
     MoreGamesEntry* moreGames = nullptr;
     ContinueTip* continueTip = nullptr;
 
@@ -119,14 +119,14 @@ public:
 
     bool CheckSign();
     void UpdateTopUI();
-    // The other games' strip at the top of the list's area, the rows below it.
+    // The other games' strip at the foot of the list, shown when one of their pages is there.
     void PlaceMoreGames();
     void ResetScrim();
     void OnListScrolled(glint::Vector2 normalizedPosition);
 
 private:
-    // Top of the list's area below the top bar (and the cross-stitch strip), from UpdateTopUI.
-    float listTop_ = 0.f;
+    // The list's own bottom padding, under the other games' strip.
+    int listPaddingBottom_ = -1;
     bool isStarted_ = false;
     HomeBottomBar* Bar() const;
     ContinueTip* Tip() const;

@@ -129,11 +129,11 @@ void MoreGamesEntry::Close(GameObject* page) {
         manager->innerHomeScene->SetCurrentScene();
 }
 
-MoreGamesEntry* BuildMoreGamesEntry(GameObject* homePage) {
-    GameObject* strip = glint::CreateUIObject("MoreGames", homePage);
+MoreGamesEntry* BuildMoreGamesEntry(GameObject* listContent) {
+    GameObject* strip = glint::CreateUIObject("MoreGames", listContent);
     auto* rt = RectTransform::Of(strip);
-    rt->SetAnchors({0, 1}, {1, 1});
-    rt->SetPivot({0.5f, 1.f});
+    rt->SetAnchors({0, 0}, {1, 0});
+    rt->SetPivot({0.5f, 0.f});
     rt->SetSizeDelta({0, MoreGamesEntry::HEIGHT});
     rt->SetAnchoredPosition({0, 0});
     auto* entry = strip->AddComponent<MoreGamesEntry>();

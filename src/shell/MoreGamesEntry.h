@@ -1,9 +1,9 @@
 #pragma once
-// The home page's way to the other games: a titled strip under the top bar with one card per
+// The home page's way to the other games: a titled strip at the foot of its rows with one card per
 // game whose list page is in this build (the block puzzle's levels, the level game's list). A
 // card opens its page in place of the home rows and tab bar; the page's Back brings them back.
 //
-//   MoreGamesEntry* entry = BuildMoreGamesEntry(homePage);   // BuildHomePage
+//   MoreGamesEntry* entry = BuildMoreGamesEntry(list->contentObject());   // BuildHomePage
 //   MoreGamesEntry::Close(page);                             // a list page's Back
 
 #include "engine/core/Object.h"
@@ -20,6 +20,9 @@ public:
     static constexpr float HEADER_H = 88.f;
     static constexpr float CARD_H = 152.f;
     static constexpr float HEIGHT = HEADER_H + CARD_H + 24.f;
+    // Room left under the strip: the island menu's card, docked above the tab bar, covers the
+    // list's last 200 units.
+    static constexpr float FOOT_CLEARANCE = 232.f;
 
     glint::GameObject* tetrisCard = nullptr;
     glint::GameObject* levelCard = nullptr;
@@ -39,7 +42,8 @@ public:
     static void Close(glint::GameObject* page);
 };
 
-// The strip at the top of the home page (the page places it below its top bar).
-MoreGamesEntry* BuildMoreGamesEntry(glint::GameObject* homePage);
+// The strip in the home list's content, at its foot (the page makes room for it below the rows;
+// rows above keep their places, so nothing the player knows moves).
+MoreGamesEntry* BuildMoreGamesEntry(glint::GameObject* listContent);
 
 }  // namespace glintwork

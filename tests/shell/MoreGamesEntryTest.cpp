@@ -57,7 +57,6 @@ protected:
         return g;
     }
     MoreGamesEntry* Entry() const { return home->moreGames; }
-    float ListTop() const { return -glint::RectTransform::Of(home->homeContainer->gameObject())->offsetMax().y; }
     static float Width(glint::GameObject* g) { return glint::RectTransform::Of(g)->sizeDelta().x; }
 
     glint::GameObject* homeRoot = nullptr;
@@ -79,9 +78,12 @@ TEST_P(MoreGamesCards, ShowsACardPerListPageInThisBuild) {
     EXPECT_EQ(Entry()->gameObject()->activeSelf(), any);
     EXPECT_EQ(Entry()->tetrisCard->activeSelf(), c.tetris);
     EXPECT_EQ(Entry()->levelCard->activeSelf(), c.level);
-    // The strip sits where the rows began; the rows start below it while it shows.
-    const float stripTop = -glint::RectTransform::Of(Entry()->gameObject())->anchoredPosition().y;
-    EXPECT_FLOAT_EQ(ListTop(), stripTop + (any ? MoreGamesEntry::HEIGHT : 0.f));
+    // The strip is the list's foot, over its own bottom padding: the list grows by it while it
+    // shows, and the rows keep their places.
+    const float foot = glint::RectTransform::Of(Entry()->gameObject())->anchoredPosition().y;
+    EXPECT_EQ(home->homeContainer->padding.bottom, any ? static_cast<int>(foot + MoreGamesEntry::HEIGHT)
+                                                       : static_cast<int>(foot - MoreGamesEntry::FOOT_CLEARANCE));
+    EXPECT_EQ(Entry()->gameObject()->parent(), home->homeContainer->contentObject());
     if (c.tetris && c.level) {
         EXPECT_FLOAT_EQ(Width(Entry()->tetrisCard), Width(Entry()->levelCard));
         EXPECT_FALSE(Entry()->tetrisSub->gameObject()->activeSelf()) << "no room for the line under the title";

@@ -5,6 +5,7 @@
 #include "shell/MoreGamesEntry.h"
 #include "shell/MoreScene.h"
 #include "shell/SceneManager.h"
+#include "shell/ShellToast.h"
 
 #include "core/DevSwitch.h"
 #include "core/Utils.h"
@@ -104,8 +105,14 @@ void CellTetris::PostBind(const std::shared_ptr<Pic>& p, int idx, bool showNewBa
 
 void CellTetris::OnClick() {
     if (isLock && !DevSwitch::enabled) {
-        glint::Toast::Show(style::PhraseOr("clear_previous_unlock2", "Clear the previous level first"), TOAST_SECONDS,
-                           glint::Toast::Position::Center);
+        ShellToast::Show(style::PhraseOr("clear_previous_unlock2", "Clear the previous level first"), TOAST_SECONDS);
+        // In the middle of the screen, over the cells, rather than at the toast's usual foot.
+        GameObject* toast = ShellToast::Current();
+        if (GameObject* pill = toast ? toast->Find("Pill") : nullptr)
+            if (auto* rt = glint::RectTransform::Of(pill)) {
+                rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+                rt->SetAnchoredPosition({0, 0});
+            }
         return;
     }
     if (!pic)

@@ -7,6 +7,7 @@
 #include "modes/blockpuzzle/TetrisListRules.h"
 
 #include "core/ui/HouseStyle.h"
+#include "shell/ShellToast.h"
 
 #include "engine/core/Preferences.h"
 #include "engine/render/Sprite.h"
@@ -96,7 +97,7 @@ protected:
         CellTetris::lastClickIndex = 0;
     }
     void TearDown() override {
-        glint::Toast::Hide();
+        ShellToast::Hide();
         if (canvas)
             glint::GameObject::DestroyImmediate(canvas);
         TetrisHomeScene::Rules().Reset();
@@ -195,11 +196,7 @@ TEST_F(TetrisList, LockedTapOnlyToastsAndOpenTapRemembersTheLevel) {
     CellTetris::lastClickIndex = 0;
     Cell(2)->OnClick();
     EXPECT_EQ(CellTetris::lastClickIndex, 0);
-    glint::GameObject* toast = glint::Toast::Current();
-    ASSERT_TRUE(toast);
-    auto* text = toast->GetComponentInChildren<glint::Text>();
-    ASSERT_TRUE(text);
-    EXPECT_EQ(text->text(), style::PhraseOr("clear_previous_unlock2", "Clear the previous level first"));
+    EXPECT_EQ(ShellToast::CurrentText(), style::PhraseOr("clear_previous_unlock2", "Clear the previous level first"));
 
     Cell(1)->OnClick();
     EXPECT_EQ(CellTetris::lastClickIndex, 1);
