@@ -14,10 +14,13 @@
 #include "core/Coroutines.h"
 #include "core/Group.h"
 #include "core/sdk/EventTracker.h"
+#include "core/sdk/Neighbours.h"
 #include "modes/diamond/Game.h"
 #include "modes/diamond/GameNeighbours.h"
 #include "modes/diamond/GameScreen.h"
 #include "modes/diamond/GestureDetector.h"
+#include "shell/ShellNeighbours.h"
+#include "shell/ShellScene.h"
 
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
@@ -411,6 +414,15 @@ TEST_F(LevelGameSceneTest, ARecordLeftAtItsLastStepOpensAsACompletion) {
     EXPECT_TRUE(page->nextLevelButton->activeSelf()) << "shown as a completion in play";
     EXPECT_EQ(CellLevel::maxLevel, 1);
     EXPECT_EQ(user->coins, before + 50);
+}
+
+TEST_F(LevelGameSceneTest, TheMainSceneRegistersTheEntryAndTheHighestLevel) {
+    BuildLevelGame(canvasObject, ShellScene{}, GameHud{}, game);
+    ASSERT_TRUE(ShellNeighbours::level.Get());
+    CellLevel::SetMaxLevel(3);
+    EXPECT_EQ(SdkNeighbours::MaxLevel(), 3) << "the analytics front reads CellLevel.maxLevel";
+    ShellNeighbours::ResetAll();
+    SdkNeighbours::ResetAll();
 }
 
 TEST_F(LevelGameSceneTest, AnImageThatFailsToLoadHidesTheOverlayAndGoesBackToTheList) {
