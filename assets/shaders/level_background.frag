@@ -16,7 +16,9 @@ void main() {
     if (Show < 0.5)
         discard;
     vec2 cell = v_UV * max(Size.xy, vec2(1.0));
-    float check = mod(floor(cell.x) + floor(cell.y), 2.0);
+    // The board's first cell is cell Size / 3 here: counted from it, so the squares line up.
+    vec2 first = floor(Size.xy / 3.0 + 0.5);
+    float check = mod(floor(cell.x) - first.x + floor(cell.y) - first.y, 2.0);
     vec3 c = mix(vec3(0.965, 0.960, 0.985), vec3(0.935, 0.930, 0.965), check);
     // Fades out away from the board in the middle third.
     vec2 d = abs(v_UV - 0.5) * 2.0;
