@@ -23,8 +23,9 @@ namespace glintwork {
 
 namespace {
 
-// SceneManager.ShowLevel's way in: the page opens the level without waiting.
-class LevelEntry : public glint::Component, public ILevelEntry {
+// SceneManager.ShowLevel's way in (the page opens the level without waiting), and the analytics
+// front's view of the highest unlocked level; both slots hold it while the page lives.
+class LevelEntry : public glint::Component, public ILevelEntry, public CellLevelFacts {
 public:
     LevelGameScene* page = nullptr;
     bool Show(int level) override {
@@ -88,7 +89,7 @@ void BuildLevelGame(glint::GameObject* canvas, const ShellScene& shell, const Ga
     auto* entry = page->gameObject()->AddComponent<LevelEntry>();
     entry->page = page;
     ShellNeighbours::level.Set(entry);
-    SdkNeighbours::levels.Set(std::make_shared<CellLevelFacts>());
+    SdkNeighbours::levels.Set(entry);
     if (SceneManager* manager = shell.manager) {
         manager->levelGameScene = page->gameObject();
         manager->levelScene = list->gameObject();

@@ -14,10 +14,13 @@
 #include "core/Coroutines.h"
 #include "core/Group.h"
 #include "core/sdk/EventTracker.h"
+#include "core/sdk/Neighbours.h"
 #include "modes/diamond/Game.h"
 #include "modes/diamond/GameNeighbours.h"
 #include "modes/diamond/GameScreen.h"
 #include "modes/diamond/GestureDetector.h"
+#include "shell/ShellNeighbours.h"
+#include "shell/ShellScene.h"
 
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
@@ -411,6 +414,40 @@ TEST_F(LevelGameSceneTest, ARecordLeftAtItsLastStepOpensAsACompletion) {
     EXPECT_TRUE(page->nextLevelButton->activeSelf()) << "shown as a completion in play";
     EXPECT_EQ(CellLevel::maxLevel, 1);
     EXPECT_EQ(user->coins, before + 50);
+}
+
+TEST_F(LevelGameSceneTest, TheFinishedBoardTiltsAndZoomsWithinItsBounds) {
+    Open(0);
+    PlayToEnd();
+    auto handler = std::dynamic_pointer_cast<LevelGameInput::ScaleRotateTouchHandler>(game->gestureDetector->listener);
+    ASSERT_TRUE(handler);
+    handler->pointerOverUi = [] { return false; };
+    glint::Transform* root = game->boardTransform();
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(handler->pan(0, 0, 100, -100));
+    EXPECT_NEAR(root->eulerAngles().x, 65 * 0.3f, 0.01f) << "the tilt stops at 65";
+    handler->pinchStop();
+    const glint::Vector3 before = root->localScale;
+    EXPECT_TRUE(handler->pinch({}, {}, {200, 400}, {300, 400}));
+    EXPECT_EQ(root->localScale, before) << "the first sample only records";
+    handler->pinch({}, {}, {0, 400}, {5000, 400});
+    for (int i = 0; i < 3; ++i)
+        handler->pinch({}, {}, {0, 400}, {5000.f * float(i + 2), 400});
+    EXPECT_FLOAT_EQ(root->localScale.x, 40.f) << "the zoom stops at 40";
+    EXPECT_FLOAT_EQ(root->localScale.x, root->localScale.z);
+    handler->pinchStop();
+    handler->pinch({}, {}, {0, 400}, {4000, 400});
+    handler->pinch({}, {}, {0, 400}, {1, 400});
+    EXPECT_FLOAT_EQ(root->localScale.x, 0.8f) << "nor below 0.8";
+}
+
+TEST_F(LevelGameSceneTest, TheMainSceneRegistersTheEntryAndTheHighestLevel) {
+    BuildLevelGame(canvasObject, ShellScene{}, GameHud{}, game);
+    ASSERT_TRUE(ShellNeighbours::level.Get());
+    CellLevel::SetMaxLevel(3);
+    EXPECT_EQ(SdkNeighbours::MaxLevel(), 3) << "the analytics front reads CellLevel.maxLevel";
+    ShellNeighbours::ResetAll();
+    SdkNeighbours::ResetAll();
 }
 
 TEST_F(LevelGameSceneTest, AnImageThatFailsToLoadHidesTheOverlayAndGoesBackToTheList) {
