@@ -468,7 +468,11 @@ if part stitch; then
     bombs=$(python3 "$here/prefs.py" value "$tmp/st" bombs)
     check "cross-stitch tutorial played" 0 "$bin" --headless --dev --picture tutorial_stitch --frames 3000 \
         --data-dir "$tmp/st" --input-script "$here/data/stitch_tutorial.script" --screenshot "$tmp/stt.png"
-    [ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/stt.png" "$GLINT_SCREENSHOT_DIR/stitch_tutorial_done.png"
+    says "the home spotlight opened the first cross-stitch picture" "Tutorial click type:PlayStitch"
+    [ "$(grep -c "cross-stitch: stitch_moon open" "$tmp/out")" = 1 ] &&
+        echo "ok   the first cross-stitch picture opened after the tutorial" ||
+        { echo "FAIL the tutorial did not lead to the first cross-stitch picture"; fail=1; }
+    [ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/stt.png" "$GLINT_SCREENSHOT_DIR/stitch_after_tutorial.png"
     python3 "$here/check_stitch.py" tutorial "$tmp/st" "${bombs:-2}" >"$tmp/out" &&
         echo "ok   the tutorial ended complete without taking a bomb" ||
         { echo "FAIL the cross-stitch tutorial"; cat "$tmp/out"; fail=1; }

@@ -934,6 +934,11 @@ void StitchGame::Quit() {
     colorScrollInited = false;
     if (ui && ui->colorsPanel)
         ui->colorsPanel->SetActive(false);
+    // The finished view's cheer and the reward spark stay with the picture they were for.
+    if (ui) {
+        SetActive(ui->cheerAnim, false);
+        ui->DisposeSinew();
+    }
     if (stitch)
         stitch->gameObject()->SetActive(false);
     if (toolBombButton)

@@ -274,7 +274,7 @@ void StitchPlay::UseBomb() {
 
 void StitchPlay::OnCancelBombClick() {
     host_.CancelBomb();
-    host_.BombArmedLook(host_.BombArmed());
+    host_.BombArmedLook(false);
 }
 
 // ---------------------------------------------------------------- progress and rewards

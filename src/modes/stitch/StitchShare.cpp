@@ -7,10 +7,10 @@
 #include "core/Facade.h"
 #include "core/UtilsUi.h"
 #include "core/sdk/EventTracker.h"
-#include "core/sdk/RemoteControl.h"
 #include "data/AppPaths.h"
 #include "modes/diamond/GameNeighbours.h"
 #include "modes/diamond/ui/UIManager.h"
+#include "shell/ShellNeighbours.h"
 
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
@@ -33,17 +33,20 @@ namespace {
 
 constexpr float SAVED_TOAST_SECONDS = 0.5f;
 constexpr float FAILED_TOAST_SECONDS = 2.f;
+constexpr float CANVAS_WIDTH = 1080.f;
 
 void Toast(const char* key, float seconds) {
     if (IGameShell* s = GameNeighbours::shell.Get())
         s->ShowToast(glint::Localization::Main().Get(key), seconds);
 }
 
-int BannerHeight(UIManager* ui) {
-    // No banner room is kept for a player who is shown no advertisements.
-    if (!ui || !RemoteControl::instance || !RemoteControl::instance->ShouldShowBanner())
-        return 0;
-    return std::max(0, int(ui->GetBannerHeight()));
+// The banner's height in screen pixels, as the camera kept room for it: only a banner the game
+// page shows counts (none for a player who is shown no advertisements), and the page measures it
+// in units of its 1080-wide canvas.
+int BannerHeight() {
+    IDiamondEntry* page = ShellNeighbours::diamond.Get();
+    const float units = page ? page->BannerHeight() : 0.f;
+    return std::max(0, int(units * float(glint::Screen::width()) / CANVAS_WIDTH));
 }
 
 // Puts the share controls back and hands the file on; nothing is handed on after a failure.
@@ -95,7 +98,7 @@ glint::Routine TakeShareSnapshot(std::string platform) {
     UIManager* ui = UIManager::instance;
     if (ui)
         ui->ToggleShareUI(false);
-    const Square q = ShareSquare(glint::Screen::width(), glint::Screen::height(), BannerHeight(ui));
+    const Square q = ShareSquare(glint::Screen::width(), glint::Screen::height(), BannerHeight());
     if (ui && ui->waterMark && ui->watermarkOn())
         if (glint::RectTransform* rt = glint::RectTransform::Of(ui->waterMark))
             Utils::MoveTo(rt, {float(q.x + q.size), float(q.y + int(rt->rect().height))});

@@ -9,6 +9,7 @@
 #include "modes/stitch/StitchGame.h"
 #include "modes/stitch/StitchGameInput.h"
 
+#include "core/AssetLoadManager.h"
 #include "data/Dao.h"
 #include "data/Pic.h"
 #include "data/UserAgent.h"
@@ -18,6 +19,7 @@
 #include "shell/ShellNeighbours.h"
 
 #include "engine/render/Camera.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/input/Input.h"
@@ -148,6 +150,30 @@ TEST_F(StitchGameTest, AnOpeningThatCannotLoadItsPicturesGoesBack) {
         EXPECT_FALSE(game->inited()) << c.name;
         EXPECT_FALSE(game->pic) << c.name;
     }
+}
+
+TEST_F(StitchGameTest, APictureOfMoreColoursThanTheBoardCanNameIsRefused) {
+    // 16 x 16 cells, each a colour of its own: 256 colours.
+    AssetLoadManager::Sources sources;
+    sources.fromAddress = [](const std::string&) -> glint::Task<AssetLoadManager::TexturePtr> {
+        auto t = glint::Texture2D::Create(16, 16, glint::TextureFormat::RGBA32, false);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                t->SetPixel32(x, y, glint::Color32(uint8_t(x * 16), uint8_t(y * 16), 7, 255));
+        co_return t;
+    };
+    sources.releaseAddress = [](const std::string&, const AssetLoadManager::TexturePtr&) {};
+    AssetLoadManager::SetSources(sources);
+    auto p = Dao::CreateTutorialStitchPic(false);
+    p->ImageUri = std::string("Assets/ImageAssets/stitch/many_colours.png");
+    Open(p);
+    Frames(2);
+    AssetLoadManager::ClearCache();
+    AssetLoadManager::UseDefaultSources();
+    EXPECT_EQ(shell->homes, 1);
+    EXPECT_EQ(shell->loadingHidden, 1);
+    EXPECT_FALSE(game->inited());
+    EXPECT_TRUE(board->GetColorList().empty());
 }
 
 TEST_F(StitchGameTest, TheTutorialPlayedThroughTheSpotlightEndsComplete) {

@@ -266,7 +266,10 @@ TEST_F(StitchPlayTest, ABombOverAFilledCellStaysArmedAndABusyBoardRefusesOne) {
     EXPECT_TRUE(host.armed);
     EXPECT_EQ(host.bombs, 3);
 
-    host.armed = false;
+    play.OnCancelBombClick();
+    EXPECT_FALSE(host.armed);
+    EXPECT_EQ(host.bombLook, std::optional<bool>(false));
+
     host.busy = true;
     host.calls.clear();
     host.bombLook.reset();
