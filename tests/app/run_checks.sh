@@ -440,9 +440,14 @@ if part drawpuzzle; then
         { echo "FAIL the tools tutorial's finished view"; cat "$tmp/out"; fail=1; }
 fi
 if part level; then
-    # The level game from its list (--dev's L key): level 1 played colour by colour to its share
-    # page, its coins claimed, back to the list.
-    check "level 1 played from the list" 0 "$bin" --headless --size 540x960 --data-dir "$tmp/lv" --frames 9000 --dev \
+    # A folder past the first-run tutorial; then the level game from the home page's card: level 1
+    # played colour by colour to its share page, its coins claimed, back to the list. The first
+    # run's analytics are put aside so that the coins counted are the level's.
+    check "first start for the level game" 0 "$bin" --headless --frames 2000 --data-dir "$tmp/lv" \
+        --input-script "$here/data/tutorial_to_home.script"
+    islands_spent "$tmp/lv"
+    mv "$tmp/lv/analytics.jsonl" "$tmp/lv/analytics-first.jsonl" 2>/dev/null
+    check "level 1 played from the list" 0 "$bin" --headless --size 540x960 --data-dir "$tmp/lv" --frames 10000 \
         --input-script "$here/data/level.script" --dump-tree "$tmp/lv.json" --screenshot "$tmp/lv.png"
     [ -n "${GLINT_SCREENSHOT_DIR:-}" ] && cp "$tmp/lv.png" "$GLINT_SCREENSHOT_DIR/level_list_after.png"
     python3 "$here/check_level.py" played "$tmp/lv.json" "$tmp/lv" >"$tmp/out" &&
