@@ -6,6 +6,8 @@
 #include "engine/render/Material.h"
 #include "engine/storage/AssetLoader.h"
 
+#include "engine/core/FileUtil.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -103,6 +105,32 @@ bool Blend(std::span<const uint8_t> src, std::span<uint8_t> dst, int x, int y, i
     if (clipped)
         Log::Warning("Blend: pixels outside the destination were skipped");
     return true;
+}
+
+bool WriteScreenSquarePng(int x, int y, int size, const std::string& path, std::string_view who) {
+    if (size <= 0) {
+        Log::ErrorF("{}: no square is left on the screen", who);
+        return false;
+    }
+    auto texture = Texture2D::Create(size, size, TextureFormat::RGB24, false);
+    RenderTexture* previous = RenderTexture::active();
+    RenderTexture::SetActive(nullptr);
+    const bool read = texture->ReadPixels({x, y, size, size}, 0, 0);
+    RenderTexture::SetActive(previous);
+    bool written = false;
+    if (!read) {
+        Log::ErrorF("{}: the screen could not be read", who);
+    } else {
+        const std::vector<uint8_t> png = texture->EncodeToPNG();
+        if (png.empty())
+            Log::ErrorF("{}: the image could not be encoded", who);
+        else if (!glint::WriteFileAtomic(path, png.data(), png.size()))
+            Log::ErrorF("{}: {} could not be written (folder missing or read-only, or the disk full)", who, path);
+        else
+            written = true;
+    }
+    texture->Destroy();
+    return written;
 }
 
 bool GetSupportReadGraphicsFormat(GraphicsFormat& format) {

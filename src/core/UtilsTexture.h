@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace glintwork {
@@ -36,6 +38,10 @@ bool Flip(std::span<const uint8_t> data, int width, int height, std::span<uint8_
 // Alpha-blends the width x height image src into dst (size pixels a row) at (x, y). Pixels that
 // fall outside dst are skipped (logged); false when src is too short.
 bool Blend(std::span<const uint8_t> src, std::span<uint8_t> dst, int x, int y, int width, int height, int size);
+// Reads the screen square at (x, y) (pixels from the bottom left) of side size and writes it to
+// path as PNG. False, with the reason logged after `who`, when the read, the encoding or the
+// write fails (a full disk leaves no half file: the write is atomic).
+bool WriteScreenSquarePng(int x, int y, int size, const std::string& path, std::string_view who);
 // Whether asynchronous GPU read-back works, and the format to read back in.
 bool GetSupportReadGraphicsFormat(glint::GraphicsFormat& format);
 

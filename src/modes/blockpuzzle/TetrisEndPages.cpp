@@ -14,6 +14,7 @@
 #include "core/Group.h"
 #include "core/IPlatformMethods.h"
 #include "core/UtilsAnimation.h"
+#include "core/UtilsTexture.h"
 #include "core/UtilsUi.h"
 #include "core/sdk/EventTracker.h"
 #include "data/AppPaths.h"
@@ -470,31 +471,8 @@ glint::Routine TetrisScene::TakeShareSnapshot(std::string platform) {
     const std::string folder = AppPaths::CacheFolder();
     AppPaths::EnsureFolder(folder);
     const std::string path = folder + "/" + glint::MediaFileName(std::time(nullptr), ".png");
-    bool written = false;
-    std::shared_ptr<glint::Texture2D> texture;
-    if (q.size <= 0) {
-        glint::Log::Error("block-puzzle share: the picture leaves no square on the screen");
-    } else {
-        texture = glint::Texture2D::Create(q.size, q.size, glint::TextureFormat::RGB24, false);
-        glint::RenderTexture* previous = glint::RenderTexture::active();
-        glint::RenderTexture::SetActive(nullptr);
-        const bool read = texture->ReadPixels({q.x, q.y, q.size, q.size}, 0, 0);
-        glint::RenderTexture::SetActive(previous);
-        if (!read) {
-            glint::Log::Error("block-puzzle share: the screen could not be read");
-        } else {
-            const std::vector<uint8_t> png = texture->EncodeToPNG();
-            if (png.empty())
-                glint::Log::Error("block-puzzle share: the image could not be encoded");
-            else if (!glint::WriteFileAtomic(path, png.data(), png.size()))
-                glint::Log::ErrorF("block-puzzle share: {} could not be written", path);
-            else
-                written = true;
-        }
-    }
+    const bool written = Utils::WriteScreenSquarePng(q.x, q.y, q.size, path, "block-puzzle share");
     co_await glint::Wait::EndOfFrame();
-    if (texture)
-        texture->Destroy();
     if (UIManager* u = UIManager::instance) {
         u->ToggleShareUI(true, shareGroup);
         SetActive(u->videoTypeButton, false);

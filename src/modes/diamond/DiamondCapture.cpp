@@ -201,25 +201,9 @@ glint::Routine DiamondLayerCore::RunSnapshot(std::shared_ptr<CaptureShared> run,
     auto life = alive;
     // The screen with the watermark moved is complete at the end of this frame.
     co_await glint::Wait::EndOfFrame();
-    auto texture = glint::Texture2D::Create(size, size, glint::TextureFormat::RGB24, false);
-    glint::RenderTexture* previous = glint::RenderTexture::active();
-    glint::RenderTexture::SetActive(nullptr);
-    const bool read = texture->ReadPixels({static_cast<int>(corner.x), static_cast<int>(corner.y), size, size}, 0, 0);
-    glint::RenderTexture::SetActive(previous);
-    bool written = false;
-    if (!read) {
-        Log::ErrorF("share image: the screen could not be read");
-    } else {
-        const std::vector<uint8_t> png = texture->EncodeToPNG();
-        if (png.empty())
-            Log::ErrorF("share image: the image could not be encoded");
-        else if (!glint::WriteFileAtomic(path, png.data(), png.size()))
-            Log::ErrorF("share image: {} could not be written (folder missing or read-only, or the disk full)", path);
-        else
-            written = true;
-    }
+    const bool written =
+        Utils::WriteScreenSquarePng(static_cast<int>(corner.x), static_cast<int>(corner.y), size, path, "share image");
     co_await glint::Wait::EndOfFrame();
-    texture->Destroy();
     const bool failed = !written || run->cancelled.load();
     if (written && failed)
         RemoveFile(path);

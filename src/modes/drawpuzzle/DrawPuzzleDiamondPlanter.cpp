@@ -2,6 +2,7 @@
 #include "modes/drawpuzzle/DrawPuzzleDiamondDrawing.h"
 
 #include "core/Utils.h"
+#include "core/UtilsTexture.h"
 #include "core/UtilsUi.h"
 #include "modes/diamond/DiamondGems.h"
 #include "modes/diamond/Game.h"
@@ -387,25 +388,8 @@ namespace {
 glint::Routine TakeShareSnapshot(std::string path, DrawPuzzleDiamondPlanter::Square q,
                                  std::function<void(bool)> callback) {
     co_await glint::Wait::EndOfFrame();
-    auto texture = glint::Texture2D::Create(q.size, q.size, glint::TextureFormat::RGB24, false);
-    glint::RenderTexture* previous = glint::RenderTexture::active();
-    glint::RenderTexture::SetActive(nullptr);
-    const bool read = texture->ReadPixels({q.x, q.y, q.size, q.size}, 0, 0);
-    glint::RenderTexture::SetActive(previous);
-    bool written = false;
-    if (!read) {
-        glint::Log::Error("draw puzzle share: the screen could not be read");
-    } else {
-        const std::vector<uint8_t> png = texture->EncodeToPNG();
-        if (png.empty())
-            glint::Log::Error("draw puzzle share: the image could not be encoded");
-        else if (!glint::WriteFileAtomic(path, png.data(), png.size()))
-            glint::Log::ErrorF("draw puzzle share: {} could not be written", path);
-        else
-            written = true;
-    }
+    const bool written = Utils::WriteScreenSquarePng(q.x, q.y, q.size, path, "draw puzzle share");
     co_await glint::Wait::EndOfFrame();
-    texture->Destroy();
     if (callback)
         callback(written);
 }

@@ -5,6 +5,7 @@
 
 #include "core/DevSwitch.h"
 #include "core/Facade.h"
+#include "core/UtilsTexture.h"
 #include "core/UtilsUi.h"
 #include "core/sdk/EventTracker.h"
 #include "data/AppPaths.h"
@@ -108,31 +109,8 @@ glint::Routine TakeShareSnapshot(std::string platform) {
     AppPaths::EnsureFolder(folder);
     // Named by the second; the gallery stand-in never overwrites a saved file of the same name.
     const std::string path = folder + "/" + glint::MediaFileName(std::time(nullptr), ".png");
-    bool written = false;
-    std::shared_ptr<glint::Texture2D> texture;
-    if (q.size <= 0) {
-        glint::Log::Error("cross-stitch share: no square is left on the screen");
-    } else {
-        texture = glint::Texture2D::Create(q.size, q.size, glint::TextureFormat::RGB24, false);
-        glint::RenderTexture* previous = glint::RenderTexture::active();
-        glint::RenderTexture::SetActive(nullptr);
-        const bool read = texture->ReadPixels({q.x, q.y, q.size, q.size}, 0, 0);
-        glint::RenderTexture::SetActive(previous);
-        if (!read) {
-            glint::Log::Error("cross-stitch share: the screen could not be read");
-        } else {
-            const std::vector<uint8_t> png = texture->EncodeToPNG();
-            if (png.empty())
-                glint::Log::Error("cross-stitch share: the image could not be encoded");
-            else if (!glint::WriteFileAtomic(path, png.data(), png.size()))
-                glint::Log::ErrorF("cross-stitch share: {} could not be written", path);
-            else
-                written = true;
-        }
-    }
+    const bool written = Utils::WriteScreenSquarePng(q.x, q.y, q.size, path, "cross-stitch share");
     co_await glint::Wait::EndOfFrame();
-    if (texture)
-        texture->Destroy();
     Finish(platform, path, written);
 }
 
