@@ -23,6 +23,7 @@ namespace {
 
 constexpr float WIDTH = 1080.f - 2 * st::MARGIN;
 constexpr float ICON_DISC = 104.f;
+const float TEXT_X = st::INSET + ICON_DISC + st::INSET;
 
 GameObject* Card(GameObject* strip, const char* name, const char* icon, const char* titleKey, const char* subKey,
                  glint::Text** sub, GameObject* (*page)()) {
@@ -33,7 +34,7 @@ GameObject* Card(GameObject* strip, const char* name, const char* icon, const ch
     GameObject* disc = st::Node("IconDisc", card, {st::INSET + ICON_DISC / 2, 0}, {ICON_DISC, ICON_DISC}, {0, 0.5f});
     st::Sliced(disc, "badge", ICON_DISC / 2, st::Hex(0xEFEAFF))->raycastTarget = false;
     st::IconImage("Icon", disc, icon, {0, 0}, 80);
-    const float textX = st::INSET + ICON_DISC + st::INSET;
+    const float textX = TEXT_X;
     glint::Text* title = st::PhraseLabel("Title", card, titleKey, st::BODY, st::TEXT, {0, 0}, {0, 0}, true,
                                          glint::TextAnchor::MiddleLeft);
     auto* titleRt = RectTransform::Of(title->gameObject());
@@ -59,9 +60,16 @@ void Place(GameObject* card, glint::Text* sub, float x, float width) {
     auto* rt = RectTransform::Of(card);
     rt->SetAnchoredPosition({x, 0});
     rt->SetSizeDelta({width, MoreGamesEntry::CARD_H});
-    // A half-width card has room for its title only.
+    // A half-width card has room for its title only, which then sits in the middle by the icon.
+    const bool roomy = width > WIDTH / 2 + 1;
     if (sub)
-        sub->gameObject()->SetActive(width > WIDTH / 2 + 1);
+        sub->gameObject()->SetActive(roomy);
+    if (GameObject* title = card->Find("Title"))
+        if (auto* titleRt = RectTransform::Of(title)) {
+            titleRt->SetAnchors({0, roomy ? 0.5f : 0.f}, {1, 1});
+            titleRt->SetOffsetMin({TEXT_X, roomy ? -4.f : 0.f});
+            titleRt->SetOffsetMax({-st::INSET, roomy ? -12.f : 0.f});
+        }
 }
 
 // On a list page opened from the strip: the page switched off by itself (its Back, a game that
